@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/Platform.h"
+#include "device/JuceMidiPortSystem.h"
+
+// The real controller, reached through the system's MIDI service.
+class HardwarePlatform : public Platform
+{
+public:
+    MidiPortSystem& getMidiPorts() override { return midiPorts; }
+
+private:
+    JuceMidiPortSystem midiPorts;
+};

@@ -1,0 +1,177 @@
+#include "app/MainComponent.h"
+#include "app/Theme.h"
+
+MainComponent::MainComponent (Platform& platform)
+    : midi (*this, *this, platform.getMidiPorts()),
+      presetView (controlList),
+      snapshotView (snapshotList)
+{
+    updateStatus();
+    Theme::applyApplicationColours (juce::LookAndFeel::getDefaultLookAndFeel());
+
+    addAndMakeVisible (quorvelInfo);
+    addAndMakeVisible (firmwareInfo);
+    addAndMakeVisible (presetInfo);
+    addAndMakeVisible (monitor);
+    addAndMakeVisible (tabs);
+
+    snapshotView.onBankChange = [this] (int bank) { midi.selectSnapshotBank (bank); };
+    snapshotView.onSnapshotMove = [this] (int fromBank, int fromSlot, int toBank, int toSlot)
+    {
+        midi.moveSnapshot (fromBank, fromSlot, toBank, toSlot);
+    };
+
+    tabs.setIndent (0);
+    tabs.setOutline (0);
+
+    const auto tabColour = getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    tabs.addTab ("Logs", tabColour, &logView, false);
+    tabs.addTab ("MIDI", tabColour, &midiView, false);
+    tabs.addTab ("Preset", tabColour, &presetView, false);
+    tabs.addTab ("Snapshots", tabColour, &snapshotView, false);
+
+    startTimer (pollIntervalMs);
+
+    tabs.addChangeListener (this);
+    addMouseListener (this, true);
+    setSize (800, 540);
+}
+
+MainComponent::~MainComponent()
+{
+    stopTimer();
+    tabs.removeChangeListener (this);
+    deviceStatus.reset();
+    midi.closePorts();
+}
+
+void MainComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+}
+
+void MainComponent::resized()
+{
+    const auto width = juce::jmax (0, getWidth());
+    const auto height = juce::jmax (0, getHeight());
+    const auto headerHeight = juce::jmin (height, 76);
+    const auto quarter = width / 4;
+
+    const int cellWidths[] = { juce::jmin (width, static_cast<int> (quarter * 0.75)),
+                               quarter,
+                               quarter,
+                               static_cast<int> (quarter * 1.25) };
+    juce::Component* const panels[] = { &quorvelInfo, &monitor, &firmwareInfo, &presetInfo };
+
+    int left = 0;
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const auto cellWidth = juce::jmin (cellWidths[i], width - left);
+        panels[i]->setBounds (left + 15, 15, juce::jmax (0, cellWidth - 30), juce::jmax (0, headerHeight - 30));
+        left += cellWidth;
+    }
+
+    tabs.setBounds (8, headerHeight + 8, juce::jmax (0, width - 16), juce::jmax (0, height - headerHeight - 16));
+}
+
+void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source != &tabs)
+        return;
+
+    // Read now, not when the tab changed: several quick switches make one request.
+    const auto index = tabs.getCurrentTabIndex();
+    if (index == snapshotsTab)
+        midi.requestSnapshotList();
+    else if (index == presetTab)
+        midi.requestPreset();
+}
+
+void MainComponent::timerCallback()
+{
+    const auto inputCount = midi.countInputDevices();
+
+    if (inputCount != midi.inputCountAtOpen)
+    {
+        if (midi.openInputs() && midi.openOutputs())
+        {
+            deviceStatus.setConnected();
+        }
+        else
+        {
+            midi.closePorts();
+            deviceStatus.reset();
+            presetSummary.reset();
+        }
+    }
+
+    if (deviceStatus.takeStateChange())
+        updateStatus();
+
+    if (deviceStatus.isConnected())
+    {
+        if (! deviceStatus.infoReceived)
+            midi.requestDeviceInfo();
+        if (! presetSummary.valid)
+            midi.requestPreset();
+        if (! memoryStatus.received)
+            midi.requestMemoryInfo();
+    }
+}
+
+void MainComponent::updateStatus()
+{
+    quorvelInfo.setSerialNumber (deviceStatus.serial);
+    quorvelInfo.setHardwareRevision (deviceStatus.hwRevision);
+    firmwareInfo.setFirmwareVersion (deviceStatus.versionText);
+    monitor.setConnectionStatus (deviceStatus.stateName (deviceStatus.state));
+    presetInfo.setPresetName (presetSummary.name);
+    presetInfo.setFreeMemory (memoryStatus.freePercentage);
+}
+
+void MainComponent::applyPresetDocument (const juce::String& payload)
+{
+    presetSummary.documentText = payload;
+    presetSummary.parse();
+    presetInfo.setPresetName (presetSummary.name);
+
+    if (controlList.load (payload))
+        presetView.refresh();
+}
+
+void MainComponent::applySnapshotList (const juce::String& payload)
+{
+    if (snapshotList.load (payload))
+        snapshotView.refresh();
+}
+
+void MainComponent::applyMemoryReport (const juce::String& payload)
+{
+    memoryStatus.rawText = payload;
+    memoryStatus.parse();
+    presetInfo.setFreeMemory (memoryStatus.freePercentage);
+}
+
+void MainComponent::applyDeviceInfo (const juce::String& payload)
+{
+    deviceStatus.parse (payload);
+    quorvelInfo.setSerialNumber (deviceStatus.serial);
+    quorvelInfo.setHardwareRevision (deviceStatus.hwRevision);
+    firmwareInfo.setFirmwareVersion (deviceStatus.versionText);
+    monitor.setConnectionStatus (deviceStatus.stateName (deviceStatus.state));
+}
+
+void MainComponent::applyBankChange (int bank)
+{
+    snapshotView.setBank (bank);
+}
+
+void MainComponent::addMidiRow (const juce::String& row)
+{
+    midiView.addMessage (row);
+}
+
+void MainComponent::addLogLine (const juce::String& line)
+{
+    logView.addMessage (line);
+}

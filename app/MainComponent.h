@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/Platform.h"
+#include "app/Tabs.h"
+#include "device/DeviceMessageHandler.h"
+#include "device/DeviceStatus.h"
+#include "device/MemoryStatus.h"
+#include "device/Midi.h"
+#include "monitoring/FirmwareInfo.h"
+#include "monitoring/LogView.h"
+#include "monitoring/MidiView.h"
+#include "monitoring/Monitor.h"
+#include "monitoring/PresetInfo.h"
+#include "monitoring/QuorvelInfo.h"
+#include "presets/ControlList.h"
+#include "presets/PresetSummary.h"
+#include "presets/PresetView.h"
+#include "snapshots/SnapshotList.h"
+#include "snapshots/SnapshotView.h"
+
+// The whole content of the main window: owns the device state, the MIDI link,
+// the status panels and the tabs, and runs the one-second poll.
+class MainComponent : public juce::Component,
+                      public juce::ChangeListener,
+                      public juce::Timer,
+                      public DeviceMessageHandler
+{
+public:
+    static constexpr int pollIntervalMs = 1000;
+    enum TabIndex { logsTab = 0, midiTab = 1, presetTab = 2, snapshotsTab = 3 };
+
+    explicit MainComponent (Platform& platform);
+    ~MainComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void timerCallback() override;
+
+    void applyPresetDocument (const juce::String& payload) override;
+    void applySnapshotList (const juce::String& payload) override;
+    void applyMemoryReport (const juce::String& payload) override;
+    void applyDeviceInfo (const juce::String& payload) override;
+    void applyBankChange (int bank) override;
+    void addMidiRow (const juce::String& row) override;
+    void addLogLine (const juce::String& line) override;
+
+    void updateStatus();
+
+    // Read access for tests and tools.
+    const DeviceStatus& getDeviceStatus() const noexcept       { return deviceStatus; }
+    const MemoryStatus& getMemoryStatus() const noexcept       { return memoryStatus; }
+    const PresetSummary& getPresetSummary() const noexcept     { return presetSummary; }
+    ControlList& getControlList() noexcept                     { return controlList; }
+    SnapshotList& getSnapshotList() noexcept                   { return snapshotList; }
+    Midi& getMidi() noexcept                                   { return midi; }
+    QuorvelInfo& getQuorvelInfo() noexcept                     { return quorvelInfo; }
+    PresetInfo& getPresetInfo() noexcept                       { return presetInfo; }
+    FirmwareInfo& getFirmwareInfo() noexcept                   { return firmwareInfo; }
+    Monitor& getMonitor() noexcept                             { return monitor; }
+    Tabs& getTabs() noexcept                                   { return tabs; }
+    LogView& getLogView() noexcept                             { return logView; }
+    MidiView& getMidiView() noexcept                           { return midiView; }
+    PresetView& getPresetView() noexcept                       { return presetView; }
+    SnapshotView& getSnapshotView() noexcept                   { return snapshotView; }
+
+private:
+    DeviceStatus deviceStatus;
+    MemoryStatus memoryStatus;
+    PresetSummary presetSummary;
+    ControlList controlList;
+    SnapshotList snapshotList;
+    Midi midi;
+    QuorvelInfo quorvelInfo;
+    PresetInfo presetInfo;
+    FirmwareInfo firmwareInfo;
+    Monitor monitor;
+    Tabs tabs;
+    LogView logView;
+    MidiView midiView;
+    PresetView presetView;
+    SnapshotView snapshotView;
+    bool firmwareUpdatePending = false;
+    juce::String firmwareFilePath;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "device/MidiPortSystem.h"
+
+// What stands between the application and the hardware: the real system's
+// services, or the virtual controller of the demo and the tests.
+class Platform
+{
+public:
+    virtual ~Platform() = default;
+    virtual MidiPortSystem& getMidiPorts() = 0;
+};

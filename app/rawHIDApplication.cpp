@@ -1,0 +1,51 @@
+#include "app/rawHIDApplication.h"
+#include "app/MainComponent.h"
+#include "app/Theme.h"
+
+rawHIDApplication::rawHIDApplication (std::unique_ptr<Platform> platformToUse)
+    : platform (std::move (platformToUse))
+{
+}
+
+rawHIDApplication::~rawHIDApplication() = default;
+
+const juce::String rawHIDApplication::getApplicationName()    { return "Quorvelium"; }
+const juce::String rawHIDApplication::getApplicationVersion() { return "1.0.0"; }
+bool rawHIDApplication::moreThanOneInstanceAllowed()          { return true; }
+
+void rawHIDApplication::initialise (const juce::String&)
+{
+    mainWindow = std::make_unique<MainWindow> (getApplicationName(), *platform);
+}
+
+void rawHIDApplication::shutdown()
+{
+    mainWindow = nullptr;
+}
+
+void rawHIDApplication::anotherInstanceStarted (const juce::String&)
+{
+}
+
+void rawHIDApplication::systemRequestedQuit()
+{
+    quit();
+}
+
+rawHIDApplication::MainWindow::MainWindow (const juce::String& name, Platform& platform)
+    : juce::DocumentWindow (name,
+                            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                            juce::DocumentWindow::allButtons)
+{
+    setUsingNativeTitleBar (true);
+    setContentOwned (new MainComponent (platform), true);
+    setResizable (true, true);
+    centreWithSize (getWidth(), getHeight());
+    setIcon (Theme::applicationIcon());
+    setVisible (true);
+}
+
+void rawHIDApplication::MainWindow::closeButtonPressed()
+{
+    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}

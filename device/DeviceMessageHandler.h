@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Where the dispatcher delivers what the device sends. The main component
+// implements it; tests use their own.
+class DeviceMessageHandler
+{
+public:
+    virtual ~DeviceMessageHandler() = default;
+
+    virtual void applyPresetDocument (const juce::String& payload) = 0;
+    virtual void applySnapshotList (const juce::String& payload) = 0;
+    virtual void applyMemoryReport (const juce::String& payload) = 0;
+    virtual void applyDeviceInfo (const juce::String& payload) = 0;
+    virtual void applyBankChange (int bank) = 0;
+    virtual void addMidiRow (const juce::String& row) = 0;
+    virtual void addLogLine (const juce::String& line) = 0;
+};

@@ -1,0 +1,291 @@
+#include "device/Midi.h"
+#include "device/IncomingMessageCallback.h"
+#include "device/MakerIdentifier.h"
+
+namespace
+{
+    const juce::String controllerName { "quorvel controller" };
+
+    bool isBlankAfterTrimming (const juce::String& text)
+    {
+        // Only space and the control characters 9 to 13 count as white space here.
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        {
+            const auto c = *p;
+            if (c != ' ' && ! (c >= 9 && c <= 13))
+                return false;
+        }
+        return true;
+    }
+
+    const char* const portLabels[] = { "1", "2", "CTRL" };
+}
+
+Midi::Midi (juce::Component& ownerComponent, DeviceMessageHandler& messageHandler, MidiPortSystem& portSystem)
+    : creationTime (juce::Time::getMillisecondCounter()),
+      owner (&ownerComponent),
+      handler (messageHandler),
+      ports (portSystem)
+{
+}
+
+Midi::~Midi()
+{
+    closePorts();
+}
+
+std::optional<int> Midi::matchPortName (const juce::String& deviceName, bool isInput)
+{
+    if (! deviceName.matchesWildcard ("*" + controllerName + "*", true))
+        return std::nullopt;
+
+    const auto rest = deviceName.replace (controllerName, {}, true);
+    const auto matches = [&rest] (const char* pattern) { return rest.matchesWildcard (pattern, true); };
+
+    if (matches ("*ctrl*") || matches ("*port 3*") || matches (isInput ? "*midiin3*" : "*midiout3*") || matches ("*midi 3*"))
+        return 2;
+
+    if (matches ("*port 2*") || matches (isInput ? "*midiin2*" : "*midiout2*") || matches ("*midi 2*"))
+        return 1;
+
+    if (matches ("*port 1*") || isBlankAfterTrimming (rest) || matches ("*midi 1*"))
+        return 0;
+
+    return std::nullopt;
+}
+
+bool Midi::openInputs()
+{
+    const auto devices = ports.getInputs();
+    inputCountAtOpen = devices.size();
+    int opened = 0;
+
+    for (const auto& device : devices)
+    {
+        const auto index = matchPortName (device.name, true);
+        if (! index)
+            continue;
+
+        const auto i = static_cast<size_t> (*index);
+        auto port = ports.openInput (device.identifier, *this);
+        auto* const newPort = port.get();
+
+        // The old input in this slot goes, also when the new one failed to open.
+        inputSources[i] = newPort;
+        auto previous = std::exchange (inputs[i], std::move (port));
+        previous.reset();
+
+        if (newPort == nullptr)
+            break;
+
+        newPort->start();
+        ++opened;
+    }
+
+    return opened == 3;
+}
+
+bool Midi::openOutputs()
+{
+    const auto devices = ports.getOutputs();
+    int opened = 0;
+
+    for (const auto& device : devices)
+    {
+        const auto index = matchPortName (device.name, false);
+        if (! index)
+            continue;
+
+        const auto i = static_cast<size_t> (*index);
+        auto port = ports.openOutput (device.identifier);
+        const bool ok = port != nullptr;
+
+        {
+            std::unique_lock<std::mutex> lock (controlOutputLock, std::defer_lock);
+            if (i == controlPortIndex)
+                lock.lock();
+
+            outputs[i] = std::move (port);
+        }
+
+        if (! ok)
+            break;
+
+        ++opened;
+    }
+
+    return opened == 3;
+}
+
+void Midi::closePorts()
+{
+    for (size_t i = 0; i < 3; ++i)
+    {
+        {
+            std::unique_lock<std::mutex> lock (controlOutputLock, std::defer_lock);
+            if (i == controlPortIndex)
+                lock.lock();
+
+            outputs[i].reset();
+        }
+
+        if (inputs[i] != nullptr)
+        {
+            inputs[i]->stop();
+            inputSources[i] = nullptr;
+            inputs[i].reset();
+        }
+    }
+}
+
+int Midi::countInputDevices()
+{
+    return ports.getInputs().size();
+}
+
+void Midi::handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMessage& message)
+{
+    if (source == nullptr)
+        return;
+
+    for (size_t i = 0; i < 3; ++i)
+    {
+        if (inputSources[i].load() == source)
+        {
+            (new IncomingMessageCallback (this, owner, &handler, message, portLabels[i], i == controlPortIndex))->post();
+            return;
+        }
+    }
+}
+
+bool Midi::isControlOutputOpen() const
+{
+    std::lock_guard<std::mutex> lock (controlOutputLock);
+    return outputs[controlPortIndex] != nullptr;
+}
+
+juce::String Midi::timestampText() const
+{
+    return timestampText (creationTime, juce::Time::getMillisecondCounter());
+}
+
+juce::String Midi::timestampText (juce::uint32 creation, juce::uint32 now)
+{
+    return juce::String (static_cast<juce::uint32> (now - creation));
+}
+
+void Midi::send (MidiOutputPort& port, const juce::Array<juce::uint8>& body, const juce::String* text)
+{
+    if (text == nullptr || text->isEmpty())
+    {
+        port.sendMessageNow (juce::MidiMessage::createSysExMessage (body.getRawDataPointer(), body.size()));
+        return;
+    }
+
+    const auto utf8 = text->toRawUTF8();
+    const auto textBytes = static_cast<int> (text->getNumBytesAsUTF8());
+
+    juce::Array<juce::uint8> whole;
+    whole.ensureStorageAllocated (body.size() + textBytes);
+    whole.addArray (body);
+    whole.addArray (reinterpret_cast<const juce::uint8*> (utf8), textBytes);
+    port.sendMessageNow (juce::MidiMessage::createSysExMessage (whole.getRawDataPointer(), whole.size()));
+}
+
+void Midi::sendSysEx (juce::Array<juce::uint8>& body)
+{
+    {
+        std::lock_guard<std::mutex> lock (controlOutputLock);
+        if (auto* port = outputs[controlPortIndex].get())
+            send (*port, body, nullptr);
+    }
+    body.clear();
+}
+
+void Midi::sendSysExWithText (juce::Array<juce::uint8>& body, const juce::String& text)
+{
+    {
+        std::lock_guard<std::mutex> lock (controlOutputLock);
+        if (auto* port = outputs[controlPortIndex].get())
+            send (*port, body, &text);
+    }
+    body.clear();
+}
+
+juce::Array<juce::uint8> Midi::makeBody (juce::uint8 command, juce::uint8 subCommand)
+{
+    juce::Array<juce::uint8> body;
+    for (auto byte : makerIdentifier)
+        body.add (byte);
+    body.add (command);
+    body.add (subCommand);
+    return body;
+}
+
+void Midi::uploadPreset (const juce::File& presetFile)
+{
+    const auto text = presetFile.loadFileAsString();
+    auto body = makeBody (0x01, 0x01);
+    sendSysExWithText (body, text);
+}
+
+void Midi::requestPreset()
+{
+    auto body = makeBody (0x02, 0x01);
+    sendSysEx (body);
+}
+
+void Midi::requestSnapshotList()
+{
+    auto body = makeBody (0x02, 0x05);
+    sendSysEx (body);
+}
+
+void Midi::requestMemoryInfo()
+{
+    auto body = makeBody (0x02, 0x7E);
+    sendSysEx (body);
+}
+
+void Midi::requestDeviceInfo()
+{
+    auto body = makeBody (0x02, 0x7F);
+    sendSysEx (body);
+}
+
+void Midi::updateSnapshot (int bank, int slot, const juce::String& text)
+{
+    auto body = makeBody (0x04, 0x06);
+    body.add (static_cast<juce::uint8> (bank));
+    body.add (static_cast<juce::uint8> (slot));
+    sendSysExWithText (body, text);
+}
+
+void Midi::removeSnapshot (int bank, int slot)
+{
+    auto body = makeBody (0x05, 0x06);
+    body.add (static_cast<juce::uint8> (bank));
+    body.add (static_cast<juce::uint8> (slot));
+    sendSysEx (body);
+}
+
+void Midi::moveSnapshot (int fromBank, int fromSlot, int toBank, int toSlot)
+{
+    auto body = makeBody (0x06, 0x06);
+    for (auto value : { fromBank, fromSlot, toBank, toSlot })
+        body.add (static_cast<juce::uint8> (value));
+    sendSysEx (body);
+}
+
+void Midi::selectSnapshotBank (int bank)
+{
+    auto body = makeBody (0x7E, 0x04);
+    body.add (static_cast<juce::uint8> (bank));
+    sendSysEx (body);
+}
+
+void Midi::requestUpdateMode()
+{
+    auto body = makeBody (0x7F, 0x7F);
+    sendSysEx (body);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "device/DeviceMessageHandler.h"
+#include "device/MidiPortSystem.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+// The link to the controller's three inputs and three outputs: finds them by
+// name, owns them, hands every incoming message to the message thread and sends
+// SysEx requests on the control output. Also broadcasts the device's "Ack" and
+// "Nack" to whoever waits for them.
+class Midi : public juce::ActionBroadcaster,
+             public MidiInputPortCallback
+{
+public:
+    static constexpr int controlPortIndex = 2;
+
+    // The owner component's lifetime guards every posted message; the handler
+    // receives what the device sends.
+    Midi (juce::Component& owner, DeviceMessageHandler& handler, MidiPortSystem& ports);
+    ~Midi() override;
+
+    bool openInputs();
+    bool openOutputs();
+    void closePorts();
+
+    // 0, 1 or 2 for a port of the controller; nothing for any other device.
+    static std::optional<int> matchPortName (const juce::String& deviceName, bool isInput);
+
+    void handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMessage& message) override;
+
+    // The number of MIDI inputs the system listed when the inputs were last opened.
+    int inputCountAtOpen = 0;
+
+    // The number of MIDI inputs the system lists now.
+    int countInputDevices();
+
+    // Frame and send on the control output, if it is open; the body is emptied either way.
+    void sendSysEx (juce::Array<juce::uint8>& body);
+    void sendSysExWithText (juce::Array<juce::uint8>& body, const juce::String& text);
+
+    void uploadPreset (const juce::File& presetFile);
+    void requestPreset();
+    void requestSnapshotList();
+    void requestMemoryInfo();
+    void requestDeviceInfo();
+    void updateSnapshot (int bank, int slot, const juce::String& text);
+    void removeSnapshot (int bank, int slot);
+    void moveSnapshot (int fromBank, int fromSlot, int toBank, int toSlot);
+    void selectSnapshotBank (int bank);
+    void requestUpdateMode();
+
+    juce::uint32 getCreationTime() const noexcept { return creationTime; }
+    bool isControlOutputOpen() const;
+
+    // Milliseconds from the link's creation to now, as the rows show them.
+    juce::String timestampText() const;
+    static juce::String timestampText (juce::uint32 creation, juce::uint32 now);
+
+private:
+    static juce::Array<juce::uint8> makeBody (juce::uint8 command, juce::uint8 subCommand);
+    static void send (MidiOutputPort& port, const juce::Array<juce::uint8>& body, const juce::String* text);
+
+    const juce::uint32 creationTime;
+    juce::Component::SafePointer<juce::Component> owner; // made here, on the message thread; copied on the input thread
+    DeviceMessageHandler& handler;
+    MidiPortSystem& ports;
+
+    std::array<std::unique_ptr<MidiOutputPort>, 3> outputs;
+    std::array<std::unique_ptr<MidiInputPort>, 3> inputs;
+
+    // The input thread compares sources with these, never with the slots themselves,
+    // which the message thread replaces.
+    std::array<std::atomic<MidiInputPort*>, 3> inputSources {};
+
+    // Sends may come from the upload worker while the poll replaces or closes the
+    // control output: both hold this while they touch that slot.
+    mutable std::mutex controlOutputLock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Midi)
+};

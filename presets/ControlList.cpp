@@ -1,0 +1,45 @@
+#include "presets/ControlList.h"
+#include "device/SafeJson.h"
+
+void ControlList::clear()
+{
+    records.clear();
+}
+
+bool ControlList::parse (const juce::String& documentText)
+{
+    juce::var document;
+    if (SafeJson::parse (documentText, document).failed())
+        return false;
+
+    const auto* controls = document.getProperty ("controls", {}).getArray();
+    if (controls == nullptr)
+        return true;
+
+    records.ensureStorageAllocated (records.size() + controls->size());
+
+    for (const auto& element : *controls)
+    {
+        ControlRecord record;
+        const int id = element.getProperty ("id", 0);
+        record.slotIndex = (id - 1) % 36;   // keeps the sign of id - 1: id 0 gives -1
+        record.page = static_cast<int> (element.getProperty ("pageId", 0)) - 1;
+        record.colour = element.getProperty ("color", {}).toString();
+        record.name = element.getProperty ("name", {}).toString();
+        record.type = element.getProperty ("type", {}).toString();
+        record.present = true;
+        records.add (std::move (record));
+    }
+
+    return true;
+}
+
+bool ControlList::load (const juce::String& documentText)
+{
+    ControlList fresh;
+    if (! fresh.parse (documentText))
+        return false;
+
+    records.swapWith (fresh.records);
+    return true;
+}

@@ -1,0 +1,66 @@
+#include "snapshots/SnapshotList.h"
+#include "device/SafeJson.h"
+
+void SnapshotList::clear()
+{
+    records.clear();
+}
+
+bool SnapshotList::parse (const juce::String& jsonText)
+{
+    juce::var document;
+    if (SafeJson::parse (jsonText, document).failed())
+        return false;
+
+    const auto* elements = document.getArray();
+    if (elements == nullptr)
+        return false;
+
+    records.ensureStorageAllocated (records.size() + elements->size());
+
+    for (const auto& element : *elements)
+    {
+        SnapshotRecord record;
+        record.slot = element.getProperty ("slot", 0);
+        record.name = element.getProperty ("name", {}).toString();
+        record.bankNumber = element.getProperty ("bankNumber", 0);
+        record.color = element.getProperty ("color", {}).toString();
+        record.inUse = true;
+        records.add (std::move (record));
+    }
+
+    return true;
+}
+
+bool SnapshotList::load (const juce::String& jsonText)
+{
+    SnapshotList fresh;
+    if (! fresh.parse (jsonText))
+        return false;
+
+    records.swapWith (fresh.records);
+    return true;
+}
+
+SnapshotRecord& SnapshotList::find (int bankNumber, int slot)
+{
+    for (auto& record : records)
+        if (record.slot == slot && record.bankNumber == bankNumber)
+            return record;
+
+    // A missing record reads as an empty snapshot at the place asked for.
+    fallback = { slot, bankNumber, {}, {}, false };
+    return fallback;
+}
+
+juce::String SnapshotList::toJson (int bankNumber, int slot)
+{
+    const auto& record = find (bankNumber, slot);
+
+    auto object = std::make_unique<juce::DynamicObject>();
+    object->setProperty ("slot", record.slot);
+    object->setProperty ("name", record.name);
+    object->setProperty ("bankNumber", record.bankNumber);
+    object->setProperty ("color", record.color);
+    return juce::JSON::toString (juce::var (object.release()));
+}

@@ -1,0 +1,138 @@
+#include "tests/support/FakeMidiPortSystem.h"
+
+#include <algorithm>
+
+FakeMidiPortSystem::Input::Input (FakeMidiPortSystem& system, juce::String id, MidiInputPortCallback& target)
+    : identifier (std::move (id)), owner (system), callback (target)
+{
+    std::lock_guard<std::mutex> guard (owner.lock);
+    owner.openInputs.push_back (this);
+}
+
+FakeMidiPortSystem::Input::~Input()
+{
+    std::lock_guard<std::mutex> guard (owner.lock);
+    owner.openInputs.erase (std::remove (owner.openInputs.begin(), owner.openInputs.end(), this), owner.openInputs.end());
+}
+
+void FakeMidiPortSystem::Input::start() { started = true; }
+void FakeMidiPortSystem::Input::stop()  { started = false; }
+
+void FakeMidiPortSystem::Input::deliver (const juce::MidiMessage& message)
+{
+    if (started)
+        callback.handleIncomingMidiMessage (this, message);
+}
+
+FakeMidiPortSystem::Output::Output (FakeMidiPortSystem& system, juce::String id)
+    : identifier (std::move (id)), owner (system)
+{
+    std::lock_guard<std::mutex> guard (owner.lock);
+    owner.openOutputs.push_back (this);
+}
+
+FakeMidiPortSystem::Output::~Output()
+{
+    std::lock_guard<std::mutex> guard (owner.lock);
+    owner.openOutputs.erase (std::remove (owner.openOutputs.begin(), owner.openOutputs.end(), this), owner.openOutputs.end());
+}
+
+void FakeMidiPortSystem::Output::sendMessageNow (const juce::MidiMessage& message)
+{
+    std::lock_guard<std::mutex> guard (owner.lock);
+    owner.sent.push_back ({ identifier, message });
+}
+
+void FakeMidiPortSystem::addInput (const juce::String& name, const juce::String& identifier)
+{
+    std::lock_guard<std::mutex> guard (lock);
+    inputs.add ({ name, identifier.isEmpty() ? name : identifier });
+}
+
+void FakeMidiPortSystem::addOutput (const juce::String& name, const juce::String& identifier)
+{
+    std::lock_guard<std::mutex> guard (lock);
+    outputs.add ({ name, identifier.isEmpty() ? name : identifier });
+}
+
+void FakeMidiPortSystem::addController (const juce::String& suffix)
+{
+    addInput ("Quorvel Controller", "in1" + suffix);
+    addInput ("MIDIIN2 (Quorvel Controller)", "in2" + suffix);
+    addInput ("MIDIIN3 (Quorvel Controller)", "in3" + suffix);
+    addOutput ("Quorvel Controller", "out1" + suffix);
+    addOutput ("MIDIOUT2 (Quorvel Controller)", "out2" + suffix);
+    addOutput ("MIDIOUT3 (Quorvel Controller)", "out3" + suffix);
+}
+
+void FakeMidiPortSystem::removeAll()
+{
+    std::lock_guard<std::mutex> guard (lock);
+    inputs.clear();
+    outputs.clear();
+}
+
+void FakeMidiPortSystem::failToOpen (const juce::String& identifier)
+{
+    std::lock_guard<std::mutex> guard (lock);
+    failing.add (identifier);
+}
+
+juce::Array<MidiPortInfo> FakeMidiPortSystem::getInputs()
+{
+    std::lock_guard<std::mutex> guard (lock);
+    return inputs;
+}
+
+juce::Array<MidiPortInfo> FakeMidiPortSystem::getOutputs()
+{
+    std::lock_guard<std::mutex> guard (lock);
+    return outputs;
+}
+
+std::unique_ptr<MidiInputPort> FakeMidiPortSystem::openInput (const juce::String& identifier, MidiInputPortCallback& callback)
+{
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        if (failing.contains (identifier))
+            return nullptr;
+    }
+    return std::make_unique<Input> (*this, identifier, callback);
+}
+
+std::unique_ptr<MidiOutputPort> FakeMidiPortSystem::openOutput (const juce::String& identifier)
+{
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        if (failing.contains (identifier))
+            return nullptr;
+    }
+    return std::make_unique<Output> (*this, identifier);
+}
+
+FakeMidiPortSystem::Input* FakeMidiPortSystem::findOpenInput (const juce::String& identifier)
+{
+    std::lock_guard<std::mutex> guard (lock);
+    for (auto* input : openInputs)
+        if (input->identifier == identifier)
+            return input;
+    return nullptr;
+}
+
+int FakeMidiPortSystem::countOpenInputs()
+{
+    std::lock_guard<std::mutex> guard (lock);
+    return static_cast<int> (openInputs.size());
+}
+
+int FakeMidiPortSystem::countOpenOutputs()
+{
+    std::lock_guard<std::mutex> guard (lock);
+    return static_cast<int> (openOutputs.size());
+}
+
+std::vector<FakeMidiPortSystem::Sent> FakeMidiPortSystem::takeSent()
+{
+    std::lock_guard<std::mutex> guard (lock);
+    return std::exchange (sent, {});
+}

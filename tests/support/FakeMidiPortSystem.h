@@ -1,0 +1,76 @@
+#pragma once
+
+#include "device/MidiPortSystem.h"
+
+#include <mutex>
+#include <vector>
+
+// A scriptable port system: the test lists ports, decides which fail to open,
+// plays messages into open inputs and reads what was sent on the outputs.
+class FakeMidiPortSystem : public MidiPortSystem
+{
+public:
+    class Input : public MidiInputPort
+    {
+    public:
+        Input (FakeMidiPortSystem& owner, juce::String identifier, MidiInputPortCallback& callback);
+        ~Input() override;
+        void start() override;
+        void stop() override;
+
+        // Delivers a message as the system's input thread would, if started.
+        void deliver (const juce::MidiMessage& message);
+
+        const juce::String identifier;
+        bool started = false;
+
+    private:
+        FakeMidiPortSystem& owner;
+        MidiInputPortCallback& callback;
+    };
+
+    class Output : public MidiOutputPort
+    {
+    public:
+        Output (FakeMidiPortSystem& owner, juce::String identifier);
+        ~Output() override;
+        void sendMessageNow (const juce::MidiMessage& message) override;
+
+        const juce::String identifier;
+
+    private:
+        FakeMidiPortSystem& owner;
+    };
+
+    // Ports are listed in the order added; the identifier is the name unless given.
+    void addInput (const juce::String& name, const juce::String& identifier = {});
+    void addOutput (const juce::String& name, const juce::String& identifier = {});
+    void addController (const juce::String& suffix = {});
+    void removeAll();
+    void failToOpen (const juce::String& identifier);
+
+    juce::Array<MidiPortInfo> getInputs() override;
+    juce::Array<MidiPortInfo> getOutputs() override;
+    std::unique_ptr<MidiInputPort> openInput (const juce::String& identifier, MidiInputPortCallback& callback) override;
+    std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) override;
+
+    // Open ports by identifier; null when not open.
+    Input* findOpenInput (const juce::String& identifier);
+    int countOpenInputs();
+    int countOpenOutputs();
+
+    // Everything sent, with the identifier of the output it went to.
+    struct Sent { juce::String identifier; juce::MidiMessage message; };
+    std::vector<Sent> takeSent();
+
+private:
+    friend class Input;
+    friend class Output;
+
+    std::mutex lock;
+    juce::Array<MidiPortInfo> inputs, outputs;
+    juce::StringArray failing;
+    std::vector<Input*> openInputs;
+    std::vector<Output*> openOutputs;
+    std::vector<Sent> sent;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "device/DeviceMessageHandler.h"
+
+#include <vector>
+
+// Records every call the dispatcher makes, in order, as "operation:argument".
+class RecordingHandler : public DeviceMessageHandler
+{
+public:
+    void applyPresetDocument (const juce::String& payload) override { calls.add ("preset:" + payload); }
+    void applySnapshotList (const juce::String& payload) override   { calls.add ("snapshots:" + payload); }
+    void applyMemoryReport (const juce::String& payload) override   { calls.add ("memory:" + payload); }
+    void applyDeviceInfo (const juce::String& payload) override     { calls.add ("info:" + payload); }
+    void applyBankChange (int bank) override                        { calls.add ("bank:" + juce::String (bank)); }
+    void addMidiRow (const juce::String& row) override              { calls.add ("midi:" + row); }
+    void addLogLine (const juce::String& line) override             { calls.add ("log:" + line); }
+
+    juce::StringArray calls;
+};

@@ -1,0 +1,271 @@
+#include "device/MakerIdentifier.h"
+#include "device/Midi.h"
+#include "tests/support/FakeMidiPortSystem.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/RecordingHandler.h"
+#include "tests/support/SysExBytes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    struct NameCase { const char* name; bool input; int expected; };
+
+    class PortNameMatching : public ::testing::TestWithParam<NameCase> {};
+
+    TEST_P (PortNameMatching, GivesIndexOrNoMatch)
+    {
+        const auto& c = GetParam();
+        const auto index = Midi::matchPortName (c.name, c.input);
+        EXPECT_EQ (index.value_or (-1), c.expected) << c.name << (c.input ? " (input)" : " (output)");
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Names, PortNameMatching, ::testing::Values (
+        NameCase { "Quorvel Controller", true, 0 },
+        NameCase { "MIDIIN2 (Quorvel Controller)", true, 1 },
+        NameCase { "MIDIIN3 (Quorvel Controller)", true, 2 },
+        NameCase { "Quorvel Controller", false, 0 },
+        NameCase { "MIDIOUT2 (Quorvel Controller)", false, 1 },
+        NameCase { "MIDIOUT3 (Quorvel Controller)", false, 2 },
+        NameCase { "QUORVEL CONTROLLER Port 3", true, 2 },
+        NameCase { "Quorvel Controller CTRL", false, 2 },
+        NameCase { "Quorvel Controller Port 1", true, 0 },
+        NameCase { "Quorvel Controller Port 2", false, 1 },
+        NameCase { "Quorvel Controller MIDI 1", true, 0 },
+        NameCase { "Quorvel Controller MIDI 2", true, 1 },
+        NameCase { "Quorvel Controller MIDI 3", false, 2 },
+        NameCase { "  Quorvel Controller\t", true, 0 },           // white space only around the name
+        NameCase { "quorvel controller 24:0", true, -1 },         // ALSA-style client:port suffix is no rule
+        NameCase { "Quorvel Controller Synth", true, -1 },
+        NameCase { "Keyboard MIDI 1", true, -1 },
+        NameCase { "Quorvel", true, -1 },
+        NameCase { "", true, -1 },
+        // Input patterns are not output patterns.
+        NameCase { "MIDIOUT2 (Quorvel Controller)", true, -1 },
+        NameCase { "MIDIIN3 (Quorvel Controller)", false, -1 },
+        // The name is removed everywhere before the rules look at the rest.
+        NameCase { "Quorvel Controller (Quorvel Controller)", true, -1 },
+        NameCase { "Quorvel ControllerQuorvel Controller", true, 0 },
+        // Earlier rules win: "ctrl" before "port 1".
+        NameCase { "Quorvel Controller Port 1 ctrl", true, 2 }));
+
+    struct LinkFixture : public ::testing::Test
+    {
+        juce::Component owner;
+        RecordingHandler handler;
+        FakeMidiPortSystem ports;
+        std::unique_ptr<Midi> midi = std::make_unique<Midi> (owner, handler, ports);
+
+        std::vector<SysExBytes::Bytes> sentOnControl()
+        {
+            std::vector<SysExBytes::Bytes> result;
+            for (auto& sent : ports.takeSent())
+            {
+                EXPECT_EQ (sent.identifier, "out3") << "only the control output is used";
+                result.push_back (SysExBytes::of (sent.message));
+            }
+            return result;
+        }
+
+        void connect()
+        {
+            ports.addController();
+            ASSERT_TRUE (midi->openInputs());
+            ASSERT_TRUE (midi->openOutputs());
+        }
+    };
+
+    TEST_F (LinkFixture, OpensAllSixPortsOfOneController)
+    {
+        ports.addInput ("Keyboard MIDI 1");
+        ports.addController();
+
+        EXPECT_TRUE (midi->openInputs());
+        EXPECT_TRUE (midi->openOutputs());
+        EXPECT_EQ (midi->inputCountAtOpen, 4);
+        EXPECT_EQ (ports.countOpenInputs(), 3);
+        EXPECT_EQ (ports.countOpenOutputs(), 3);
+        EXPECT_TRUE (ports.findOpenInput ("in1")->started);
+        EXPECT_TRUE (midi->isControlOutputOpen());
+
+        midi->closePorts();
+        EXPECT_EQ (ports.countOpenInputs(), 0);
+        EXPECT_EQ (ports.countOpenOutputs(), 0);
+        EXPECT_FALSE (midi->isControlOutputOpen());
+    }
+
+    TEST_F (LinkFixture, FailsWithAMissingInput)
+    {
+        ports.addInput ("Quorvel Controller", "in1");
+        ports.addInput ("MIDIIN3 (Quorvel Controller)", "in3");
+        EXPECT_FALSE (midi->openInputs());
+        EXPECT_EQ (midi->inputCountAtOpen, 2);
+    }
+
+    TEST_F (LinkFixture, FailsWithTwoControllers)
+    {
+        ports.addController ("a");
+        ports.addController ("b");
+        EXPECT_FALSE (midi->openInputs());
+        EXPECT_FALSE (midi->openOutputs());
+        // The later port of each pair stays in its slot.
+        EXPECT_EQ (ports.countOpenInputs(), 3);
+        EXPECT_NE (ports.findOpenInput ("in1b"), nullptr);
+        EXPECT_EQ (ports.findOpenInput ("in1a"), nullptr);
+    }
+
+    TEST_F (LinkFixture, APortThatFailsToOpenEndsTheScan)
+    {
+        ports.addController();
+        ports.failToOpen ("in2");
+        EXPECT_FALSE (midi->openInputs());
+        EXPECT_NE (ports.findOpenInput ("in1"), nullptr);
+        EXPECT_EQ (ports.findOpenInput ("in3"), nullptr) << "the scan stops at the failing port";
+    }
+
+    TEST_F (LinkFixture, ReopeningReplacesPortsSlotBySlot)
+    {
+        connect();
+        EXPECT_TRUE (midi->openInputs());
+        EXPECT_TRUE (midi->openOutputs());
+        // Each old port was deleted when its replacement took the slot.
+        EXPECT_EQ (ports.countOpenInputs(), 3);
+        EXPECT_EQ (ports.countOpenOutputs(), 3);
+        EXPECT_TRUE (ports.findOpenInput ("in3")->started);
+    }
+
+    TEST_F (LinkFixture, RequestsCarryTheirExactBytes)
+    {
+        connect();
+
+        struct Case { std::function<void (Midi&)> request; SysExBytes::Bytes expected; };
+        const std::vector<Case> cases {
+            { [] (Midi& m) { m.requestDeviceInfo(); },           SysExBytes::frame ({ 0x02, 0x7F }) },
+            { [] (Midi& m) { m.requestPreset(); },               SysExBytes::frame ({ 0x02, 0x01 }) },
+            { [] (Midi& m) { m.requestSnapshotList(); },         SysExBytes::frame ({ 0x02, 0x05 }) },
+            { [] (Midi& m) { m.requestMemoryInfo(); },           SysExBytes::frame ({ 0x02, 0x7E }) },
+            { [] (Midi& m) { m.requestUpdateMode(); },           SysExBytes::frame ({ 0x7F, 0x7F }) },
+            { [] (Midi& m) { m.removeSnapshot (2, 35); },        SysExBytes::frame ({ 0x05, 0x06, 0x02, 0x23 }) },
+            { [] (Midi& m) { m.moveSnapshot (1, 4, 1, 9); },     SysExBytes::frame ({ 0x06, 0x06, 0x01, 0x04, 0x01, 0x09 }) },
+            { [] (Midi& m) { m.selectSnapshotBank (11); },       SysExBytes::frame ({ 0x7E, 0x04, 0x0B }) },
+            { [] (Midi& m) { m.updateSnapshot (3, 7, "{}"); },   SysExBytes::frame ({ 0x04, 0x06, 0x03, 0x07 }, "{}") },
+            // Numbers go out as their low 8 bits, unchecked.
+            { [] (Midi& m) { m.selectSnapshotBank (0x105); },    SysExBytes::frame ({ 0x7E, 0x04, 0x05 }) },
+        };
+
+        for (size_t i = 0; i < cases.size(); ++i)
+        {
+            cases[i].request (*midi);
+            const auto sent = sentOnControl();
+            ASSERT_EQ (sent.size(), 1u) << "case " << i;
+            EXPECT_EQ (sent[0], cases[i].expected) << "case " << i;
+        }
+
+        EXPECT_EQ (SysExBytes::frame ({ 0x02, 0x7F }).size(), 7u);
+    }
+
+    TEST_F (LinkFixture, TextPayloadsCarryAllTheirUtf8Bytes)
+    {
+        connect();
+
+        midi->updateSnapshot (0, 0, juce::String ("x").paddedRight ('x', 60));
+        auto sent = sentOnControl();
+        ASSERT_EQ (sent.size(), 1u);
+        EXPECT_EQ (sent[0].size(), 69u);
+
+        const auto text = juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac"));
+        midi->updateSnapshot (0, 1, text);
+        sent = sentOnControl();
+        ASSERT_EQ (sent.size(), 1u);
+        EXPECT_EQ (sent[0], SysExBytes::frame ({ 0x04, 0x06, 0x00, 0x01 }, text));
+        EXPECT_GT (sent[0].size(), static_cast<size_t> (1 + 3 + 4 + text.length() + 1));
+    }
+
+    TEST_F (LinkFixture, UploadSendsTheFileUnchangedInOneMessage)
+    {
+        connect();
+        juce::TemporaryFile empty (".qpr"), preset (".qpr");
+        ASSERT_TRUE (empty.getFile().create().wasOk());
+        const juce::String content = "{\"name\": \"Caf\xc3\xa9\", \"not\": checked}";
+        ASSERT_TRUE (preset.getFile().replaceWithText (juce::String::fromUTF8 (content.toRawUTF8())));
+
+        midi->uploadPreset (empty.getFile());
+        midi->uploadPreset (preset.getFile());
+        midi->uploadPreset (juce::File ("/nonexistent/preset.qpr"));
+
+        const auto sent = sentOnControl();
+        ASSERT_EQ (sent.size(), 3u);
+        EXPECT_EQ (sent[0], SysExBytes::frame ({ 0x01, 0x01 }));
+        EXPECT_EQ (sent[1], SysExBytes::frame ({ 0x01, 0x01 }, preset.getFile().loadFileAsString()));
+        EXPECT_EQ (sent[2], SysExBytes::frame ({ 0x01, 0x01 }));
+    }
+
+    TEST_F (LinkFixture, RequestsWhileClosedAreDroppedAndBodiesEmptied)
+    {
+        midi->requestDeviceInfo();
+        midi->updateSnapshot (1, 2, "text");
+        EXPECT_TRUE (ports.takeSent().empty());
+
+        juce::Array<juce::uint8> body { 1, 2, 3 };
+        midi->sendSysEx (body);
+        EXPECT_TRUE (body.isEmpty());
+
+        connect();
+        body = { 1, 2, 3 };
+        midi->sendSysExWithText (body, "abc");
+        EXPECT_TRUE (body.isEmpty());
+        EXPECT_EQ (ports.takeSent().size(), 1u);
+    }
+
+    TEST_F (LinkFixture, IncomingMessagesAreLabelledByPort)
+    {
+        connect();
+        ports.findOpenInput ("in1")->deliver (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+        ports.findOpenInput ("in2")->deliver (juce::MidiMessage::controllerEvent (2, 7, 64));
+        ports.findOpenInput ("in3")->deliver (SysExBytes::message ({ 0x7F, 0x00 }, "booted"));
+
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return handler.calls.size() == 3; }));
+        EXPECT_TRUE (handler.calls[0].startsWith ("midi:")) << handler.calls[0];
+        EXPECT_TRUE (handler.calls[0].contains (" 1,Note On,1,C3   100")) << handler.calls[0];
+        EXPECT_TRUE (handler.calls[1].contains (" 2,Controller,2,7    64")) << handler.calls[1];
+        EXPECT_TRUE (handler.calls[2].startsWith ("log:")) << handler.calls[2];
+        EXPECT_TRUE (handler.calls[2].endsWith (" booted")) << handler.calls[2];
+    }
+
+    TEST_F (LinkFixture, MessagesFromUnknownSourcesAreIgnored)
+    {
+        connect();
+        juce::Component otherOwner;
+        FakeMidiPortSystem otherPorts;
+        otherPorts.addController();
+        Midi other (otherOwner, handler, otherPorts);
+        ASSERT_TRUE (other.openInputs());
+
+        // A port that belongs to another link is not one of this link's slots.
+        midi->handleIncomingMidiMessage (otherPorts.findOpenInput ("in1"), juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1));
+        midi->handleIncomingMidiMessage (nullptr, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1));
+        MessagePump::runFor (50);
+        EXPECT_TRUE (handler.calls.isEmpty());
+    }
+
+    TEST_F (LinkFixture, MessagesPostedBeforeTheOwnerGoesAreDropped)
+    {
+        auto temporaryOwner = std::make_unique<juce::Component>();
+        Midi link (*temporaryOwner, handler, ports);
+        ports.addController();
+        ASSERT_TRUE (link.openInputs());
+
+        ports.findOpenInput ("in1")->deliver (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1));
+        temporaryOwner.reset();
+        MessagePump::runFor (50);
+        EXPECT_TRUE (handler.calls.isEmpty());
+    }
+
+    TEST (MidiTimestamps, CountFromCreationAndWrapAt32Bits)
+    {
+        EXPECT_EQ (Midi::timestampText (1000, 1000), "0");
+        EXPECT_EQ (Midi::timestampText (1000, 3456), "2456");
+        EXPECT_EQ (Midi::timestampText (0xFFFFFF00u, 0x00000010u), "272");   // counter wrapped
+        EXPECT_EQ (Midi::timestampText (5, 4), "4294967295");
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace WindowTestSupport
+{
+    // Writes a screenshot into the build's test output folder and returns its file.
+    juce::File saveScreenshot (const juce::Image& image, const juce::String& name);
+
+    // How many pixels of the image differ from the colour.
+    int countPixelsNotOf (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area);
+}

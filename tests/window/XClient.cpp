@@ -1,0 +1,132 @@
+#include "tests/window/XClient.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+XClient::XClient (const juce::String& displayName)
+    : display (XOpenDisplay (displayName.toRawUTF8()))
+{
+}
+
+XClient::~XClient()
+{
+    if (display != nullptr)
+        XCloseDisplay (display);
+}
+
+juce::String XClient::getTitle (unsigned long window)
+{
+    const auto utf8 = XInternAtom (display, "UTF8_STRING", False);
+    const auto netName = XInternAtom (display, "_NET_WM_NAME", False);
+
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+
+    if (XGetWindowProperty (display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &remaining, &data) == Success
+        && data != nullptr)
+    {
+        juce::String title = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (count));
+        XFree (data);
+        if (title.isNotEmpty())
+            return title;
+    }
+
+    char* name = nullptr;
+    if (XFetchName (display, window, &name) && name != nullptr)
+    {
+        juce::String title (name);
+        XFree (name);
+        return title;
+    }
+
+    return {};
+}
+
+std::optional<unsigned long> XClient::waitForWindow (const juce::String& title, int timeoutMilliseconds)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
+
+    do
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count))
+        {
+            std::optional<unsigned long> found;
+            for (unsigned int i = 0; i < count && ! found; ++i)
+            {
+                XWindowAttributes attributes {};
+                if (XGetWindowAttributes (display, children[i], &attributes)
+                    && attributes.map_state == IsViewable
+                    && getTitle (children[i]) == title)
+                    found = children[i];
+            }
+
+            if (children != nullptr)
+                XFree (children);
+
+            if (found)
+                return found;
+        }
+
+        juce::Thread::sleep (50);
+    }
+    while (juce::Time::getMillisecondCounter() < deadline);
+
+    return std::nullopt;
+}
+
+juce::Rectangle<int> XClient::getGeometry (unsigned long window)
+{
+    XWindowAttributes attributes {};
+    XGetWindowAttributes (display, window, &attributes);
+
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+    return { x, y, attributes.width, attributes.height };
+}
+
+juce::Image XClient::capture (unsigned long window)
+{
+    XWindowAttributes attributes {};
+    XGetWindowAttributes (display, window, &attributes);
+
+    auto* ximage = XGetImage (display, window, 0, 0, static_cast<unsigned> (attributes.width),
+                              static_cast<unsigned> (attributes.height), AllPlanes, ZPixmap);
+    if (ximage == nullptr)
+        return {};
+
+    juce::Image image (juce::Image::RGB, attributes.width, attributes.height, false);
+    for (int y = 0; y < attributes.height; ++y)
+    {
+        for (int x = 0; x < attributes.width; ++x)
+        {
+            const auto pixel = XGetPixel (ximage, x, y);
+            image.setPixelAt (x, y, juce::Colour (static_cast<juce::uint8> ((pixel >> 16) & 0xFF),
+                                                  static_cast<juce::uint8> ((pixel >> 8) & 0xFF),
+                                                  static_cast<juce::uint8> (pixel & 0xFF)));
+        }
+    }
+
+    XDestroyImage (ximage);
+    return image;
+}
+
+void XClient::requestClose (unsigned long window)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long> (XInternAtom (display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent (display, window, False, NoEventMask, &event);
+    XFlush (display);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <optional>
+
+// A connection to an X server for looking at and closing another program's windows.
+class XClient
+{
+public:
+    explicit XClient (const juce::String& displayName);
+    ~XClient();
+
+    bool isConnected() const noexcept { return display != nullptr; }
+
+    // The first viewable top-level window with this title, waiting for it up to the time-out.
+    std::optional<unsigned long> waitForWindow (const juce::String& title, int timeoutMilliseconds);
+
+    juce::String getTitle (unsigned long window);
+    juce::Rectangle<int> getGeometry (unsigned long window);
+    juce::Image capture (unsigned long window);
+
+    // Asks the window to close, as a window manager's close button does.
+    void requestClose (unsigned long window);
+
+private:
+    struct _XDisplay* display = nullptr;
+};
