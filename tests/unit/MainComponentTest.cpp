@@ -1,0 +1,290 @@
+#include "app/MainComponent.h"
+#include "tests/support/FakeMidiPortSystem.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/SysExBytes.h"
+#include "tests/support/TestPlatform.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    struct MainComponentFixture : public ::testing::Test
+    {
+        FakeMidiPortSystem ports;
+        TestPlatform platform { ports };
+        std::unique_ptr<MainComponent> main;
+
+        void SetUp() override
+        {
+            main = std::make_unique<MainComponent> (platform);
+            // The tests drive the poll themselves.
+            main->stopTimer();
+            MessagePump::runFor (20);
+        }
+
+        void TearDown() override
+        {
+            main.reset();
+            MessagePump::runFor (10);
+        }
+
+        juce::StringArray sentRequests()
+        {
+            juce::StringArray requests;
+            for (auto& sent : ports.takeSent())
+            {
+                const auto bytes = SysExBytes::of (sent.message);
+                requests.add (juce::String::toHexString (bytes.data() + 4, 2));
+            }
+            return requests;
+        }
+
+        void deviceSends (std::initializer_list<juce::uint8> command, const juce::String& payload = {})
+        {
+            auto* control = ports.findOpenInput ("in3");
+            ASSERT_NE (control, nullptr);
+            control->deliver (SysExBytes::message (command, payload));
+            MessagePump::runFor (20);
+        }
+
+        void expectPanels (const char* serial, const char* hardware, const char* firmware, const char* status, const char* preset)
+        {
+            EXPECT_EQ (main->getQuorvelInfo().getSerialText(), serial);
+            EXPECT_EQ (main->getQuorvelInfo().getHardwareText(), hardware);
+            EXPECT_EQ (main->getFirmwareInfo().getVersionText(), firmware);
+            EXPECT_EQ (main->getMonitor().getStatusText(), status);
+            EXPECT_EQ (main->getPresetInfo().getPresetNameText(), preset);
+        }
+    };
+
+    const juce::String deviceInfo = R"({"serial":"QV1-0042","versionText":"1.4.2","hwRevision":"HW version 2.4"})";
+
+    TEST_F (MainComponentFixture, StartsDisconnectedWithPlaceholderPanels)
+    {
+        EXPECT_EQ (main->getQuorvelInfo().getNameText(), "Quorvelium");
+        expectPanels ("serial# N/A", "", "Firmware N/A", "Disconnected", "no preset");
+        EXPECT_EQ (main->getPresetInfo().getMemoryText(), "");
+        EXPECT_FALSE (main->getPresetInfo().isMemoryBarVisible());
+
+        auto& tabs = main->getTabs();
+        EXPECT_EQ (tabs.getTabNames(), juce::StringArray ({ "Logs", "MIDI", "Preset", "Snapshots" }));
+        EXPECT_EQ (tabs.getCurrentTabIndex(), 0);
+        EXPECT_EQ (tabs.getTabContentComponent (1), &main->getMidiView());
+        EXPECT_EQ (main->getWidth(), 800);
+        EXPECT_EQ (main->getHeight(), 540);
+    }
+
+    TEST_F (MainComponentFixture, LaysOutHeaderCellsAndTabs)
+    {
+        struct Case
+        {
+            int width, height;
+            juce::Rectangle<int> quorvel, monitor, firmware, preset, tabs;
+        };
+
+        const Case cases[] = {
+            { 800, 540, { 15, 15, 120, 46 }, { 165, 15, 170, 46 }, { 365, 15, 170, 46 }, { 565, 15, 220, 46 }, { 8, 84, 784, 448 } },
+            // Narrow: cells of 30 px or less leave their panels no width.
+            { 100, 540, { 15, 15, 0, 46 }, { 33, 15, 0, 46 }, { 58, 15, 0, 46 }, { 83, 15, 1, 46 }, { 8, 84, 84, 448 } },
+            { 120, 300, { 15, 15, 0, 46 }, { 37, 15, 0, 46 }, { 67, 15, 0, 46 }, { 97, 15, 7, 46 }, { 8, 84, 104, 208 } },
+            // Low: the header takes the whole height, the tabs none.
+            { 800, 50, { 15, 15, 120, 20 }, { 165, 15, 170, 20 }, { 365, 15, 170, 20 }, { 565, 15, 220, 20 }, { 8, 58, 784, 0 } },
+            { 0, 0, { 15, 15, 0, 0 }, { 15, 15, 0, 0 }, { 15, 15, 0, 0 }, { 15, 15, 0, 0 }, { 8, 8, 0, 0 } },
+        };
+
+        for (const auto& c : cases)
+        {
+            main->setSize (c.width, c.height);
+            const auto label = juce::String (c.width) + " x " + juce::String (c.height);
+            EXPECT_EQ (main->getQuorvelInfo().getBounds(), c.quorvel) << label;
+            EXPECT_EQ (main->getMonitor().getBounds(), c.monitor) << label;
+            EXPECT_EQ (main->getFirmwareInfo().getBounds(), c.firmware) << label;
+            EXPECT_EQ (main->getPresetInfo().getBounds(), c.preset) << label;
+            EXPECT_EQ (main->getTabs().getBounds(), c.tabs) << label;
+        }
+    }
+
+    TEST_F (MainComponentFixture, StaysDisconnectedWithoutMidiInputs)
+    {
+        main->timerCallback();
+        main->timerCallback();
+        EXPECT_EQ (main->getMonitor().getStatusText(), "Disconnected");
+        EXPECT_TRUE (sentRequests().isEmpty());
+        EXPECT_EQ (ports.countOpenInputs(), 0);
+    }
+
+    TEST_F (MainComponentFixture, PlugInConnectsAndAsksUntilEachAnswerIsParsed)
+    {
+        ports.addController();
+        main->timerCallback();
+        EXPECT_EQ (main->getMonitor().getStatusText(), "Connected");
+        EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 7f", "02 01", "02 7e" }));
+
+        main->timerCallback();
+        EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 7f", "02 01", "02 7e" })) << "no answer yet: ask again";
+
+        deviceSends ({ 0x01, 0x7F }, deviceInfo);
+        expectPanels ("QV1-0042", "HW version 2.4", "Firmware 1.4.2", "Connected", "no preset");
+        main->timerCallback();
+        EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 01", "02 7e" }));
+
+        deviceSends ({ 0x01, 0x7E }, "not json");
+        main->timerCallback();
+        EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 01", "02 7e" })) << "an unparsable memory report is asked for again";
+
+        deviceSends ({ 0x01, 0x01 }, R"({"name":"Live Set","controls":[{"id":1,"pageId":1,"name":"Cutoff"}]})");
+        deviceSends ({ 0x01, 0x7E }, R"({"freePercentage":57})");
+        EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "Live Set");
+        EXPECT_EQ (main->getPresetInfo().getMemoryText(), "57% free RAM");
+        EXPECT_EQ (main->getControlList().size(), 1);
+
+        main->timerCallback();
+        EXPECT_TRUE (sentRequests().isEmpty());
+    }
+
+    TEST_F (MainComponentFixture, DeviceInformationThatIsNotJsonEndsItsRequests)
+    {
+        ports.addController();
+        main->timerCallback();
+        sentRequests();
+        deviceSends ({ 0x01, 0x7F }, "garbage");
+        main->timerCallback();
+        EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 01", "02 7e" }));
+        expectPanels ("serial# N/A", "", "Firmware N/A", "Connected", "no preset");
+    }
+
+    TEST_F (MainComponentFixture, UnplugResetsIdentityButKeepsHardwareMemoryAndViews)
+    {
+        ports.addController();
+        main->timerCallback();
+        deviceSends ({ 0x01, 0x7F }, deviceInfo);
+        deviceSends ({ 0x01, 0x01 }, R"({"name":"Live Set","controls":[{"id":1,"pageId":1}]})");
+        deviceSends ({ 0x01, 0x7E }, R"({"freePercentage":40})");
+        deviceSends ({ 0x01, 0x05 }, R"([{"slot":1,"bankNumber":0,"name":"Verse"}])");
+        sentRequests();
+
+        ports.removeAll();
+        main->timerCallback();
+        expectPanels ("serial# N/A", "HW version 2.4", "Firmware N/A", "Disconnected", "no preset");
+        EXPECT_EQ (main->getPresetInfo().getMemoryText(), "40% free RAM");
+        EXPECT_EQ (ports.countOpenInputs(), 0);
+        EXPECT_EQ (ports.countOpenOutputs(), 0);
+        EXPECT_EQ (main->getControlList().size(), 1);
+        EXPECT_EQ (main->getSnapshotList().records.size(), 1);
+
+        // Back again: the memory report from the first connection is not asked for again.
+        ports.addController();
+        main->timerCallback();
+        EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 7f", "02 01" }));
+    }
+
+    TEST_F (MainComponentFixture, AnotherDeviceWhileConnectedReopensWithoutAskingAgain)
+    {
+        ports.addController();
+        main->timerCallback();
+        deviceSends ({ 0x01, 0x7F }, deviceInfo);
+        deviceSends ({ 0x01, 0x01 }, R"({"name":"P"})");
+        deviceSends ({ 0x01, 0x7E }, R"({"freePercentage":40})");
+        sentRequests();
+
+        ports.addInput ("Keyboard MIDI 1");
+        main->timerCallback();
+        EXPECT_EQ (main->getMonitor().getStatusText(), "Connected");
+        EXPECT_EQ (ports.countOpenInputs(), 3);
+        EXPECT_TRUE (sentRequests().isEmpty());
+        EXPECT_EQ (main->getQuorvelInfo().getSerialText(), "QV1-0042");
+    }
+
+    TEST_F (MainComponentFixture, SameInputCountWithinOneIntervalGoesUnnoticed)
+    {
+        ports.addController();
+        main->timerCallback();
+
+        ports.removeAll();
+        ports.addInput ("Synth A");
+        ports.addInput ("Synth B");
+        ports.addInput ("Synth C");
+        main->timerCallback();
+        EXPECT_EQ (main->getMonitor().getStatusText(), "Connected");
+    }
+
+    TEST_F (MainComponentFixture, TabSwitchesAskForPresetAndSnapshots)
+    {
+        ports.addController();
+        main->timerCallback();
+        deviceSends ({ 0x01, 0x7F }, deviceInfo);
+        deviceSends ({ 0x01, 0x01 }, R"({"name":"P"})");
+        deviceSends ({ 0x01, 0x7E }, R"({"freePercentage":40})");
+        sentRequests();
+
+        auto& tabs = main->getTabs();
+        tabs.setCurrentTabIndex (2);
+        MessagePump::runFor (30);
+        EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 01" }));
+
+        tabs.setCurrentTabIndex (3);
+        MessagePump::runFor (30);
+        EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 05" }));
+
+        tabs.setCurrentTabIndex (1);
+        tabs.setCurrentTabIndex (0);
+        MessagePump::runFor (30);
+        EXPECT_TRUE (sentRequests().isEmpty());
+
+        // Quick switches arrive as one change: one request, for the tab current then.
+        tabs.setCurrentTabIndex (2);
+        tabs.setCurrentTabIndex (3);
+        MessagePump::runFor (30);
+        EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 05" }));
+    }
+
+    TEST_F (MainComponentFixture, BadDocumentsKeepTheLastGoodLists)
+    {
+        main->applyPresetDocument (R"({"name":"First","controls":[{"id":3,"pageId":2,"name":"A"}]})");
+        main->applySnapshotList (R"([{"slot":2,"bankNumber":1,"name":"S"}])");
+
+        main->applyPresetDocument ("{\"name\":\"Broken\"");
+        main->applySnapshotList ("[{");
+        EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "First");
+        EXPECT_EQ (main->getPresetSummary().name, "First");
+        ASSERT_EQ (main->getControlList().size(), 1);
+        EXPECT_EQ (main->getControlList()[0].name, "A");
+        EXPECT_EQ (main->getSnapshotList().records.size(), 1);
+
+        main->applyPresetDocument (R"({"name":"Second","controls":[]})");
+        EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "Second");
+        EXPECT_EQ (main->getControlList().size(), 0);
+    }
+
+    TEST_F (MainComponentFixture, DeviceNoticesReachViewsAndLinks)
+    {
+        ports.addController();
+        main->timerCallback();
+        sentRequests();
+
+        deviceSends ({ 0x7E, 0x04, 0x03 });
+        EXPECT_EQ (main->getSnapshotView().getCurrentBank(), 3);
+
+        deviceSends ({ 0x7F, 0x00 }, "boot ok");
+        ASSERT_EQ (main->getLogView().getRows().size(), 1);
+        EXPECT_TRUE (main->getLogView().getRows()[0].endsWith (" boot ok"));
+
+        ports.findOpenInput ("in1")->deliver (juce::MidiMessage::programChange (5, 12));
+        MessagePump::runFor (20);
+        ASSERT_EQ (main->getMidiView().getRows().size(), 1);
+        EXPECT_TRUE (main->getMidiView().getRows()[0].endsWith (" 1,Program Change,5,12"));
+
+        deviceSends ({ 0x7E, 0x02 });
+        EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 7e", "02 01", "02 05" }));
+    }
+
+    TEST_F (MainComponentFixture, ClosesItsPortsWhenDestroyed)
+    {
+        ports.addController();
+        main->timerCallback();
+        EXPECT_EQ (ports.countOpenInputs(), 3);
+        main.reset();
+        EXPECT_EQ (ports.countOpenInputs(), 0);
+        EXPECT_EQ (ports.countOpenOutputs(), 0);
+    }
+}
