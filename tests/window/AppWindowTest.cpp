@@ -14,16 +14,20 @@ namespace
         XvfbSession xvfb;
         ASSERT_TRUE (xvfb.isRunning()) << "Xvfb did not start";
 
+        XClient x (xvfb.getDisplayName());
+        ASSERT_TRUE (x.isConnected());
+
         juce::StringPairArray environment;
         environment.set ("DISPLAY", xvfb.getDisplayName());
         TestProcess app (QUORVELIUM_APP_PATH, environment);
         ASSERT_TRUE (app.isStarted());
 
-        XClient x (xvfb.getDisplayName());
-        ASSERT_TRUE (x.isConnected());
-
         const auto window = x.waitForWindow ("Quorvelium", 30000);
         ASSERT_TRUE (window.has_value()) << "no window titled Quorvelium; stderr: " << app.readStandardError();
+
+        // Let the once-a-second poll run a few times with no MIDI system at all.
+        juce::Thread::sleep (3500);
+        EXPECT_FALSE (app.hasExited());
 
         EXPECT_EQ (x.getTitle (*window), "Quorvelium");
         const auto geometry = x.getGeometry (*window);
@@ -31,10 +35,6 @@ namespace
         EXPECT_EQ (geometry.getHeight(), 540);
         // Centred on the 1280 x 800 screen.
         EXPECT_EQ (geometry.getCentre(), juce::Point<int> (640, 400));
-
-        // Let the once-a-second poll run a few times with no MIDI system at all.
-        juce::Thread::sleep (3500);
-        EXPECT_FALSE (app.hasExited());
 
         const auto shot = x.capture (*window);
         ASSERT_EQ (shot.getWidth(), 800);

@@ -4,9 +4,25 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+namespace
+{
+    // Windows of the program under test come and go while we look at them.
+    int ignoreXError (Display*, XErrorEvent*) { return 0; }
+}
+
 XClient::XClient (const juce::String& displayName)
     : display (XOpenDisplay (displayName.toRawUTF8()))
 {
+    XSetErrorHandler (ignoreXError);
+
+    // A bare X server has no window manager to create the protocol atoms, and JUCE
+    // only looks them up: create them before the app starts, as a desktop would.
+    if (display != nullptr)
+    {
+        for (auto name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING" })
+            XInternAtom (display, name, False);
+        XSync (display, False);
+    }
 }
 
 XClient::~XClient()
@@ -17,64 +33,68 @@ XClient::~XClient()
 
 juce::String XClient::getTitle (unsigned long window)
 {
-    const auto utf8 = XInternAtom (display, "UTF8_STRING", False);
-    const auto netName = XInternAtom (display, "_NET_WM_NAME", False);
-
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-
-    if (XGetWindowProperty (display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &remaining, &data) == Success
-        && data != nullptr)
+    // JUCE stores the title as UTF-8 in WM_NAME; others use _NET_WM_NAME.
+    for (const auto property : { XInternAtom (display, "_NET_WM_NAME", False), static_cast<Atom> (XA_WM_NAME) })
     {
-        juce::String title = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (count));
-        XFree (data);
-        if (title.isNotEmpty())
-            return title;
-    }
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
 
-    char* name = nullptr;
-    if (XFetchName (display, window, &name) && name != nullptr)
-    {
-        juce::String title (name);
-        XFree (name);
-        return title;
+        if (XGetWindowProperty (display, window, property, 0, 1024, False, AnyPropertyType,
+                                &type, &format, &count, &remaining, &data) == Success && data != nullptr)
+        {
+            const auto title = format == 8 ? juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (count))
+                                           : juce::String();
+            XFree (data);
+            if (title.isNotEmpty())
+                return title;
+        }
     }
 
     return {};
 }
 
+std::optional<unsigned long> XClient::findWindow (const juce::String& title)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::optional<unsigned long> found;
+
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count))
+    {
+        for (unsigned int i = 0; i < count && ! found; ++i)
+        {
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes (display, children[i], &attributes)
+                && attributes.map_state == IsViewable
+                && getTitle (children[i]) == title)
+                found = children[i];
+        }
+
+        if (children != nullptr)
+            XFree (children);
+    }
+
+    return found;
+}
+
 std::optional<unsigned long> XClient::waitForWindow (const juce::String& title, int timeoutMilliseconds)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
+    std::optional<unsigned long> previous;
 
+    // A window may be replaced right after it first appears (JUCE recreates it when it
+    // switches to the native title bar): take one that is still there a moment later.
     do
     {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
+        const auto current = findWindow (title);
+        if (current && current == previous)
+            return current;
 
-        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count))
-        {
-            std::optional<unsigned long> found;
-            for (unsigned int i = 0; i < count && ! found; ++i)
-            {
-                XWindowAttributes attributes {};
-                if (XGetWindowAttributes (display, children[i], &attributes)
-                    && attributes.map_state == IsViewable
-                    && getTitle (children[i]) == title)
-                    found = children[i];
-            }
-
-            if (children != nullptr)
-                XFree (children);
-
-            if (found)
-                return found;
-        }
-
-        juce::Thread::sleep (50);
+        previous = current;
+        juce::Thread::sleep (300);
     }
     while (juce::Time::getMillisecondCounter() < deadline);
 

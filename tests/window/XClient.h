@@ -8,6 +8,7 @@
 class XClient
 {
 public:
+    // Connect before starting the program under test (see the constructor).
     explicit XClient (const juce::String& displayName);
     ~XClient();
 
@@ -24,5 +25,7 @@ public:
     void requestClose (unsigned long window);
 
 private:
+    std::optional<unsigned long> findWindow (const juce::String& title);
+
     struct _XDisplay* display = nullptr;
 };

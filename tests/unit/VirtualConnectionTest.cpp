@@ -1,0 +1,229 @@
+#include "app/MainComponent.h"
+#include "emulator/VirtualController.h"
+#include "emulator/VirtualMidiPortSystem.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestPlatform.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    // The main component's poll against the virtual controller behind the virtual ports.
+    struct VirtualConnection : public ::testing::Test
+    {
+        VirtualController controller;
+        VirtualMidiPortSystem ports;
+        TestPlatform platform { ports };
+        std::unique_ptr<MainComponent> main;
+
+        void SetUp() override
+        {
+            main = std::make_unique<MainComponent> (platform);
+            main->stopTimer();   // ticks are driven by the tests
+            MessagePump::runFor (20);
+        }
+
+        void TearDown() override
+        {
+            main.reset();
+            ports.unplug();
+            MessagePump::runFor (10);
+        }
+
+        // Lets the controller answer and the message thread dispatch.
+        void settle()
+        {
+            ASSERT_TRUE (controller.waitUntilIdle (5000));
+            MessagePump::runFor (30);
+        }
+
+        // Command and sub-command of each request the controller received, as "02 7f".
+        juce::StringArray takeRequests()
+        {
+            ([&] { ASSERT_TRUE (controller.waitUntilIdle (5000)); })();
+            juce::StringArray requests;
+            for (const auto& message : controller.getReceivedControlMessages())
+                requests.add (juce::String::toHexString (message.getSysExData() + 3, 2));
+            controller.clearReceived();
+            return requests;
+        }
+
+        bool showsTheDevice()
+        {
+            return main->getMonitor().getStatusText() == "Connected"
+                && main->getQuorvelInfo().getSerialText() == controller.getSerial()
+                && main->getQuorvelInfo().getHardwareText() == controller.getHwRevision()
+                && main->getFirmwareInfo().getVersionText() == "Firmware " + controller.getVersionText()
+                && main->getPresetInfo().getPresetNameText() == controller.getPresetName()
+                && main->getPresetInfo().getMemoryText() == juce::String (controller.getFreePercentage()) + "% free RAM";
+        }
+    };
+
+    TEST_F (VirtualConnection, PlugInShowsEverythingTheDeviceReports)
+    {
+        main->timerCallback();
+        EXPECT_EQ (main->getMonitor().getStatusText(), "Disconnected");
+
+        ports.plugIn (controller);
+        main->timerCallback();
+        settle();
+
+        EXPECT_TRUE (showsTheDevice());
+        EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 7f", "02 01", "02 7e" }));
+        EXPECT_GT (main->getControlList().size(), 36) << "the factory preset has several pages";
+
+        main->timerCallback();
+        EXPECT_TRUE (takeRequests().isEmpty()) << "everything has been answered";
+    }
+
+    TEST_F (VirtualConnection, WithTheRealTimerTheDeviceShowsWithinSeconds)
+    {
+        ports.plugIn (controller);
+        main->startTimer (MainComponent::pollIntervalMs);
+        EXPECT_TRUE (MessagePump::runUntil ([this] { return showsTheDevice(); }, 10000));
+    }
+
+    TEST_F (VirtualConnection, ASilentDeviceIsAskedEveryTick)
+    {
+        controller.setSilent (true);
+        ports.plugIn (controller);
+
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            main->timerCallback();
+            EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 7f", "02 01", "02 7e" })) << "tick " << tick;
+        }
+
+        EXPECT_EQ (main->getMonitor().getStatusText(), "Connected");
+        EXPECT_EQ (main->getQuorvelInfo().getSerialText(), "serial# N/A");
+
+        controller.setSilent (false);
+        main->timerCallback();
+        settle();
+        EXPECT_TRUE (showsTheDevice());
+    }
+
+    TEST_F (VirtualConnection, LateAnswersAreAppliedWhenTheyCome)
+    {
+        controller.setAnswerDelay (300);
+        ports.plugIn (controller);
+        main->timerCallback();
+        main->timerCallback();
+        EXPECT_EQ (takeRequests().size(), 6) << "asked twice before any answer";
+        EXPECT_TRUE (MessagePump::runUntil ([this] { return showsTheDevice(); }));
+    }
+
+    TEST_F (VirtualConnection, AnswersThatAreNotJson)
+    {
+        controller.setAnswerNonJson (true);
+        ports.plugIn (controller);
+        main->timerCallback();
+        settle();
+        takeRequests();
+
+        // The device information counts as answered; preset and memory are asked again.
+        main->timerCallback();
+        EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 01", "02 7e" }));
+        EXPECT_EQ (main->getQuorvelInfo().getSerialText(), "serial# N/A");
+        EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "no preset");
+    }
+
+    TEST_F (VirtualConnection, AnswersWithAnotherMakerIdentifierAreIgnored)
+    {
+        controller.setMakerIdentifierOverride ({ 0x00, 0x20, 0x29 });
+        ports.plugIn (controller);
+        main->timerCallback();
+        settle();
+        controller.sendLogMessage ("not for us");
+        settle();
+
+        EXPECT_EQ (main->getQuorvelInfo().getSerialText(), "serial# N/A");
+        EXPECT_TRUE (main->getLogView().getRows().isEmpty());
+        takeRequests();
+        main->timerCallback();
+        EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 7f", "02 01", "02 7e" }));
+    }
+
+    TEST_F (VirtualConnection, UnplugAndOtherDevices)
+    {
+        ports.addUnrelatedDevice ("Keyboard MIDI 1", "Keyboard MIDI 1");
+        ports.plugIn (controller);
+        main->timerCallback();
+        settle();
+        ASSERT_TRUE (showsTheDevice());
+        const auto hardware = controller.getHwRevision();
+        const auto memory = main->getPresetInfo().getMemoryText();
+
+        // Another device while connected: ports reopened, nothing asked again.
+        ports.addUnrelatedDevice ("Drum Pad", "");
+        takeRequests();
+        main->timerCallback();
+        settle();
+        EXPECT_TRUE (showsTheDevice());
+        EXPECT_TRUE (takeRequests().isEmpty());
+
+        ports.unplug();
+        main->timerCallback();
+        EXPECT_EQ (main->getMonitor().getStatusText(), "Disconnected");
+        EXPECT_EQ (main->getQuorvelInfo().getSerialText(), "serial# N/A");
+        EXPECT_EQ (main->getFirmwareInfo().getVersionText(), "Firmware N/A");
+        EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "no preset");
+        EXPECT_EQ (main->getQuorvelInfo().getHardwareText(), hardware);
+        EXPECT_EQ (main->getPresetInfo().getMemoryText(), memory);
+        EXPECT_GT (main->getControlList().size(), 0) << "the views keep their content";
+
+        ports.plugIn (controller);
+        main->timerCallback();
+        settle();
+        EXPECT_TRUE (showsTheDevice());
+    }
+
+    TEST_F (VirtualConnection, TabSwitchesLoadPresetAndSnapshots)
+    {
+        ports.plugIn (controller);
+        main->timerCallback();
+        settle();
+        takeRequests();
+
+        main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
+        MessagePump::runFor (30);
+        settle();
+        EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 05" }));
+        EXPECT_EQ (main->getSnapshotList().records.size(), controller.getSnapshotCount());
+        EXPECT_GT (controller.getSnapshotCount(), 0);
+
+        main->getTabs().setCurrentTabIndex (MainComponent::presetTab);
+        MessagePump::runFor (30);
+        EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 01" }));
+    }
+
+    TEST_F (VirtualConnection, TrafficReachesMonitorAndLog)
+    {
+        ports.plugIn (controller);
+        main->timerCallback();
+        settle();
+
+        controller.sendMusical (0, juce::MidiMessage::noteOn (2, 64, (juce::uint8) 99));
+        controller.sendMusical (1, juce::MidiMessage::controllerEvent (3, 74, 12));
+        controller.sendLogMessage ("encoder 4 turned");
+        controller.sendRaw (2, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1));   // not shown anywhere
+        settle();
+
+        const auto& midiRows = main->getMidiView().getRows();
+        ASSERT_EQ (midiRows.size(), 2);
+        EXPECT_TRUE (midiRows[0].endsWith (" 1,Note On,2,E3   99")) << midiRows[0];
+        EXPECT_TRUE (midiRows[1].endsWith (" 2,Controller,3,74    12")) << midiRows[1];
+        ASSERT_EQ (main->getLogView().getRows().size(), 1);
+        EXPECT_TRUE (main->getLogView().getRows()[0].endsWith (" encoder 4 turned"));
+
+        controller.sendBankNotice (7);
+        settle();
+        EXPECT_EQ (main->getSnapshotView().getCurrentBank(), 7);
+
+        // A change notice makes the app re-read memory, preset and snapshots.
+        takeRequests();
+        controller.sendChangeNotice();
+        settle();
+        EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 7e", "02 01", "02 05" }));
+    }
+}
