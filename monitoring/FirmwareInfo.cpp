@@ -1,0 +1,31 @@
+#include "monitoring/FirmwareInfo.h"
+
+#include "BinaryData.h"
+
+FirmwareInfo::FirmwareInfo()
+{
+    icon.setImage (juce::ImageCache::getFromMemory (BinaryData::firmware_png, BinaryData::firmware_pngSize),
+                   juce::RectanglePlacement::centred);
+    addAndMakeVisible (icon);
+    addAndMakeVisible (version);
+    addAndMakeVisible (updateButton);
+}
+
+void FirmwareInfo::paint (juce::Graphics& g)
+{
+    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+}
+
+void FirmwareInfo::resized()
+{
+    const auto w = getWidth();
+    icon.setBounds (6, 5, 36, 36);
+    // Full width on purpose: the panel clips the line.
+    version.setBounds (50, 0, w, 20);
+    updateButton.setBounds (55, 26, 80, 20);
+}
+
+void FirmwareInfo::setFirmwareVersion (const juce::String& versionText)
+{
+    version.setText ("Firmware " + versionText, juce::dontSendNotification);
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// The "kind,channel,data" part of a MIDI monitor row, e.g. "Note On,1,C3   100",
+// "SysEx,,f0 7d 01 f7" or "Unknown,0,f8". Depends on nothing but JUCE, so the
+// sanitizer build can compile it on its own.
+juce::String describeMidiMessage (const juce::MidiMessage& message);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Status panel with the list symbol, the loaded preset's name and the
+// device's free memory as text and as a bar of the used share.
+class PresetInfo : public juce::Component
+{
+public:
+    PresetInfo();
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    void setPresetName (const juce::String& text);
+
+    // A percentage of 0 or below means "unknown": the memory line is blanked
+    // and the bar hidden.
+    void setFreeMemory (int freePercentage);
+
+    juce::String getPresetNameText() const { return presetName.getText(); }
+    juce::String getMemoryText() const { return memory.getText(); }
+    bool isMemoryBarVisible() const { return memoryBar.isVisible(); }
+    double getMemoryBarValue() const { return memoryBar.getValue(); }
+
+private:
+    juce::ImageComponent icon;
+    juce::Label presetName;
+    juce::Label memory;
+    juce::Slider memoryBar;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetInfo)
+};

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include "monitoring/MidiView.h"
+#include "tests/unit/MonitoringTestImages.h"
+
+#include <array>
+
+namespace
+{
+    juce::String monitorRow (int i)
+    {
+        return juce::String (i) + " 1,Note On,1,C3   " + juce::String (i % 128);
+    }
+
+    TEST (MidiViewRows, The2001stMessageRemovesTheFirst)
+    {
+        MidiView view;
+
+        for (int i = 1; i <= 2000; ++i)
+            view.addMessage (monitorRow (i));
+
+        ASSERT_EQ (view.getNumRows(), 2000);
+        EXPECT_EQ (view.getRows()[0], monitorRow (1));
+
+        view.addMessage (monitorRow (2001));
+
+        EXPECT_EQ (view.getNumRows(), 2000);
+        EXPECT_EQ (view.getRows()[0], monitorRow (2));
+        EXPECT_EQ (view.getRows()[1999], monitorRow (2001));
+    }
+
+    TEST (MidiViewRows, After5000MessagesHoldsTheLast2000)
+    {
+        MidiView view;
+
+        for (int i = 1; i <= 5000; ++i)
+            view.addMessage (monitorRow (i));
+
+        ASSERT_EQ (view.getNumRows(), 2000);
+        EXPECT_EQ (view.getRows()[0], monitorRow (3001));
+        EXPECT_EQ (view.getRows()[1999], monitorRow (5000));
+    }
+
+    TEST (MidiViewRows, ClearEmptiesAndNewMessagesStartAtTheTop)
+    {
+        MidiView view;
+        view.setSize (600, 300);
+
+        for (int i = 1; i <= 50; ++i)
+            view.addMessage (monitorRow (i));
+
+        view.clear();
+        EXPECT_EQ (view.getNumRows(), 0);
+
+        view.addMessage ("7 1,Start,,");
+        ASSERT_EQ (view.getNumRows(), 1);
+        EXPECT_EQ (view.getRows()[0], "7 1,Start,,");
+        EXPECT_EQ (view.getTable().getViewport()->getViewPositionY(), 0);
+    }
+
+    TEST (MidiViewRows, ClearLogButtonClears)
+    {
+        MidiView view;
+        view.addMessage (monitorRow (1));
+
+        juce::TextButton* clearButton = nullptr;
+
+        for (auto* child : view.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Clear log")
+                clearButton = button;
+
+        ASSERT_NE (clearButton, nullptr);
+        ASSERT_TRUE (clearButton->onClick != nullptr);
+        clearButton->onClick();
+
+        EXPECT_EQ (view.getNumRows(), 0);
+    }
+
+    TEST (MidiViewRows, NewestRowIsScrolledIntoView)
+    {
+        MidiView view;
+        view.setSize (600, 300);
+
+        for (int i = 1; i <= 100; ++i)
+            view.addMessage (monitorRow (i));
+
+        auto& table = view.getTable();
+        const auto last = table.getRowPosition (99, true);
+
+        EXPECT_GT (table.getViewport()->getViewPositionY(), 0);
+        EXPECT_GE (last.getY(), 0);
+        EXPECT_LE (last.getBottom(), table.getHeight());
+    }
+
+    struct CellCase
+    {
+        const char* name;
+        const char* row;
+        std::array<const char*, 5> cells; // columns 1 to 5
+    };
+
+    TEST (MidiViewCells, SplitTimeThenCommaSeparatedFields)
+    {
+        const CellCase cases[] = {
+            { "note", "123456 1,Note On,1,C3   100", { "00:02:03.456", "1", "Note On", "1", "C3   100" } },
+            { "sysex has empty channel", "5 2,SysEx,,f0 01 f7", { "00:00:00.005", "2", "SysEx", "", "f0 01 f7" } },
+            { "start has empty channel and data", "9 1,Start,,", { "00:00:00.009", "1", "Start", "", "" } },
+            { "active sensing", "10 2,Unknown,0,fe", { "00:00:00.010", "2", "Unknown", "0", "fe" } },
+            { "fewer fields", "9 1,Note On", { "00:00:00.009", "1", "Note On", "", "" } },
+            { "no space", "42", { "00:00:00.042", "", "", "", "" } },
+            { "no number no space", "garbage", { "00:00:00.000", "", "", "", "" } },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+
+            for (int column = 1; column <= 5; ++column)
+                EXPECT_EQ (MidiView::cellText (c.row, column), juce::String (c.cells[(size_t) column - 1])) << "column " << column;
+        }
+    }
+
+    TEST (MidiViewCells, ColumnIdsMatchTheirHeaders)
+    {
+        MidiView view;
+        auto& header = view.getTable().getHeader();
+        const char* names[] = { "Time", "Port", "Message", "Channel", "Data" };
+
+        ASSERT_EQ (header.getNumColumns (true), 5);
+
+        for (int index = 0; index < 5; ++index)
+        {
+            const auto id = header.getColumnIdOfIndex (index, true);
+            EXPECT_EQ (id, index + 1);
+            EXPECT_EQ (header.getColumnName (id), names[index]);
+        }
+    }
+
+    struct LayoutCase
+    {
+        int width;
+        int height;
+        juce::Rectangle<int> table;
+        juce::Rectangle<int> clearButton;
+    };
+
+    TEST (MidiViewLayout, TableAboveAButtonStrip)
+    {
+        const LayoutCase cases[] = {
+            { 600, 400, { 0, 0, 600, 360 }, { 488, 368, 104, 24 } },
+            { 100, 300, { 0, 0, 100, 260 }, { 8, 268, 84, 24 } },   // narrower than the slot
+            { 300, 30, { 0, 0, 300, 0 }, { 188, 8, 104, 14 } },     // lower than the strip
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height));
+            MidiView view;
+            view.setSize (c.width, c.height);
+
+            juce::Component* clearButton = view.getChildComponent (1);
+            EXPECT_EQ (view.getTable().getBounds(), c.table);
+            EXPECT_EQ (clearButton->getBounds(), c.clearButton);
+        }
+    }
+
+    // Stretch-to-fit is switched on after the first layout, so from the next
+    // resize on the columns follow the table's width (within their limits).
+    TEST (MidiViewLayout, ColumnsFollowTheTableWidthAfterTheFirstLayout)
+    {
+        MidiView view;
+        view.setSize (600, 300);
+        auto& header = view.getTable().getHeader();
+        EXPECT_TRUE (header.isStretchToFitActive());
+
+        view.setSize (700, 300);
+        const auto narrow = header.getTotalWidth();
+        view.setSize (1100, 300);
+        const auto wide = header.getTotalWidth();
+
+        // At 1100 pixels no limit binds; column widths are rounded down.
+        EXPECT_GT (wide, narrow);
+        EXPECT_NEAR (wide, view.getTable().getVisibleContentWidth(), 5);
+    }
+
+    TEST (MidiViewPicture, SelectedAndOddRowsAreTinted)
+    {
+        MidiView view;
+        view.setSize (640, 240);
+        view.setSize (660, 240);
+
+        view.addMessage ("1000 1,Note On,1,C3   100");
+        view.addMessage ("1250 1,Note Off,1,C3   0");
+        view.addMessage ("2000 2,SysEx,,f0 7d 01 02 f7");
+        view.addMessage ("3000 1,Start,,");
+        view.addMessage ("3500 2,Unknown,0,fe");
+
+        auto& table = view.getTable();
+        table.selectRow (2);
+
+        const auto image = MonitoringTestImages::render (view, "MidiView.png");
+
+        auto& lf = view.getLookAndFeel();
+        const auto background = lf.findColour (juce::ListBox::backgroundColourId);
+        const auto oddRow = background.interpolatedWith (lf.findColour (juce::ListBox::textColourId), 0.03f);
+
+        // A point in the Channel column, right of its short text and left of the separator.
+        const auto channelColumn = table.getHeader().getColumnPosition (3);
+        const auto x = table.getX() + channelColumn.getRight() - 6;
+        const auto rowMiddle = [&] (int row) { return table.getY() + table.getRowPosition (row, true).getCentreY(); };
+
+        EXPECT_EQ (image.getPixelAt (x, rowMiddle (0)), background);
+        EXPECT_EQ (image.getPixelAt (x, rowMiddle (1)), oddRow);
+        EXPECT_NE (oddRow, background);
+        EXPECT_EQ (image.getPixelAt (x, rowMiddle (2)).getARGB(), 0xFFADD8E6u);
+        EXPECT_EQ (image.getPixelAt (x, rowMiddle (3)), oddRow);
+
+        // The one-pixel separator at each cell's right edge, also on the selected row.
+        const auto timeColumn = table.getHeader().getColumnPosition (0);
+        EXPECT_EQ (image.getPixelAt (table.getX() + timeColumn.getRight() - 1, rowMiddle (2)), background);
+        EXPECT_EQ (image.getPixelAt (table.getX() + timeColumn.getRight() - 1, rowMiddle (1)), background);
+
+        // Selected text is dark blue.
+        bool darkBlueText = false;
+        const auto selected = table.getRowPosition (2, true).translated (table.getX(), table.getY());
+
+        for (int px = selected.getX(); px < selected.getX() + timeColumn.getWidth(); ++px)
+            for (int py = selected.getY(); py < selected.getBottom(); ++py)
+                if (const auto p = image.getPixelAt (px, py); p.getBlue() > 100 && p.getRed() < 60 && p.getGreen() < 60)
+                    darkBlueText = true;
+
+        EXPECT_TRUE (darkBlueText);
+    }
+}
