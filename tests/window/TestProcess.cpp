@@ -1,12 +1,17 @@
 #include "tests/window/TestProcess.h"
 
 #include <csignal>
+#include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-TestProcess::TestProcess (const juce::String& executable, const juce::StringPairArray& environment)
+TestProcess::TestProcess (const juce::String& executable, const juce::StringPairArray& environment, const juce::StringArray& arguments)
 {
+    std::vector<std::string> argumentStrings { executable.toStdString() };
+    for (const auto& argument : arguments)
+        argumentStrings.push_back (argument.toStdString());
     stdoutFile.getFile().create();
     stderrFile.getFile().create();
     const auto outPath = stdoutFile.getFile().getFullPathName();
@@ -24,7 +29,11 @@ TestProcess::TestProcess (const juce::String& executable, const juce::StringPair
         dup2 (in, STDIN_FILENO);
         dup2 (out, STDOUT_FILENO);
         dup2 (err, STDERR_FILENO);
-        execl (executable.toRawUTF8(), executable.toRawUTF8(), (char*) nullptr);
+        std::vector<char*> argv;
+        for (auto& argument : argumentStrings)
+            argv.push_back (argument.data());
+        argv.push_back (nullptr);
+        execv (executable.toRawUTF8(), argv.data());
         _exit (127);
     }
 }

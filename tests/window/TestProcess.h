@@ -10,7 +10,7 @@
 class TestProcess
 {
 public:
-    TestProcess (const juce::String& executable, const juce::StringPairArray& environment);
+    TestProcess (const juce::String& executable, const juce::StringPairArray& environment, const juce::StringArray& arguments = {});
     ~TestProcess();
 
     bool isStarted() const noexcept { return pid > 0; }
