@@ -1,0 +1,31 @@
+#include "emulator/DemoPlatform.h"
+
+#include <iostream>
+
+DemoPlatform::DemoPlatform()
+{
+    controller.onTrace = [] (const juce::String& line) { std::cout << line << std::endl; };
+    portSystem.plugIn (controller);
+    controller.setMusicalTraffic (true);
+    controller.setPeriodicLogging (true);
+}
+
+DemoPlatform::~DemoPlatform()
+{
+    portSystem.unplug();
+}
+
+MidiPortSystem& DemoPlatform::getMidiPorts()
+{
+    return portSystem;
+}
+
+VirtualController& DemoPlatform::getController()
+{
+    return controller;
+}
+
+VirtualMidiPortSystem& DemoPlatform::getPortSystem()
+{
+    return portSystem;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/Platform.h"
+#include "emulator/VirtualController.h"
+#include "emulator/VirtualMidiPortSystem.h"
+
+// The demo runs the application against a virtual controller that is plugged
+// in from the start, plays and logs, and prints the control-port conversation
+// to standard output.
+class DemoPlatform : public Platform
+{
+public:
+    DemoPlatform();
+    ~DemoPlatform() override;
+
+    MidiPortSystem& getMidiPorts() override;
+
+    VirtualController& getController();
+    VirtualMidiPortSystem& getPortSystem();
+
+private:
+    VirtualController controller;     // declared first: outlives the port system
+    VirtualMidiPortSystem portSystem; // unplugs the controller when destroyed
+
+    JUCE_DECLARE_NON_COPYABLE (DemoPlatform)
+};

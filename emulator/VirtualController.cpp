@@ -1,0 +1,702 @@
+#include "emulator/VirtualController.h"
+
+#include "device/MakerIdentifier.h"
+#include "emulator/CompactJson.h"
+#include "emulator/ControllerFrame.h"
+#include "emulator/FactoryContent.h"
+
+namespace
+{
+// Clearly not JSON: the parser wants '{' or '[' first.
+const char* const nonJsonAnswer = "busy <try again later>";
+
+std::chrono::steady_clock::duration millis (double milliseconds)
+{
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration> (
+        std::chrono::duration<double, std::milli> (milliseconds));
+}
+} // namespace
+
+VirtualController::VirtualController()
+    : serial (FactoryContent::serial),
+      versionText (FactoryContent::versionText),
+      hwRevision (FactoryContent::hwRevision),
+      preset (FactoryContent::createPresetDocument())
+{
+    FactoryContent::fillSnapshots (snapshots);
+    recomputeFreePercentage();
+    worker = std::thread ([this] { run(); });
+}
+
+VirtualController::~VirtualController()
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        stopping = true;
+    }
+
+    wake.notify_all();
+    worker.join();
+}
+
+//==============================================================================
+void VirtualController::setOutputSink (OutputSink newSink)
+{
+    const std::lock_guard<std::mutex> guard (sinkLock);
+    sink = std::move (newSink);
+}
+
+void VirtualController::receive (int port, const juce::MidiMessage& message)
+{
+    // The musical inputs play nothing; only the control port is listened to.
+    if (port != controlPort)
+        return;
+
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        receivedControl.add (message);
+        incoming.push_back (message);
+    }
+
+    wake.notify_all();
+}
+
+//==============================================================================
+void VirtualController::setMusicalTraffic (bool shouldPlay)
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        musicalTraffic = shouldPlay;
+        poked = true;
+    }
+
+    wake.notify_all();
+}
+
+void VirtualController::setPeriodicLogging (bool shouldLog)
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        periodicLogging = shouldLog;
+        poked = true;
+    }
+
+    wake.notify_all();
+}
+
+void VirtualController::setFrontPanelActivity (bool shouldBeActive)
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        frontPanelActivity = shouldBeActive;
+        poked = true;
+    }
+
+    wake.notify_all();
+}
+
+void VirtualController::setSilent (bool shouldBeSilent)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    silent = shouldBeSilent;
+}
+
+void VirtualController::setAnswerNonJson (bool shouldAnswerNonJson)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    answerNonJson = shouldAnswerNonJson;
+}
+
+void VirtualController::setMakerIdentifierOverride (std::array<std::uint8_t, 3> maker)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    makerOverride = maker;
+}
+
+void VirtualController::clearMakerIdentifierOverride()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    makerOverride.reset();
+}
+
+void VirtualController::setAnswerDelay (int milliseconds)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    answerDelayMs = juce::jmax (0, milliseconds);
+}
+
+//==============================================================================
+void VirtualController::sendLogMessage (const juce::String& text)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    queueText (commandSystem, systemLog, text, Clock::now());
+}
+
+void VirtualController::sendChangeNotice()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    queueFrame (commandStatus, statusChanged, nullptr, 0, Clock::now());
+}
+
+void VirtualController::sendSnapshotNotice()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    queueFrame (commandStatus, statusSnapshotsChanged, nullptr, 0, Clock::now());
+}
+
+void VirtualController::sendBankNotice (int bank)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto byte = (std::uint8_t) bank;
+    queueFrame (commandStatus, statusBank, &byte, 1, Clock::now());
+}
+
+void VirtualController::sendMusical (int port, const juce::MidiMessage& message)
+{
+    jassert (port == 0 || port == 1);
+
+    if (port == 0 || port == 1)
+        sendRaw (port, message);
+}
+
+void VirtualController::sendRaw (int port, const juce::MidiMessage& message)
+{
+    if (port < 0 || port >= numPorts)
+        return;
+
+    const std::lock_guard<std::mutex> guard (lock);
+    queue (port, message, Clock::now());
+}
+
+//==============================================================================
+bool VirtualController::frontPanelSelectBank (int bank)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+
+    if (bank < 0 || bank >= VirtualSnapshotStore::numBanks)
+        return false;
+
+    selectedBank = bank;
+    const auto byte = (std::uint8_t) bank;
+    queueFrame (commandStatus, statusBank, &byte, 1, Clock::now());
+    return true;
+}
+
+bool VirtualController::frontPanelStoreSnapshot (int bank, int slot, const StoredSnapshot& snapshot)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+
+    if (! snapshots.store (bank, slot, snapshot))
+        return false;
+
+    queueFrame (commandStatus, statusSnapshotsChanged, nullptr, 0, Clock::now());
+    return true;
+}
+
+bool VirtualController::frontPanelLoadPreset (const juce::String& document)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+
+    if (! replacePreset (document))
+        return false;
+
+    queueFrame (commandStatus, statusChanged, nullptr, 0, Clock::now());
+    return true;
+}
+
+//==============================================================================
+bool VirtualController::waitUntilIdle (int timeoutMilliseconds) const
+{
+    std::unique_lock<std::mutex> guard (lock);
+    return idleState.wait_for (guard, std::chrono::milliseconds (timeoutMilliseconds), [this] { return isIdle(); });
+}
+
+bool VirtualController::isIdle() const
+{
+    // A poke may have asked for something the thread has not got round to yet.
+    return incoming.empty() && ! busy && ! poked && (outgoing.empty() || outgoing.begin()->first > Clock::now());
+}
+
+juce::Array<juce::MidiMessage> VirtualController::getReceivedControlMessages() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return receivedControl;
+}
+
+void VirtualController::clearReceived()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    receivedControl.clear();
+}
+
+juce::String VirtualController::getSerial() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return serial;
+}
+
+juce::String VirtualController::getVersionText() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return versionText;
+}
+
+juce::String VirtualController::getHwRevision() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return hwRevision;
+}
+
+void VirtualController::setIdentity (const juce::String& newSerial, const juce::String& newVersionText,
+                                     const juce::String& newHwRevision)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    serial = newSerial;
+    versionText = newVersionText;
+    hwRevision = newHwRevision;
+}
+
+int VirtualController::getFreePercentage() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return freePercentage;
+}
+
+void VirtualController::setFreePercentage (int percentage)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    freePercentage = percentage;
+}
+
+juce::String VirtualController::getPresetName() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return preset.getProperty ("name", {}).toString();
+}
+
+juce::String VirtualController::getPresetDocument() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return CompactJson::toString (preset);
+}
+
+bool VirtualController::setPresetDocument (const juce::String& document)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return replacePreset (document);
+}
+
+int VirtualController::getSelectedBank() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return selectedBank;
+}
+
+bool VirtualController::setSelectedBank (int bank)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+
+    if (bank < 0 || bank >= VirtualSnapshotStore::numBanks)
+        return false;
+
+    selectedBank = bank;
+    return true;
+}
+
+std::optional<StoredSnapshot> VirtualController::getSnapshot (int bank, int slot) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return snapshots.get (bank, slot);
+}
+
+bool VirtualController::setSnapshot (int bank, int slot, const StoredSnapshot& snapshot)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return snapshots.store (bank, slot, snapshot);
+}
+
+bool VirtualController::removeSnapshot (int bank, int slot)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return snapshots.remove (bank, slot);
+}
+
+void VirtualController::clearSnapshots()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    snapshots.clear();
+}
+
+int VirtualController::getSnapshotCount() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return snapshots.count();
+}
+
+//==============================================================================
+void VirtualController::run()
+{
+    std::unique_lock<std::mutex> guard (lock);
+
+    while (! stopping)
+    {
+        if (! incoming.empty())
+        {
+            const auto message = incoming.front();
+            incoming.pop_front();
+            busy = true;
+            guard.unlock();
+            handleFromApp (message);
+            guard.lock();
+            busy = false;
+            continue;
+        }
+
+        if (! outgoing.empty() && outgoing.begin()->first <= Clock::now())
+        {
+            const auto item = outgoing.begin()->second;
+            outgoing.erase (outgoing.begin());
+            busy = true;
+            guard.unlock();
+            deliver (item);
+            guard.lock();
+            busy = false;
+            continue;
+        }
+
+        poked = false;
+        busy = true;
+        guard.unlock();
+        auto wakeAt = runOwnActivity (Clock::now());
+        guard.lock();
+        busy = false;
+
+        if (! outgoing.empty())
+            wakeAt = std::min (wakeAt, outgoing.begin()->first);
+
+        idleState.notify_all();
+        wake.wait_until (guard, wakeAt, [this] { return stopping || poked || ! incoming.empty(); });
+    }
+}
+
+VirtualController::Clock::time_point VirtualController::runOwnActivity (Clock::time_point now)
+{
+    bool trafficWanted, loggingWanted, panelWanted;
+
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        trafficWanted = musicalTraffic;
+        loggingWanted = periodicLogging;
+        panelWanted = frontPanelActivity;
+    }
+
+    auto wakeAt = now + std::chrono::seconds (1);
+    std::vector<MusicalTrafficGenerator::Event> events;
+
+    if (trafficWanted)
+    {
+        // After a stall carry on from now rather than catching up in a burst.
+        if (! trafficRunning || now - nextPulseAt > std::chrono::milliseconds (100))
+            nextPulseAt = now;
+
+        trafficRunning = true;
+
+        while (nextPulseAt <= now)
+        {
+            for (auto& event : traffic.nextPulse())
+                events.push_back (std::move (event));
+
+            nextPulseAt += millis (MusicalTrafficGenerator::getPulseIntervalMs());
+        }
+
+        wakeAt = std::min (wakeAt, nextPulseAt);
+    }
+    else if (trafficRunning)
+    {
+        // No hanging notes when the player stops.
+        trafficRunning = false;
+        events = traffic.silence();
+    }
+
+    juce::String logLine;
+
+    if (loggingWanted)
+    {
+        if (! loggingRunning)
+            nextLogAt = now + std::chrono::milliseconds (300);
+
+        loggingRunning = true;
+
+        if (nextLogAt <= now)
+        {
+            logLine = logs.nextLine();
+            nextLogAt = now + std::chrono::milliseconds (logs.nextIntervalMs());
+        }
+
+        wakeAt = std::min (wakeAt, nextLogAt);
+    }
+    else
+    {
+        loggingRunning = false;
+    }
+
+    if (panelWanted)
+    {
+        if (! panelRunning)
+            nextPanelAt = now + std::chrono::seconds (20 + panelRandom.nextInt (21));
+
+        panelRunning = true;
+
+        if (nextPanelAt <= now)
+        {
+            runFrontPanelAction();
+            nextPanelAt = now + std::chrono::seconds (20 + panelRandom.nextInt (21));
+        }
+
+        wakeAt = std::min (wakeAt, nextPanelAt);
+    }
+    else
+    {
+        panelRunning = false;
+    }
+
+    const std::lock_guard<std::mutex> guard (lock);
+
+    for (const auto& event : events)
+        queue (event.port, event.message, now);
+
+    if (logLine.isNotEmpty())
+        queueText (commandSystem, systemLog, logLine, now);
+
+    return wakeAt;
+}
+
+void VirtualController::runFrontPanelAction()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto now = Clock::now();
+
+    switch (panelRandom.nextInt (3))
+    {
+        case 0:
+        {
+            selectedBank = (selectedBank + 1 + panelRandom.nextInt (VirtualSnapshotStore::numBanks - 1))
+                           % VirtualSnapshotStore::numBanks;
+            const auto byte = (std::uint8_t) selectedBank;
+            queueFrame (commandStatus, statusBank, &byte, 1, now);
+            break;
+        }
+
+        case 1:
+        {
+            for (int slot = 0; slot < VirtualSnapshotStore::slotsPerBank; ++slot)
+            {
+                if (! snapshots.get (selectedBank, slot).has_value())
+                {
+                    const auto& palette = FactoryContent::palette();
+                    snapshots.store (selectedBank, slot,
+                                     { "Capture " + juce::String (++captureCount), palette[panelRandom.nextInt (palette.size())] });
+                    queueFrame (commandStatus, statusSnapshotsChanged, nullptr, 0, now);
+                    break;
+                }
+            }
+
+            break;
+        }
+
+        default:
+        {
+            const auto* controls = preset.getProperty ("controls", {}).getArray();
+
+            if (controls == nullptr || controls->isEmpty())
+                break;
+
+            if (auto* control = controls->getReference (panelRandom.nextInt (controls->size())).getDynamicObject())
+            {
+                const auto& palette = FactoryContent::palette();
+                control->setProperty ("color", palette[panelRandom.nextInt (palette.size())]);
+                recomputeFreePercentage();
+                queueFrame (commandStatus, statusChanged, nullptr, 0, now);
+            }
+
+            break;
+        }
+    }
+}
+
+//==============================================================================
+void VirtualController::handleFromApp (const juce::MidiMessage& message)
+{
+    if (! message.isSysEx())
+        return;
+
+    trace (ProtocolTrace::Direction::appToDevice, message);
+
+    const auto frame = ControllerFrame::parse (message);
+
+    if (! frame.has_value() || frame->maker != makerIdentifier)
+        return;
+
+    const std::lock_guard<std::mutex> guard (lock);
+
+    if (! silent)
+        handleRequest (*frame);
+}
+
+void VirtualController::handleRequest (const ControllerFrame& frame)
+{
+    const auto due = Clock::now() + std::chrono::milliseconds (answerDelayMs);
+    const auto* payload = static_cast<const std::uint8_t*> (frame.payload.getData());
+    const auto payloadSize = frame.payload.getSize();
+
+    const auto acknowledge = [&] (bool accepted)
+    {
+        queueFrame (commandStatus, accepted ? statusAccepted : statusRejected, nullptr, 0, due);
+    };
+
+    switch ((frame.command << 8) | frame.subCommand)
+    {
+        case (commandRequest << 8) | kindDeviceInfo:
+            answerData (kindDeviceInfo, deviceInfoJson(), due);
+            break;
+
+        case (commandRequest << 8) | kindMemory:
+        {
+            auto* report = new juce::DynamicObject();
+            report->setProperty ("freePercentage", freePercentage);
+            answerData (kindMemory, CompactJson::toString (juce::var (report)), due);
+            break;
+        }
+
+        case (commandRequest << 8) | kindPreset:
+            answerData (kindPreset, CompactJson::toString (preset), due);
+            break;
+
+        case (commandRequest << 8) | kindSnapshotList:
+            answerData (kindSnapshotList, CompactJson::toString (snapshots.toVar()), due);
+            break;
+
+        case (commandData << 8) | kindPreset:
+            acknowledge (replacePreset (frame.getPayloadText()));
+            break;
+
+        case (commandUpdate << 8) | kindSnapshot:
+        {
+            // Bank and slot come from the two bytes; the JSON after them gives name and colour.
+            bool stored = false;
+
+            if (payloadSize >= 2)
+            {
+                juce::var parsed;
+                const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (payload + 2), (int) payloadSize - 2);
+
+                if (juce::JSON::parse (text, parsed).wasOk() && parsed.getDynamicObject() != nullptr)
+                    stored = snapshots.store (payload[0], payload[1],
+                                              { parsed.getProperty ("name", {}).toString(),
+                                                parsed.getProperty ("color", {}).toString() });
+            }
+
+            acknowledge (stored);
+            break;
+        }
+
+        case (commandRemove << 8) | kindSnapshot:
+            acknowledge (payloadSize >= 2 && snapshots.remove (payload[0], payload[1]));
+            break;
+
+        case (commandMove << 8) | kindSnapshot:
+            acknowledge (payloadSize >= 4 && snapshots.move (payload[0], payload[1], payload[2], payload[3]));
+            break;
+
+        case (commandStatus << 8) | statusBank:
+        {
+            const bool valid = payloadSize >= 1 && payload[0] < VirtualSnapshotStore::numBanks;
+
+            if (valid)
+                selectedBank = payload[0];
+
+            acknowledge (valid);
+            break;
+        }
+
+        case (commandSystem << 8) | systemBootloader:
+            // Restart into the USB HID bootloader: belongs with the bootloader
+            // stand-in. Until that exists the request is ignored.
+            break;
+
+        default:
+            break; // unknown requests go unanswered, as on the device
+    }
+}
+
+void VirtualController::answerData (std::uint8_t kind, const juce::String& json, Clock::time_point due)
+{
+    queueText (commandData, kind, answerNonJson ? juce::String (nonJsonAnswer) : json, due);
+}
+
+juce::String VirtualController::deviceInfoJson() const
+{
+    auto* info = new juce::DynamicObject();
+    info->setProperty ("serial", serial);
+    info->setProperty ("versionText", versionText);
+    info->setProperty ("hwRevision", hwRevision);
+    return CompactJson::toString (juce::var (info));
+}
+
+bool VirtualController::replacePreset (const juce::String& document)
+{
+    juce::var parsed;
+
+    // The JSON parser takes an empty text for an empty document, and var calls
+    // arrays objects too; the device wants a real object.
+    if (! juce::JSON::parse (document, parsed).wasOk() || parsed.getDynamicObject() == nullptr)
+        return false;
+
+    preset = parsed;
+    recomputeFreePercentage();
+    return true;
+}
+
+void VirtualController::recomputeFreePercentage()
+{
+    const auto used = (juce::int64) CompactJson::toString (preset).getNumBytesAsUTF8();
+    freePercentage = (int) juce::jlimit ((juce::int64) 0, (juce::int64) 100,
+                                         (presetMemoryBytes - used) * 100 / presetMemoryBytes);
+}
+
+//==============================================================================
+void VirtualController::queueFrame (std::uint8_t command, std::uint8_t subCommand, const void* payload, size_t size,
+                                    Clock::time_point due)
+{
+    queue (controlPort, ControllerFrame::build (makerOverride.value_or (makerIdentifier), command, subCommand, payload, size), due);
+}
+
+void VirtualController::queueText (std::uint8_t command, std::uint8_t subCommand, const juce::String& text,
+                                   Clock::time_point due)
+{
+    queueFrame (command, subCommand, text.toRawUTF8(), text.getNumBytesAsUTF8(), due);
+}
+
+void VirtualController::queue (int port, const juce::MidiMessage& message, Clock::time_point due)
+{
+    outgoing.emplace (due, Outgoing { port, message });
+    poked = true;
+    wake.notify_all();
+}
+
+void VirtualController::deliver (const Outgoing& item)
+{
+    if (item.port == controlPort && item.message.isSysEx())
+        trace (ProtocolTrace::Direction::deviceToApp, item.message);
+
+    const std::lock_guard<std::mutex> guard (sinkLock);
+
+    if (sink)
+        sink (item.port, item.message);
+}
+
+void VirtualController::trace (ProtocolTrace::Direction direction, const juce::MidiMessage& message)
+{
+    if (onTrace)
+        onTrace (ProtocolTrace::formatLine (direction, message));
+}

@@ -1,0 +1,236 @@
+#pragma once
+
+#include "emulator/FirmwareLogGenerator.h"
+#include "emulator/MusicalTrafficGenerator.h"
+#include "emulator/ProtocolTrace.h"
+#include "emulator/StoredSnapshot.h"
+#include "emulator/VirtualSnapshotStore.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+class ControllerFrame;
+
+// An in-process Quorvelium: three ports each way (0 and 1 musical, 2 control),
+// the device's side of the control protocol, and the traffic a controller in
+// use produces by itself.
+//
+// Everything it sends leaves from its own thread, as from a real MIDI input;
+// what it receives is only queued by the caller and handled on that thread,
+// in order. All public operations are thread-safe.
+class VirtualController
+{
+public:
+    static constexpr int numPorts = 3;
+    static constexpr int controlPort = 2;
+
+    // Memory for the loaded preset; the free percentage is what the preset leaves.
+    static constexpr int presetMemoryBytes = 65536;
+
+    using OutputSink = std::function<void (int port, const juce::MidiMessage& message)>;
+
+    VirtualController();
+    ~VirtualController();
+
+    //==============================================================================
+    // Connection to a port system.
+
+    // Called on the controller's thread for each message it sends. Once this
+    // returns, the previous sink is no longer running. Not to be called from
+    // inside the sink.
+    void setOutputSink (OutputSink newSink);
+
+    // A message the app sent on the controller's input `port`. Only queues it.
+    void receive (int port, const juce::MidiMessage& message);
+
+    // One line per SysEx frame on the control port, in either direction
+    // (see ProtocolTrace); called on the controller's thread. Set it before the
+    // controller is connected or sends anything.
+    std::function<void (const juce::String& line)> onTrace;
+
+    //==============================================================================
+    // What the controller does by itself; all off by default so tests are quiet.
+
+    void setMusicalTraffic (bool shouldPlay);
+    void setPeriodicLogging (bool shouldLog);
+
+    // Every 20 to 40 seconds someone at the device changes the bank, captures a
+    // snapshot or recolours a control, and the device announces it.
+    void setFrontPanelActivity (bool shouldBeActive);
+
+    //==============================================================================
+    // Misbehaviour for tests.
+
+    // Requests are neither acted on nor answered, like a hung firmware.
+    void setSilent (bool shouldBeSilent);
+
+    // Every data request (02 k) is answered with a text that is not JSON.
+    void setAnswerNonJson (bool shouldAnswerNonJson);
+
+    // Everything sent on the control port carries this maker identifier. Requests
+    // are still understood only with the real one.
+    void setMakerIdentifierOverride (std::array<std::uint8_t, 3> maker);
+    void clearMakerIdentifierOverride();
+
+    // Answers and acknowledgements leave this much later than the request was handled.
+    void setAnswerDelay (int milliseconds);
+
+    //==============================================================================
+    // Sends on demand. None of them is delayed or silenced.
+
+    void sendLogMessage (const juce::String& text);
+    void sendChangeNotice();
+    void sendSnapshotNotice();
+    void sendBankNotice (int bank);
+    void sendMusical (int port, const juce::MidiMessage& message); // port 0 or 1
+    void sendRaw (int port, const juce::MidiMessage& message);     // any port, unchanged
+
+    //==============================================================================
+    // The device's own front panel: each change is made and announced.
+
+    bool frontPanelSelectBank (int bank);
+    bool frontPanelStoreSnapshot (int bank, int slot, const StoredSnapshot& snapshot);
+    bool frontPanelLoadPreset (const juce::String& document);
+
+    //==============================================================================
+    // Inspection and state.
+
+    // Waits until everything received so far has been handled and everything
+    // already due has been sent. False when that takes longer than the timeout,
+    // which is bound to happen while musical traffic or logging keep it busy.
+    bool waitUntilIdle (int timeoutMilliseconds) const;
+
+    // What the app sent on the control port, in order of arrival.
+    juce::Array<juce::MidiMessage> getReceivedControlMessages() const;
+    void clearReceived();
+
+    juce::String getSerial() const;
+    juce::String getVersionText() const;
+    juce::String getHwRevision() const;
+    void setIdentity (const juce::String& serial, const juce::String& versionText, const juce::String& hwRevision);
+
+    int getFreePercentage() const;
+    // Holds until the next preset is loaded, which recomputes it.
+    void setFreePercentage (int percentage);
+
+    juce::String getPresetName() const;
+    juce::String getPresetDocument() const;
+    // False, changing nothing, unless the text is a JSON object.
+    bool setPresetDocument (const juce::String& document);
+
+    int getSelectedBank() const;
+    bool setSelectedBank (int bank);
+
+    std::optional<StoredSnapshot> getSnapshot (int bank, int slot) const;
+    bool setSnapshot (int bank, int slot, const StoredSnapshot& snapshot);
+    bool removeSnapshot (int bank, int slot);
+    void clearSnapshots();
+    int getSnapshotCount() const;
+
+    // Command and sub-command bytes of the control protocol.
+    enum : std::uint8_t
+    {
+        commandData = 0x01,
+        commandRequest = 0x02,
+        commandUpdate = 0x04,
+        commandRemove = 0x05,
+        commandMove = 0x06,
+        commandStatus = 0x7E,
+        commandSystem = 0x7F,
+
+        kindPreset = 0x01,
+        kindSnapshotList = 0x05,
+        kindSnapshot = 0x06,
+        kindMemory = 0x7E,
+        kindDeviceInfo = 0x7F,
+
+        statusRejected = 0x00,
+        statusAccepted = 0x01,
+        statusChanged = 0x02,
+        statusSnapshotsChanged = 0x03,
+        statusBank = 0x04,
+
+        systemLog = 0x00,
+        systemBootloader = 0x7F
+    };
+
+private:
+    using Clock = std::chrono::steady_clock;
+    using Maker = std::array<std::uint8_t, 3>;
+
+    struct Outgoing
+    {
+        int port;
+        juce::MidiMessage message;
+    };
+
+    void run();
+    Clock::time_point runOwnActivity (Clock::time_point now);
+    void runFrontPanelAction();
+    void handleFromApp (const juce::MidiMessage& message);
+    void deliver (const Outgoing& item);
+    void trace (ProtocolTrace::Direction direction, const juce::MidiMessage& message);
+
+    // The helpers below expect `lock` to be held.
+    void handleRequest (const ControllerFrame& frame);
+    void answerData (std::uint8_t kind, const juce::String& json, Clock::time_point due);
+    void queueFrame (std::uint8_t command, std::uint8_t subCommand, const void* payload, size_t size, Clock::time_point due);
+    void queueText (std::uint8_t command, std::uint8_t subCommand, const juce::String& text, Clock::time_point due);
+    void queue (int port, const juce::MidiMessage& message, Clock::time_point due);
+    bool replacePreset (const juce::String& document);
+    void recomputeFreePercentage();
+    bool isIdle() const;
+    juce::String deviceInfoJson() const;
+
+    mutable std::mutex lock;
+    mutable std::condition_variable wake;      // the controller's thread waits on it
+    mutable std::condition_variable idleState; // waitUntilIdle waits on it
+
+    juce::String serial, versionText, hwRevision;
+    int freePercentage = 0;
+    juce::var preset;
+    VirtualSnapshotStore snapshots;
+    int selectedBank = 0;
+
+    bool musicalTraffic = false;
+    bool periodicLogging = false;
+    bool frontPanelActivity = false;
+    bool silent = false;
+    bool answerNonJson = false;
+    std::optional<Maker> makerOverride;
+    int answerDelayMs = 0;
+
+    juce::Array<juce::MidiMessage> receivedControl;
+    std::deque<juce::MidiMessage> incoming;
+    std::multimap<Clock::time_point, Outgoing> outgoing; // equal times keep their order
+    bool busy = false;
+    bool poked = false;
+    bool stopping = false;
+
+    // Touched by the controller's thread only.
+    MusicalTrafficGenerator traffic;
+    FirmwareLogGenerator logs;
+    juce::Random panelRandom { 0x9a7e1 };
+    int captureCount = 0;
+    bool trafficRunning = false;
+    bool loggingRunning = false;
+    bool panelRunning = false;
+    Clock::time_point nextPulseAt, nextLogAt, nextPanelAt;
+
+    std::mutex sinkLock;
+    OutputSink sink;
+
+    std::thread worker; // last, so it starts with everything above in place
+
+    JUCE_DECLARE_NON_COPYABLE (VirtualController)
+};
