@@ -8,6 +8,8 @@
 
 namespace
 {
+    const juce::String deviceInfo = R"({"serial":"QV1-0042","versionText":"1.4.2","hwRevision":"HW version 2.4"})";
+
     struct MainComponentFixture : public ::testing::Test
     {
         FakeMidiPortSystem ports;
@@ -47,6 +49,17 @@ namespace
             MessagePump::runFor (20);
         }
 
+        // Plug the controller in, tick once, and answer all three requests.
+        void connectAndAnswerEverything()
+        {
+            ports.addController();
+            main->timerCallback();
+            deviceSends ({ 0x01, 0x7F }, deviceInfo);
+            deviceSends ({ 0x01, 0x01 }, R"({"name":"P"})");
+            deviceSends ({ 0x01, 0x7E }, R"({"freePercentage":40})");
+            sentRequests();
+        }
+
         void expectPanels (const char* serial, const char* hardware, const char* firmware, const char* status, const char* preset)
         {
             EXPECT_EQ (main->getQuorvelInfo().getSerialText(), serial);
@@ -56,8 +69,6 @@ namespace
             EXPECT_EQ (main->getPresetInfo().getPresetNameText(), preset);
         }
     };
-
-    const juce::String deviceInfo = R"({"serial":"QV1-0042","versionText":"1.4.2","hwRevision":"HW version 2.4"})";
 
     TEST_F (MainComponentFixture, StartsDisconnectedWithPlaceholderPanels)
     {
@@ -180,12 +191,7 @@ namespace
 
     TEST_F (MainComponentFixture, AnotherDeviceWhileConnectedReopensWithoutAskingAgain)
     {
-        ports.addController();
-        main->timerCallback();
-        deviceSends ({ 0x01, 0x7F }, deviceInfo);
-        deviceSends ({ 0x01, 0x01 }, R"({"name":"P"})");
-        deviceSends ({ 0x01, 0x7E }, R"({"freePercentage":40})");
-        sentRequests();
+        connectAndAnswerEverything();
 
         ports.addInput ("Keyboard MIDI 1");
         main->timerCallback();
@@ -210,12 +216,7 @@ namespace
 
     TEST_F (MainComponentFixture, TabSwitchesAskForPresetAndSnapshots)
     {
-        ports.addController();
-        main->timerCallback();
-        deviceSends ({ 0x01, 0x7F }, deviceInfo);
-        deviceSends ({ 0x01, 0x01 }, R"({"name":"P"})");
-        deviceSends ({ 0x01, 0x7E }, R"({"freePercentage":40})");
-        sentRequests();
+        connectAndAnswerEverything();
 
         auto& tabs = main->getTabs();
         tabs.setCurrentTabIndex (2);
@@ -245,6 +246,13 @@ namespace
 
         main->applyPresetDocument ("{\"name\":\"Broken\"");
         main->applySnapshotList ("[{");
+
+        // Nesting deep enough to exhaust the stack of a recursive parser is refused.
+        const auto deep = juce::String::repeatedString ("[", 200000) + juce::String::repeatedString ("]", 200000);
+        main->applyPresetDocument (deep);
+        main->applySnapshotList (deep);
+        main->applyMemoryReport (deep);
+        main->applyDeviceInfo (deep);
         EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "First");
         EXPECT_EQ (main->getPresetSummary().name, "First");
         ASSERT_EQ (main->getControlList().size(), 1);
