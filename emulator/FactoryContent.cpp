@@ -22,24 +22,24 @@ struct ControlSpec
 };
 
 void addPage (juce::Array<juce::var>& pages, juce::Array<juce::var>& controls, int pageId, const char* pageName,
-              std::initializer_list<ControlSpec> specs)
+              std::initializer_list<ControlSpec> entries)
 {
     auto* page = new juce::DynamicObject();
     page->setProperty ("pageId", pageId);
     page->setProperty ("name", pageName);
     pages.add (juce::var (page));
 
-    for (const auto& spec : specs)
+    for (const auto& entry : entries)
     {
         auto* control = new juce::DynamicObject();
-        control->setProperty ("id", spec.id);
+        control->setProperty ("id", entry.id);
         control->setProperty ("pageId", pageId);
-        control->setProperty ("name", spec.name);
-        control->setProperty ("type", spec.type);
-        control->setProperty ("color", spec.color);
+        control->setProperty ("name", entry.name);
+        control->setProperty ("type", entry.type);
+        control->setProperty ("color", entry.color);
         // Each page sends on its own channel, one controller number per cell.
         control->setProperty ("channel", pageId);
-        control->setProperty ("cc", 19 + spec.id);
+        control->setProperty ("cc", 19 + entry.id);
         controls.add (juce::var (control));
     }
 }
@@ -103,7 +103,7 @@ void FactoryContent::fillSnapshots (VirtualSnapshotStore& store)
 
     // A set-list in the first banks, some sound design further on, and the
     // "panic" snapshot kept in the last bank.
-    static const SnapshotSpec specs[] = {
+    static const SnapshotSpec entries[] = {
         { 0, 0, "Intro", white },        { 0, 1, "Verse A", blue },       { 0, 2, "Pre-Chorus", green },
         { 0, 3, "Chorus", red },         { 0, 4, "Verse B", blue },       { 0, 5, "Bridge", purple },
         { 0, 6, "Chorus 2", red },       { 0, 7, "Breakdown", orange },   { 0, 8, "Build", orange },
@@ -118,6 +118,6 @@ void FactoryContent::fillSnapshots (VirtualSnapshotStore& store)
         { 11, 35, "Panic Reset", red },
     };
 
-    for (const auto& spec : specs)
-        store.store (spec.bank, spec.slot, { spec.name, spec.color });
+    for (const auto& entry : entries)
+        store.store (entry.bank, entry.slot, { entry.name, entry.color });
 }
