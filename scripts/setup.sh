@@ -7,7 +7,7 @@ packages=(
     juce-modules-source libpng-dev libjpeg-dev libfreetype-dev
     libhidapi-dev libasound2-dev
     libgtest-dev libx11-dev
-    xvfb xdotool imagemagick x11-utils
+    xvfb xdotool xclip imagemagick x11-utils
 )
 
 missing=()

@@ -25,30 +25,6 @@ namespace
         return true;
     }
 
-    bool waitFor (const std::function<bool()>& condition, int timeoutMilliseconds)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-            juce::Thread::sleep (50);
-        }
-        return true;
-    }
-
-    void click (const juce::String& display, unsigned long window, juce::Point<int> where)
-    {
-        juce::StringPairArray environment;
-        environment.set ("DISPLAY", display);
-        const juce::String script = "xdotool mousemove --window " + juce::String (static_cast<juce::int64> (window))
-                                  + " " + juce::String (where.x) + " " + juce::String (where.y) + " click 1";
-        juce::TemporaryFile file (".sh");
-        file.getFile().replaceWithText (script);
-        TestProcess xdotool ("/bin/sh", environment, { file.getFile().getFullPathName() });
-        ASSERT_EQ (xdotool.waitForExit (10000).value_or (-1), 0);
-    }
-
     // The demo against its virtual controller, in a real window: connection,
     // identity, the trace of the conversation, the MIDI and log tables filling up.
     TEST (DemoWindow, ConnectsShowsTheDeviceAndFillsMonitorAndLog)
@@ -69,7 +45,7 @@ namespace
 
         // Every answer the panels need has come back.
         const juce::StringArray answers { "dev>app 01 7F ", "dev>app 01 01 ", "dev>app 01 7E " };
-        ASSERT_TRUE (waitFor ([&] { return traceHas (demo, answers); }, 10000)) << demo.readStandardOutput();
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return traceHas (demo, answers); }, 10000)) << demo.readStandardOutput();
         const auto answeredAfter = juce::Time::getMillisecondCounter() - shown;
         std::cout << "[ INFO     ] device answered " << answeredAfter << " ms after the window appeared" << std::endl;
         EXPECT_LT (answeredAfter, 5000u);
@@ -81,7 +57,7 @@ namespace
         EXPECT_GT (WindowTestSupport::countDifferentPixels (before, logs, header), 500) << "the header shows the device now";
         EXPECT_GT (WindowTestSupport::countBrightPixels (logs, tableBody), 100) << "log lines are listed";
 
-        click (xvfb.getDisplayName(), *window, midiTab);
+        ASSERT_TRUE (WindowTestSupport::click (xvfb.getDisplayName(), *window, midiTab));
         juce::Thread::sleep (1500);
         const auto midi = x.capture (*window);
         WindowTestSupport::saveScreenshot (midi, "demo-midi");

@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-TestProcess::TestProcess (const juce::String& executable, const juce::StringPairArray& environment, const juce::StringArray& arguments)
+TestProcess::TestProcess (const juce::String& executable, const juce::StringPairArray& environment,
+                          const juce::StringArray& arguments, const juce::File& workingDirectory)
 {
+    const auto directory = workingDirectory.getFullPathName().toStdString();
     std::vector<std::string> argumentStrings { executable.toStdString() };
     for (const auto& argument : arguments)
         argumentStrings.push_back (argument.toStdString());
@@ -20,6 +22,9 @@ TestProcess::TestProcess (const juce::String& executable, const juce::StringPair
     pid = fork();
     if (pid == 0)
     {
+        if (! directory.empty() && chdir (directory.c_str()) != 0)
+            _exit (126);
+
         for (const auto& key : environment.getAllKeys())
             setenv (key.toRawUTF8(), environment[key].toRawUTF8(), 1);
 

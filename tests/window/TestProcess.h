@@ -10,7 +10,8 @@
 class TestProcess
 {
 public:
-    TestProcess (const juce::String& executable, const juce::StringPairArray& environment, const juce::StringArray& arguments = {});
+    TestProcess (const juce::String& executable, const juce::StringPairArray& environment,
+                 const juce::StringArray& arguments = {}, const juce::File& workingDirectory = {});
     ~TestProcess();
 
     bool isStarted() const noexcept { return pid > 0; }

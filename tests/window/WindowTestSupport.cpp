@@ -1,4 +1,34 @@
 #include "tests/window/WindowTestSupport.h"
+#include "tests/window/TestProcess.h"
+
+std::pair<int, juce::String> WindowTestSupport::runOnDisplay (const juce::String& display, const juce::String& command)
+{
+    juce::StringPairArray environment;
+    environment.set ("DISPLAY", display);
+    TestProcess process ("/bin/sh", environment, { "-c", command });
+    const auto status = process.waitForExit (10000);
+    return { status.value_or (-1), process.readStandardOutput() };
+}
+
+bool WindowTestSupport::click (const juce::String& display, unsigned long window, juce::Point<int> where, bool withShift)
+{
+    const auto target = "xdotool mousemove --window " + juce::String (static_cast<juce::int64> (window))
+                      + " " + juce::String (where.x) + " " + juce::String (where.y);
+    const auto press = withShift ? juce::String (" keydown shift click 1 keyup shift") : juce::String (" click 1");
+    return runOnDisplay (display, target + press).first == 0;
+}
+
+bool WindowTestSupport::waitFor (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        juce::Thread::sleep (50);
+    }
+    return true;
+}
 
 juce::File WindowTestSupport::saveScreenshot (const juce::Image& image, const juce::String& name)
 {

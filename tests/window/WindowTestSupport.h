@@ -2,8 +2,20 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+#include <utility>
+
 namespace WindowTestSupport
 {
+    // Runs a shell command against the display; its exit status and standard output.
+    std::pair<int, juce::String> runOnDisplay (const juce::String& display, const juce::String& command);
+
+    // A left click at a point of the window, through xdotool; false when xdotool failed.
+    bool click (const juce::String& display, unsigned long window, juce::Point<int> where, bool withShift = false);
+
+    // Polls the condition every 50 ms until it holds or the time-out passes.
+    bool waitFor (const std::function<bool()>& condition, int timeoutMilliseconds);
+
     // Writes a screenshot into the build's test output folder and returns its file.
     juce::File saveScreenshot (const juce::Image& image, const juce::String& name);
 

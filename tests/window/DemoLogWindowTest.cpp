@@ -1,0 +1,118 @@
+#include "tests/window/TestProcess.h"
+#include "tests/window/WindowTestSupport.h"
+#include "tests/window/XClient.h"
+#include "tests/window/XvfbSession.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    // Window coordinates of the log view's parts at the default window size.
+    const juce::Point<int> firstRow { 300, 152 }, thirdRow { 300, 196 };
+    const juce::Point<int> copyButton { 477, 512 }, saveButton { 612, 512 };
+    const juce::Point<int> snapshotsTab { 230, 98 };
+    // In JUCE's own save dialog (used where no desktop dialog is installed).
+    const juce::Point<int> dialogFileBox { 310, 436 }, dialogSaveButton { 545, 476 };
+
+    juce::StringArray traceLinesStartingWith (TestProcess& demo, const juce::String& prefix)
+    {
+        juce::StringArray found;
+        for (const auto& line : juce::StringArray::fromLines (demo.readStandardOutput()))
+            if (line.startsWith (prefix))
+                found.add (line);
+        return found;
+    }
+
+    // "1519 D ui: display 58 fps" -> "D ui: display 58 fps", checking the leading milliseconds.
+    juce::String logTextOfRow (const juce::String& row)
+    {
+        const auto space = row.indexOfChar (' ');
+        if (space <= 0 || ! row.substring (0, space).containsOnly ("0123456789"))
+            return {};
+        return row.substring (space + 1);
+    }
+
+    // The device log in a real window: select rows and copy them, save the log
+    // through the file dialog, and ask for the snapshots by switching tabs.
+    TEST (DemoLogWindow, CopiesAndSavesTheDeviceLog)
+    {
+        XvfbSession xvfb;
+        ASSERT_TRUE (xvfb.isRunning());
+        XClient x (xvfb.getDisplayName());
+        const auto display = xvfb.getDisplayName();
+
+        const auto folder = juce::File::createTempFile ("log-window");
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+
+        juce::StringPairArray environment;
+        environment.set ("DISPLAY", display);
+        TestProcess demo (QUORVELIUM_DEMO_PATH, environment, {}, folder);
+
+        const auto window = x.waitForWindow ("Quorvelium", 30000);
+        ASSERT_TRUE (window.has_value()) << demo.readStandardError();
+
+        // The device logs every second or two, from before the app connects: wait for
+        // enough lines that at least three reached the table.
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return traceLinesStartingWith (demo, "dev>app 7F 00 ").size() >= 5; }, 20000));
+        juce::StringArray logged;
+        for (const auto& line : traceLinesStartingWith (demo, "dev>app 7F 00 "))
+            logged.add (line.fromFirstOccurrenceOf (" ", false, false).fromFirstOccurrenceOf (" ", false, false)
+                            .fromFirstOccurrenceOf (" ", false, false).fromFirstOccurrenceOf (" ", false, false));
+
+        // Rows 1 to 3 selected: the copy button appears and copies them as a fenced block.
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, firstRow));
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, thirdRow, true));
+        juce::Thread::sleep (300);
+        WindowTestSupport::saveScreenshot (x.capture (*window), "demo-log-selection");
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, copyButton));
+        juce::Thread::sleep (300);
+
+        const auto [clipStatus, clipboard] = WindowTestSupport::runOnDisplay (display, "xclip -o -selection clipboard");
+        ASSERT_EQ (clipStatus, 0);
+        const auto clipLines = juce::StringArray::fromTokens (clipboard, "\n", "");
+        ASSERT_EQ (clipLines.size(), 6) << clipboard;   // fence, three rows, fence, and the empty rest after the last \n
+        EXPECT_EQ (clipLines[0], "```");
+        EXPECT_EQ (clipLines[4], "```");
+        EXPECT_EQ (clipLines[5], "");
+        // The three rows are three consecutive log messages of the device.
+        const auto first = logged.indexOf (logTextOfRow (clipLines[1]));
+        ASSERT_GE (first, 0) << clipboard;
+        for (int i = 2; i <= 3; ++i)
+            EXPECT_EQ (logTextOfRow (clipLines[i]), logged[first + i - 1]) << clipboard;
+
+        // "Save log" through the dialog, into the demo's working folder.
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, saveButton));
+        const auto dialog = x.waitForWindow ("Save Log messages as...", 10000);
+        ASSERT_TRUE (dialog.has_value());
+        ASSERT_TRUE (WindowTestSupport::click (display, *dialog, dialogFileBox));
+        ASSERT_EQ (WindowTestSupport::runOnDisplay (display, "xdotool type --delay 10 saved.txt").first, 0);
+        ASSERT_TRUE (WindowTestSupport::click (display, *dialog, dialogSaveButton));
+
+        const auto saved = folder.getChildFile ("saved.txt");
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return saved.getSize() > 0; }, 10000));
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (saved.loadFileAsData (bytes));
+        const auto text = bytes.toString();
+        EXPECT_EQ (text.indexOfChar (0), -1);
+        EXPECT_FALSE (bytes.isEmpty());
+        EXPECT_EQ (static_cast<const char*> (bytes.getData())[bytes.getSize() - 1], '\n');
+        auto savedLines = juce::StringArray::fromTokens (text, "\n", "");
+        savedLines.removeString ({});   // after the final line end
+        EXPECT_GE (savedLines.size(), 3);
+        for (const auto& line : savedLines)
+        {
+            EXPECT_TRUE (line.endsWith ("\r")) << "each row ends with CR LF";
+            EXPECT_TRUE (logTextOfRow (line.trimCharactersAtEnd ("\r")).isNotEmpty()) << line;
+        }
+
+        // Switching to "Snapshots" asks the device for its snapshot list.
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, snapshotsTab));
+        EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return traceLinesStartingWith (demo, "dev>app 01 05 ").size() == 1; }, 5000));
+        EXPECT_EQ (traceLinesStartingWith (demo, "app>dev 02 05 0").size(), 1);
+
+        x.requestClose (*window);
+        EXPECT_EQ (demo.waitForExit (5000).value_or (-1), 0);
+        EXPECT_EQ (demo.readStandardError(), "");
+        folder.deleteRecursively();
+    }
+}
