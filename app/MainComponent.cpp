@@ -132,11 +132,16 @@ void MainComponent::updateStatus()
 void MainComponent::applyPresetDocument (const juce::String& payload)
 {
     presetSummary.documentText = payload;
-    presetSummary.parse();
+    const auto parsed = presetSummary.parse();
     presetInfo.setPresetName (presetSummary.name);
 
-    if (controlList.load (payload))
+    // The control list reads the tree the summary has just parsed. A document that
+    // does not parse leaves the last good list in place.
+    if (parsed)
+    {
+        controlList.loadDocument (presetSummary.document);
         presetView.refresh();
+    }
 }
 
 void MainComponent::applySnapshotList (const juce::String& payload)

@@ -18,10 +18,9 @@ namespace
 
     // Musical messages from the input thread to rows of the MIDI monitor, through
     // the message thread; the monitor is not on screen, so nothing is painted.
-    void benchmarkMonitorThroughput (MainComponent& main, FakeMidiPortSystem& ports)
+    void benchmarkMonitorThroughput (MainComponent& main, FakeMidiPortSystem& ports, int messageCount)
     {
         auto* input = ports.findOpenInput ("in1");
-        constexpr int messageCount = 200000;
         const auto marker = juce::MidiMessage::programChange (16, 127);
 
         const auto start = Clock::now();
@@ -100,8 +99,11 @@ namespace
     }
 }
 
-int main()
+int main (int argc, char** argv)
 {
+    // Optional argument: the number of monitor messages (200000 by default).
+    const int messageCount = argc > 1 ? juce::jmax (1, std::atoi (argv[1])) : 200000;
+
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     FakeMidiPortSystem ports;
@@ -111,7 +113,7 @@ int main()
     main->stopTimer();
     main->timerCallback();
 
-    benchmarkMonitorThroughput (*main, ports);
+    benchmarkMonitorThroughput (*main, ports, messageCount);
 
     const auto snapshots = snapshotListText();
     const auto preset = presetDocumentText();

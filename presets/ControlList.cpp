@@ -12,9 +12,15 @@ bool ControlList::parse (const juce::String& documentText)
     if (SafeJson::parse (documentText, document).failed())
         return false;
 
+    append (document);
+    return true;
+}
+
+void ControlList::append (const juce::var& document)
+{
     const auto* controls = document.getProperty ("controls", {}).getArray();
     if (controls == nullptr)
-        return true;
+        return;
 
     records.ensureStorageAllocated (records.size() + controls->size());
 
@@ -30,8 +36,6 @@ bool ControlList::parse (const juce::String& documentText)
         record.present = true;
         records.add (std::move (record));
     }
-
-    return true;
 }
 
 bool ControlList::load (const juce::String& documentText)
@@ -42,4 +46,11 @@ bool ControlList::load (const juce::String& documentText)
 
     records.swapWith (fresh.records);
     return true;
+}
+
+void ControlList::loadDocument (const juce::var& document)
+{
+    ControlList fresh;
+    fresh.append (document);
+    records.swapWith (fresh.records);
 }

@@ -18,6 +18,12 @@ public:
     // editors may point into the list, so a bad document must not clear it.
     bool load (const juce::String& documentText);
 
+    // The same for a document that has been parsed already.
+    void loadDocument (const juce::var& document);
+
     int size() const noexcept { return records.size(); }
     ControlRecord& operator[] (int index) { return records.getReference (index); }
+
+private:
+    void append (const juce::var& document);
 };

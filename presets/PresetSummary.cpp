@@ -1,15 +1,16 @@
 #include "presets/PresetSummary.h"
 #include "device/SafeJson.h"
 
-void PresetSummary::parse()
+bool PresetSummary::parse()
 {
     juce::var parsed;
     if (SafeJson::parse (documentText, parsed).failed())
-        return;
+        return false;
 
     document = parsed;
     name = document.getProperty ("name", {}).toString();
     valid = true;
+    return true;
 }
 
 void PresetSummary::reset()

@@ -11,7 +11,8 @@ public:
     juce::String name { "no preset" };
     bool valid = false;
 
-    // Parses documentText; a text that is not JSON leaves name and valid as they were.
-    void parse();
+    // Parses documentText; a text that is not JSON leaves name and valid as they
+    // were and returns false.
+    bool parse();
     void reset();
 };
