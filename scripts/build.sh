@@ -4,6 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 export CCACHE_BASEDIR="$PWD"
+# ccache keeps its cache under HOME; without one, keep it in the build folder.
+if [ -z "${HOME:-}" ] && [ -z "${CCACHE_DIR:-}" ]; then
+    export CCACHE_DIR="$PWD/build/.ccache"
+fi
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 
