@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/NativeUserDialogs.h"
 #include "app/Platform.h"
 #include "device/JuceMidiPortSystem.h"
 
@@ -8,7 +9,9 @@ class HardwarePlatform : public Platform
 {
 public:
     MidiPortSystem& getMidiPorts() override { return midiPorts; }
+    UserDialogs& getDialogs() override       { return dialogs; }
 
 private:
     JuceMidiPortSystem midiPorts;
+    NativeUserDialogs dialogs;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UserDialogs.h"
 #include "device/MidiPortSystem.h"
 
 // What stands between the application and the hardware: the real system's
@@ -9,4 +10,5 @@ class Platform
 public:
     virtual ~Platform() = default;
     virtual MidiPortSystem& getMidiPorts() = 0;
+    virtual UserDialogs& getDialogs() = 0;
 };

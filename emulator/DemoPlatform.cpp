@@ -20,6 +20,11 @@ MidiPortSystem& DemoPlatform::getMidiPorts()
     return portSystem;
 }
 
+UserDialogs& DemoPlatform::getDialogs()
+{
+    return dialogs;
+}
+
 VirtualController& DemoPlatform::getController()
 {
     return controller;

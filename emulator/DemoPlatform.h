@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/NativeUserDialogs.h"
 #include "app/Platform.h"
 #include "emulator/VirtualController.h"
 #include "emulator/VirtualMidiPortSystem.h"
@@ -14,6 +15,7 @@ public:
     ~DemoPlatform() override;
 
     MidiPortSystem& getMidiPorts() override;
+    UserDialogs& getDialogs() override;
 
     VirtualController& getController();
     VirtualMidiPortSystem& getPortSystem();
@@ -21,6 +23,7 @@ public:
 private:
     VirtualController controller;     // declared first: outlives the port system
     VirtualMidiPortSystem portSystem; // unplugs the controller when destroyed
+    NativeUserDialogs dialogs;
 
     JUCE_DECLARE_NON_COPYABLE (DemoPlatform)
 };

@@ -1,0 +1,26 @@
+#include "app/NativeUserDialogs.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+juce::File NativeUserDialogs::chooseFileToOpen (const juce::String& title, const juce::String& patterns)
+{
+    juce::FileChooser chooser (title, juce::File(), patterns);
+    return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+}
+
+juce::File NativeUserDialogs::chooseFileToSave (const juce::String& title, const juce::String& patterns,
+                                                const juce::File& suggestion)
+{
+    juce::FileChooser chooser (title, suggestion, patterns);
+    return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
+}
+
+void NativeUserDialogs::showMessage (const juce::String& title, const juce::String& text)
+{
+    juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::NoIcon, title, text, "OK");
+}
+
+bool NativeUserDialogs::confirm (const juce::String& title, const juce::String& text)
+{
+    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, text, "OK", "Cancel");
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/UserDialogs.h"
+
+// The system's file choosers and JUCE's modal message boxes.
+class NativeUserDialogs : public UserDialogs
+{
+public:
+    juce::File chooseFileToOpen (const juce::String& title, const juce::String& patterns) override;
+    juce::File chooseFileToSave (const juce::String& title, const juce::String& patterns,
+                                 const juce::File& suggestion) override;
+    void showMessage (const juce::String& title, const juce::String& text) override;
+    bool confirm (const juce::String& title, const juce::String& text) override;
+};

@@ -1,0 +1,47 @@
+#include "tests/support/ScriptedUserDialogs.h"
+
+namespace
+{
+    template <typename T>
+    T takeFront (std::deque<T>& queue, T whenEmpty)
+    {
+        if (queue.empty())
+            return whenEmpty;
+        auto value = queue.front();
+        queue.pop_front();
+        return value;
+    }
+}
+
+juce::File ScriptedUserDialogs::chooseFileToOpen (const juce::String& title, const juce::String& patterns)
+{
+    asked.push_back ({ "open", title, patterns });
+    return takeFront (filesToOpen, juce::File());
+}
+
+juce::File ScriptedUserDialogs::chooseFileToSave (const juce::String& title, const juce::String& patterns,
+                                                  const juce::File&)
+{
+    asked.push_back ({ "save", title, patterns });
+    return takeFront (filesToSave, juce::File());
+}
+
+void ScriptedUserDialogs::showMessage (const juce::String& title, const juce::String& text)
+{
+    asked.push_back ({ "message", title, text });
+}
+
+bool ScriptedUserDialogs::confirm (const juce::String& title, const juce::String& text)
+{
+    asked.push_back ({ "confirm", title, text });
+    return takeFront (confirmations, false);
+}
+
+juce::StringArray ScriptedUserDialogs::messages() const
+{
+    juce::StringArray texts;
+    for (const auto& question : asked)
+        if (question.kind == "message")
+            texts.add (question.text);
+    return texts;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/UserDialogs.h"
+
+#include <deque>
+
+// Answers the app's questions from queues a test fills, and records every
+// question asked. An empty queue answers "cancelled" (no file, not confirmed).
+class ScriptedUserDialogs : public UserDialogs
+{
+public:
+    struct Question
+    {
+        juce::String kind; // "open", "save", "message" or "confirm"
+        juce::String title;
+        juce::String text;  // the message, or the chooser's file patterns
+    };
+
+    std::deque<juce::File> filesToOpen;
+    std::deque<juce::File> filesToSave;
+    std::deque<bool> confirmations;
+    std::vector<Question> asked;
+
+    juce::File chooseFileToOpen (const juce::String& title, const juce::String& patterns) override;
+    juce::File chooseFileToSave (const juce::String& title, const juce::String& patterns,
+                                 const juce::File& suggestion) override;
+    void showMessage (const juce::String& title, const juce::String& text) override;
+    bool confirm (const juce::String& title, const juce::String& text) override;
+
+    // The texts of the messages shown so far, in order.
+    juce::StringArray messages() const;
+};
