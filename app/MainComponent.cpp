@@ -4,7 +4,9 @@
 MainComponent::MainComponent (Platform& platform)
     : midi (*this, *this, platform.getMidiPorts()),
       presetView (controlList),
-      snapshotView (snapshotList)
+      snapshotView (snapshotList),
+      dialogs (platform.getDialogs()),
+      hidLayer (platform.getHidDevices())
 {
     updateStatus();
     Theme::applyApplicationColours (juce::LookAndFeel::getDefaultLookAndFeel());
@@ -40,9 +42,19 @@ MainComponent::MainComponent (Platform& platform)
 MainComponent::~MainComponent()
 {
     stopTimer();
+    firmwareUpdater.reset();
     tabs.removeChangeListener (this);
     deviceStatus.reset();
     midi.closePorts();
+}
+
+void MainComponent::mouseDown (const juce::MouseEvent& event)
+{
+    // On the press, not the release; keyboard activation does nothing.
+    if (event.eventComponent == &firmwareInfo.updateButton)
+        selectFirmware();
+    else if (event.eventComponent == &firmwareInfo.leaveButton)
+        leaveUpdateMode();
 }
 
 void MainComponent::paint (juce::Graphics& g)
@@ -105,6 +117,17 @@ void MainComponent::timerCallback()
         }
     }
 
+    const auto bootloaderPresent = hidLayer.isBootloaderPresent();
+
+    if (bootloaderPresent)
+    {
+        midi.closePorts();
+        deviceStatus.setUpdateMode();
+    }
+
+    if (firmwareUpdatePending)
+        startFirmwareUpdate();
+
     if (deviceStatus.takeStateChange())
         updateStatus();
 
@@ -117,6 +140,11 @@ void MainComponent::timerCallback()
         if (! memoryStatus.received)
             midi.requestMemoryInfo();
     }
+
+    if (auto message = firmwareReturnWatch.check (juce::Time::getMillisecondCounter(),
+                                                  deviceStatus.isConnected() && deviceStatus.infoReceived,
+                                                  deviceStatus.versionText, bootloaderPresent))
+        tellUser (*message);
 }
 
 void MainComponent::updateStatus()
@@ -127,6 +155,112 @@ void MainComponent::updateStatus()
     monitor.setConnectionStatus (deviceStatus.stateName (deviceStatus.state));
     presetInfo.setPresetName (presetSummary.name);
     presetInfo.setFreeMemory (memoryStatus.freePercentage);
+    firmwareInfo.setUpdateMode (deviceStatus.state == DeviceStatus::updateMode);
+}
+
+//==============================================================================
+void MainComponent::selectFirmware()
+{
+    if (firmwareUpdater != nullptr || firmwareUpdatePending)
+        return;
+
+    // Choose and check first: a cancelled chooser or a bad file must not leave
+    // the controller stranded in its bootloader.
+    const auto file = dialogs.chooseFileToOpen ("Select firmware to upload...", "*.img");
+
+    if (file == juce::File())
+        return;
+
+    FirmwareImage image;
+    const auto loaded = FirmwareImage::load (file, image);
+
+    if (loaded.failed())
+    {
+        dialogs.showMessage ("Firmware update", "\"" + file.getFileName() + "\" cannot be used as firmware. "
+                                                    + loaded.getErrorMessage());
+        return;
+    }
+
+    if (! hidLayer.isBootloaderPresent())
+    {
+        if (! deviceStatus.isConnected() || ! midi.isControlOutputOpen())
+        {
+            dialogs.showMessage ("Firmware update", "The controller is not connected. Connect it and try again.");
+            return;
+        }
+
+        midi.requestUpdateMode();
+    }
+
+    firmwareImage = std::move (image);
+    firmwareFilePath = file.getFullPathName();
+    firmwareUpdatePending = true;
+}
+
+void MainComponent::startFirmwareUpdate()
+{
+    firmwareUpdatePending = false;
+
+    const auto name = firmwareFilePath.fromLastOccurrenceOf (juce::File::getSeparatorString(), false, false);
+
+    if (name.isEmpty() || firmwareImage.isEmpty())
+    {
+        firmwareImage = {};
+        return;
+    }
+
+    launchFirmwareTask (std::make_unique<FirmwareUpdater> (hidLayer, std::move (firmwareImage)));
+    firmwareImage = {};
+}
+
+void MainComponent::leaveUpdateMode()
+{
+    if (firmwareUpdater != nullptr || firmwareUpdatePending)
+        return;
+
+    launchFirmwareTask (std::make_unique<FirmwareUpdater> (hidLayer));
+}
+
+void MainComponent::launchFirmwareTask (std::unique_ptr<FirmwareUpdater> updater)
+{
+    // The controller leaves (or has left) the MIDI system; its ports are dead meanwhile.
+    midi.closePorts();
+    deviceStatus.setUpdateMode();
+
+    if (deviceStatus.takeStateChange())
+        updateStatus();
+
+    firmwareReturnWatch.stop();
+    firmwareUpdater = std::move (updater);
+    firmwareUpdater->onComplete = [this] (const FirmwareUpdateOutcome& outcome) { finishFirmwareTask (outcome); };
+    // Not modal-blocking: the poll goes on showing the state while the worker runs.
+    firmwareUpdater->launchThread (juce::Thread::Priority::normal);
+}
+
+void MainComponent::finishFirmwareTask (const FirmwareUpdateOutcome& outcome)
+{
+    // Called from inside the updater's own callback, which allows deleting it.
+    firmwareUpdater.reset();
+
+    // Whatever happened, look for the controller's ports again at the next poll,
+    // even if the number of MIDI inputs looks unchanged.
+    midi.inputCountAtOpen = -1;
+
+    if (outcome.succeeded())
+        firmwareReturnWatch.start (outcome.kind, juce::Time::getMillisecondCounter());
+    else
+        tellUser (outcome.message);
+}
+
+void MainComponent::tellUser (const juce::String& text)
+{
+    // Later, from the message loop: a modal box inside a timer callback would
+    // let that timer fire again inside it.
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<MainComponent> (this), text]
+    {
+        if (safeThis != nullptr)
+            safeThis->dialogs.showMessage ("Firmware update", text);
+    });
 }
 
 void MainComponent::applyPresetDocument (const juce::String& payload)

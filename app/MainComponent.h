@@ -6,6 +6,10 @@
 #include "device/DeviceStatus.h"
 #include "device/MemoryStatus.h"
 #include "device/Midi.h"
+#include "firmware/FirmwareImage.h"
+#include "firmware/FirmwareReturnWatch.h"
+#include "firmware/FirmwareUpdater.h"
+#include "firmware/HidLayer.h"
 #include "monitoring/FirmwareInfo.h"
 #include "monitoring/LogView.h"
 #include "monitoring/MidiView.h"
@@ -32,6 +36,7 @@ public:
     explicit MainComponent (Platform& platform);
     ~MainComponent() override;
 
+    void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
@@ -46,6 +51,15 @@ public:
     void addLogLine (const juce::String& line) override;
 
     void updateStatus();
+
+    // Firmware: choose and check an image, then (unless the bootloader is there
+    // already) send the update-mode request; the next poll starts the update.
+    void selectFirmware();
+    void startFirmwareUpdate();
+    // The restart command alone, to a controller that is in update mode.
+    void leaveUpdateMode();
+    bool isFirmwareTaskRunning() const noexcept { return firmwareUpdater != nullptr; }
+    FirmwareUpdater* getFirmwareUpdater() noexcept            { return firmwareUpdater.get(); }
 
     // Read access for tests and tools.
     const DeviceStatus& getDeviceStatus() const noexcept       { return deviceStatus; }
@@ -82,6 +96,16 @@ private:
     SnapshotView snapshotView;
     bool firmwareUpdatePending = false;
     juce::String firmwareFilePath;
+
+    void launchFirmwareTask (std::unique_ptr<FirmwareUpdater> updater);
+    void finishFirmwareTask (const FirmwareUpdateOutcome& outcome);
+    void tellUser (const juce::String& text);
+
+    UserDialogs& dialogs;
+    hid::HidLayer hidLayer;
+    FirmwareImage firmwareImage;              // checked when chosen, written at the next poll
+    FirmwareReturnWatch firmwareReturnWatch;
+    std::unique_ptr<FirmwareUpdater> firmwareUpdater; // after hidLayer: it writes through it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

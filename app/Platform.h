@@ -2,6 +2,7 @@
 
 #include "app/UserDialogs.h"
 #include "device/MidiPortSystem.h"
+#include "firmware/HidSystem.h"
 
 // What stands between the application and the hardware: the real system's
 // services, or the virtual controller of the demo and the tests.
@@ -11,4 +12,5 @@ public:
     virtual ~Platform() = default;
     virtual MidiPortSystem& getMidiPorts() = 0;
     virtual UserDialogs& getDialogs() = 0;
+    virtual hid::HidSystem& getHidDevices() = 0; // where the firmware bootloader appears
 };

@@ -6,12 +6,14 @@ DemoPlatform::DemoPlatform()
 {
     controller.onTrace = [] (const juce::String& line) { std::cout << line << std::endl; };
     portSystem.plugIn (controller);
+    bootloader.attach (controller, portSystem);
     controller.setMusicalTraffic (true);
     controller.setPeriodicLogging (true);
 }
 
 DemoPlatform::~DemoPlatform()
 {
+    bootloader.detach();
     portSystem.unplug();
 }
 
@@ -33,4 +35,14 @@ VirtualController& DemoPlatform::getController()
 VirtualMidiPortSystem& DemoPlatform::getPortSystem()
 {
     return portSystem;
+}
+
+hid::HidSystem& DemoPlatform::getHidDevices()
+{
+    return bootloader;
+}
+
+VirtualBootloader& DemoPlatform::getBootloader()
+{
+    return bootloader;
 }

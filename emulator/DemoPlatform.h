@@ -2,12 +2,13 @@
 
 #include "app/NativeUserDialogs.h"
 #include "app/Platform.h"
+#include "emulator/VirtualBootloader.h"
 #include "emulator/VirtualController.h"
 #include "emulator/VirtualMidiPortSystem.h"
 
 // The demo runs the application against a virtual controller that is plugged
 // in from the start, plays and logs, and prints the control-port conversation
-// to standard output.
+// to standard output. Its update-mode request brings up the virtual bootloader.
 class DemoPlatform : public Platform
 {
 public:
@@ -16,14 +17,17 @@ public:
 
     MidiPortSystem& getMidiPorts() override;
     UserDialogs& getDialogs() override;
+    hid::HidSystem& getHidDevices() override;
 
     VirtualController& getController();
     VirtualMidiPortSystem& getPortSystem();
+    VirtualBootloader& getBootloader();
 
 private:
     VirtualController controller;     // declared first: outlives the port system
     VirtualMidiPortSystem portSystem; // unplugs the controller when destroyed
     NativeUserDialogs dialogs;
+    VirtualBootloader bootloader;     // after both: detaches from them first
 
     JUCE_DECLARE_NON_COPYABLE (DemoPlatform)
 };

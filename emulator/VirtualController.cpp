@@ -46,6 +46,12 @@ void VirtualController::setOutputSink (OutputSink newSink)
     sink = std::move (newSink);
 }
 
+void VirtualController::setUpdateModeRequestHandler (std::function<void()> handler)
+{
+    const std::lock_guard<std::mutex> guard (updateModeLock);
+    updateModeHandler = std::move (handler);
+}
+
 void VirtualController::receive (int port, const juce::MidiMessage& message)
 {
     // The musical inputs play nothing; only the control port is listened to.
@@ -537,10 +543,26 @@ void VirtualController::handleFromApp (const juce::MidiMessage& message)
     if (! frame.has_value() || frame->maker != makerIdentifier)
         return;
 
-    const std::lock_guard<std::mutex> guard (lock);
+    bool restartRequested = false;
 
-    if (! silent)
-        handleRequest (*frame);
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+
+        if (! silent)
+        {
+            handleRequest (*frame);
+            restartRequested = frame->command == commandSystem && frame->subCommand == systemBootloader;
+        }
+    }
+
+    // Outside the state lock: the bootloader takes the controller off the MIDI system.
+    if (restartRequested)
+    {
+        const std::lock_guard<std::mutex> guard (updateModeLock);
+
+        if (updateModeHandler)
+            updateModeHandler();
+    }
 }
 
 void VirtualController::handleRequest (const ControllerFrame& frame)
@@ -620,9 +642,7 @@ void VirtualController::handleRequest (const ControllerFrame& frame)
         }
 
         case (commandSystem << 8) | systemBootloader:
-            // Restart into the USB HID bootloader: belongs with the bootloader
-            // stand-in. Until that exists the request is ignored.
-            break;
+            break; // handed to the bootloader once the lock is released
 
         default:
             break; // unknown requests go unanswered, as on the device

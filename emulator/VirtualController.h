@@ -58,6 +58,11 @@ public:
     // controller is connected or sends anything.
     std::function<void (const juce::String& line)> onTrace;
 
+    // Called on the controller's thread when the app asks it to restart into its
+    // bootloader (see VirtualBootloader). Once this returns, the previous handler
+    // is no longer running. Not to be called from inside the handler.
+    void setUpdateModeRequestHandler (std::function<void()> handler);
+
     //==============================================================================
     // What the controller does by itself; all off by default so tests are quiet.
 
@@ -229,6 +234,9 @@ private:
 
     std::mutex sinkLock;
     OutputSink sink;
+
+    std::mutex updateModeLock;
+    std::function<void()> updateModeHandler;
 
     std::thread worker; // last, so it starts with everything above in place
 

@@ -9,6 +9,9 @@ FirmwareInfo::FirmwareInfo()
     addAndMakeVisible (icon);
     addAndMakeVisible (version);
     addAndMakeVisible (updateButton);
+    updateButton.setComponentID ("update");
+    addChildComponent (leaveButton);
+    leaveButton.setComponentID ("leaveUpdateMode");
 }
 
 void FirmwareInfo::paint (juce::Graphics& g)
@@ -23,6 +26,13 @@ void FirmwareInfo::resized()
     // Full width on purpose: the panel clips the line.
     version.setBounds (50, 0, w, 20);
     updateButton.setBounds (55, 26, 80, 20);
+    leaveButton.setBounds (50, 0, juce::jmin (juce::jmax (0, w - 50), 130), 20);
+}
+
+void FirmwareInfo::setUpdateMode (bool isInUpdateMode)
+{
+    leaveButton.setVisible (isInUpdateMode);
+    version.setVisible (! isInUpdateMode);
 }
 
 void FirmwareInfo::setFirmwareVersion (const juce::String& versionText)

@@ -93,7 +93,7 @@ namespace
             { "QuorvelInfo", [] { return std::make_unique<QuorvelInfo>(); }, 29, 40,
               { { 8, 5, 33, 33 }, { 45, 0, w - 45, 20 }, { 45, 20, w - 45, 15 }, { 45, 35, w - 45, 15 } } },
             { "FirmwareInfo", [] { return std::make_unique<FirmwareInfo>(); }, 45, 44,
-              { { 6, 5, 36, 36 }, { 50, 0, w, 20 }, { 55, 26, 80, 20 } } },
+              { { 6, 5, 36, 36 }, { 50, 0, w, 20 }, { 55, 26, 80, 20 }, { 50, 0, 130, 20 } } },
             { "PresetInfo", [] { return std::make_unique<PresetInfo>(); }, 37, 37,
               { { 8, 5, 32, 32 }, { 50, 0, w - 50, 20 }, { 50, 20, w - 50, 15 }, { 55, 38, 80, 8 } } },
         };

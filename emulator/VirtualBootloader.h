@@ -1,0 +1,127 @@
+#pragma once
+
+#include "firmware/HidSystem.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+class VirtualController;
+class VirtualMidiPortSystem;
+
+// The USB HID bootloader of the virtual controller (vendor 0x16C0, product 0x0478).
+//
+// Attached to a controller and its MIDI port system, the controller's update-mode
+// request makes the controller leave the MIDI system and the bootloader appear
+// after the entry delay. It takes reports at a full-speed device's pace (one per
+// millisecond by default) and checks each record of the virtual image format
+// (VirtualFirmwareImage) as it arrives. Opening the device starts a new transfer.
+// On the restart command it checks the whole transfer: a complete image makes it
+// leave and the controller come back with the image's version; a transfer with
+// nothing in it starts the current firmware; an incomplete or inconsistent one
+// keeps it in the bootloader.
+//
+// Error texts are those hidraw gives: "Broken pipe" for a refused report, "No
+// such device" once the device has gone. Thread-safe; the delayed appearance and
+// return run on the bootloader's own thread. It must outlive the devices opened
+// through it.
+class VirtualBootloader : public hid::HidSystem
+{
+public:
+    VirtualBootloader();
+    ~VirtualBootloader() override;
+
+    // Both must outlive the attachment. The controller's update-mode request is
+    // taken over.
+    void attach (VirtualController& controller, VirtualMidiPortSystem& ports);
+    void detach();
+
+    // The controller restarts into the bootloader: it leaves the MIDI system now
+    // and the bootloader appears after the entry delay.
+    void enter();
+
+    // Present at once, as a controller that was started in its bootloader.
+    void appearNow();
+    bool isPresent() const;
+
+    //==============================================================================
+    void setEntryDelay (int milliseconds);        // 1500 by default
+    void setReturnDelay (int milliseconds);       // from the restart to the MIDI ports; 1500 by default
+    void setReportInterval (double milliseconds); // 1.0 by default; 0 takes reports at once
+
+    //==============================================================================
+    // Faults for tests.
+
+    void setNeverAppears (bool shouldNeverAppear);
+    void setOpenRefused (bool shouldRefuse);      // as with a missing access right
+    void refuseNextWrites (int count);            // then takes them again
+    void setRefusedRecord (int recordIndex);      // refused at every attempt; -1 for none
+    void setVanishAfterRecords (int count);       // gone after taking that many records; -1 for never
+    void setWriteDelay (int milliseconds);        // every write takes this much longer
+
+    //==============================================================================
+    // Inspection.
+
+    int getNumWrites() const;          // every report offered, taken or refused
+    int getNumRecordsTaken() const;    // in the current transfer
+    int getNumRestarts() const;        // restart commands taken
+    int getNumOpenDevices() const;     // opened and not yet closed
+    juce::String getInstalledVersion() const; // the last image installed; empty before
+    double getDeviceMilliseconds() const;     // spent inside writes, pacing included
+
+    static juce::String devicePath();
+
+    //==============================================================================
+    juce::Array<hid::DeviceInfo> enumerate (juce::uint16 vendorId, juce::uint16 productId) override;
+    std::unique_ptr<hid::HidDevice> open (const juce::String& path, juce::String& error) override;
+
+    // Called by the devices it opened.
+    int write (int appearance, const juce::uint8* data, size_t size, juce::String& error);
+    void closeDevice();
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void run();
+    int restart();  // lock held; the write's result
+    void vanish();  // lock held
+
+    mutable std::mutex lock;
+    std::condition_variable wake;
+
+    VirtualController* controller = nullptr;
+    VirtualMidiPortSystem* ports = nullptr;
+
+    bool present = false;
+    int appearance = 0;     // every appearance invalidates the devices of the last one
+    int entryDelayMs = 1500;
+    int returnDelayMs = 1500;
+    Clock::duration reportInterval = std::chrono::milliseconds (1);
+    Clock::time_point nextReportSlot {};
+
+    bool neverAppears = false;
+    bool openRefused = false;
+    int writesToRefuse = 0;
+    int refusedRecord = -1;
+    int vanishAfterRecords = -1;
+    int writeDelayMs = 0;
+
+    std::map<juce::uint32, juce::String> transfer; // record index -> version, this transfer
+    juce::uint32 transferCount = 0;
+    int recordsTakenSinceAppearing = 0;
+
+    int numWrites = 0, numRestarts = 0, numOpenDevices = 0;
+    juce::String installedVersion;
+    Clock::duration timeInWrites {};
+
+    std::optional<Clock::time_point> appearAt, returnAt;
+    juce::String returnVersion; // empty: the current firmware
+    bool stopping = false;
+
+    std::thread worker;
+
+    JUCE_DECLARE_NON_COPYABLE (VirtualBootloader)
+};
