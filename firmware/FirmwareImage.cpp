@@ -2,6 +2,10 @@
 
 #include "firmware/BootloaderReport.h"
 
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
+
 juce::Result FirmwareImage::check (juce::int64 size)
 {
     if (size == 0)
@@ -24,6 +28,14 @@ juce::Result FirmwareImage::load (const juce::File& file, FirmwareImage& image)
 
     if (! file.existsAsFile())
         return juce::Result::fail ("The file does not exist.");
+
+   #if ! JUCE_WINDOWS
+    // Opening a named pipe would wait for a writer; devices and sockets are no images either.
+    struct stat info {};
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return juce::Result::fail ("The file cannot be read: it is not a regular file.");
+   #endif
 
     juce::FileInputStream stream (file);
 
