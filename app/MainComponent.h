@@ -59,6 +59,7 @@ public:
     // The restart command alone, to a controller that is in update mode.
     void leaveUpdateMode();
     bool isFirmwareTaskRunning() const noexcept { return firmwareUpdater != nullptr; }
+    bool isFirmwareUpdatePending() const noexcept { return firmwareUpdatePending; }
     FirmwareUpdater* getFirmwareUpdater() noexcept            { return firmwareUpdater.get(); }
 
     // Read access for tests and tools.
