@@ -58,6 +58,7 @@ bool FirmwareUpdater::shouldStop()
 
 void FirmwareUpdater::setProgress (double newProgress)
 {
+    shownProgress = newProgress;
     juce::ThreadWithProgressWindow::setProgress (newProgress);
 }
 

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 
 // The modal progress window and worker thread of a firmware task: writing an
@@ -31,6 +32,9 @@ public:
 
     const FirmwareUpdateOutcome& getOutcome() const noexcept { return outcome; }
 
+    // What the bar shows; any thread.
+    double getProgress() const noexcept { return shownProgress.load(); }
+
 private:
     void threadComplete (bool userPressedCancel) override;
 
@@ -44,6 +48,7 @@ private:
     const FirmwareImage image;
     const bool leaveOnly;
     FirmwareUpdateOutcome outcome;
+    std::atomic<double> shownProgress { 0.0 };
 
     JUCE_DECLARE_NON_COPYABLE (FirmwareUpdater)
 };
