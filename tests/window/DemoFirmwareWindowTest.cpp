@@ -1,0 +1,73 @@
+#include "tests/window/TestProcess.h"
+#include "tests/window/WindowTestSupport.h"
+#include "tests/window/XClient.h"
+#include "tests/window/XvfbSession.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    // "Update" on the firmware panel at the default window size (our own window).
+    const juce::Point<int> updateButton { 460, 51 };
+    // The file name field of JUCE's own chooser (used where no desktop dialog is
+    // installed). It holds no keyboard focus when it opens and cannot be found by
+    // name from outside the process, so it is clicked where it is.
+    const juce::Point<int> chooserFileBox { 310, 436 };
+
+    int countTraceLines (TestProcess& demo, const juce::String& prefix, const juce::String& containing = {})
+    {
+        int count = 0;
+        for (const auto& line : juce::StringArray::fromLines (demo.readStandardOutput()))
+            if (line.startsWith (prefix) && line.contains (containing))
+                ++count;
+        return count;
+    }
+
+    // The demo as a user meets it: "Update", the sample image picked in the real
+    // file chooser, and the virtual controller back with the image's version.
+    TEST (DemoFirmwareWindow, UpdatesTheVirtualControllerWithTheSampleImage)
+    {
+        const juce::File sample (QUORVELIUM_SAMPLE_FIRMWARE_PATH);
+        ASSERT_TRUE (sample.existsAsFile()) << "made by the build";
+
+        XvfbSession xvfb;
+        ASSERT_TRUE (xvfb.isRunning());
+        const auto display = xvfb.getDisplayName();
+        XClient x (display);
+
+        juce::StringPairArray environment;
+        environment.set ("DISPLAY", display);
+        TestProcess demo (QUORVELIUM_DEMO_PATH, environment);
+
+        const auto window = x.waitForWindow ("Quorvelium", 30000);
+        ASSERT_TRUE (window.has_value()) << demo.readStandardError();
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countTraceLines (demo, "dev>app 01 7F ", "\"1.4.2\"") > 0; }, 20000));
+
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, updateButton));
+        const auto chooser = x.waitForWindow ("Select firmware to upload...", 10000);
+        ASSERT_TRUE (chooser.has_value());
+        EXPECT_EQ (countTraceLines (demo, "app>dev 7F 7F "), 0) << "nothing is sent before a file is chosen";
+
+        // The whole path into the chooser's text field: the first Return goes to
+        // the file, the second opens it.
+        ASSERT_TRUE (WindowTestSupport::click (display, *chooser, chooserFileBox));
+        ASSERT_EQ (WindowTestSupport::runOnDisplay (display, "xdotool type --delay 5 '" + sample.getFullPathName() + "'").first, 0);
+        ASSERT_EQ (WindowTestSupport::runOnDisplay (display, "xdotool key Return").first, 0);
+        ASSERT_EQ (WindowTestSupport::runOnDisplay (display, "xdotool key Return").first, 0);
+
+        EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return countTraceLines (demo, "app>dev 7F 7F ") == 1; }, 10000));
+        EXPECT_TRUE (x.waitForWindow ("Updating firmware", 10000).has_value());
+
+        // Back as a MIDI device, asked for its identity, reporting the new version.
+        EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return countTraceLines (demo, "dev>app 01 7F ", "\"1.5.0\"") > 0; }, 60000))
+            << demo.readStandardOutput();
+        const auto told = x.waitForWindow ("Firmware update", 15000);
+        ASSERT_TRUE (told.has_value());
+        WindowTestSupport::saveScreenshot (x.capture (*window), "demo-firmware-updated");
+
+        ASSERT_EQ (WindowTestSupport::runOnDisplay (display, "xdotool key Return").first, 0);
+        x.requestClose (*window);
+        EXPECT_EQ (demo.waitForExit (10000).value_or (-1), 0);
+        EXPECT_EQ (demo.readStandardError(), "");
+    }
+}
