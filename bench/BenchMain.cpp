@@ -1,4 +1,5 @@
 #include "app/MainComponent.h"
+#include "bench/FirmwareBench.h"
 #include "tests/support/FakeMidiPortSystem.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestPlatform.h"
@@ -121,5 +122,7 @@ int main (int argc, char** argv)
     benchmarkApply ("preset document", 432, [&] { main->applyPresetDocument (preset); });
 
     main.reset();
+
+    benchmarkFirmwareRecords();
     return 0;
 }

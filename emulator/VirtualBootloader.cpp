@@ -273,8 +273,16 @@ int VirtualBootloader::write (int deviceAppearance, const juce::uint8* data, siz
         std::this_thread::sleep_until (slot);
 
     std::unique_lock<std::mutex> guard (lock);
-    timeInWrites += Clock::now() - started;
     ++numWrites;
+
+    // Everything until the result is the device's time, checking included.
+    const auto result = take (deviceAppearance, data, size, error);
+    timeInWrites += Clock::now() - started;
+    return result;
+}
+
+int VirtualBootloader::take (int deviceAppearance, const juce::uint8* data, size_t size, juce::String& error)
+{
 
     if (! present || deviceAppearance != appearance)
     {

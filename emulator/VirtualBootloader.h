@@ -86,6 +86,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void run();
+    int take (int deviceAppearance, const juce::uint8* data, size_t size, juce::String& error); // lock held
     int restart();  // lock held; the write's result
     void vanish();  // lock held
 
