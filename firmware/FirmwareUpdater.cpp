@@ -25,9 +25,11 @@ void FirmwareUpdater::run()
 
 void FirmwareUpdater::threadComplete (bool)
 {
-    // A copy: the callback may destroy this object.
+    // Copies: the callback may destroy this object, outcome included.
+    const auto result = outcome;
+
     if (auto callback = onComplete)
-        callback (outcome);
+        callback (result);
 }
 
 juce::uint32 FirmwareUpdater::now()
