@@ -204,7 +204,9 @@ namespace
             return;
 
         bootloader.setOpenRefused (true);
-        platform.dialogs.filesToOpen.push_back (writeImage ("new.img", 10));
+        // A backslash ends this name: only the platform's separator splits the path,
+        // so the update still starts.
+        platform.dialogs.filesToOpen.push_back (writeImage ("firmware\\", 10));
         clickOn (main->getFirmwareInfo().updateButton);
 
         ASSERT_TRUE (MessagePump::runUntil ([&] { return told ("The controller is in update mode, but its bootloader could not be opened"); }, 15000))
