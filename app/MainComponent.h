@@ -52,8 +52,9 @@ public:
 
     void updateStatus();
 
-    // Firmware: choose and check an image, then (unless the bootloader is there
-    // already) send the update-mode request; the next poll starts the update.
+    // Firmware, all on the message thread: choose and check an image, then (unless
+    // the bootloader is there already) send the update-mode request; the next poll
+    // starts the update behind its progress window.
     void selectFirmware();
     void startFirmwareUpdate();
     // The restart command alone, to a controller that is in update mode.

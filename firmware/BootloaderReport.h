@@ -6,7 +6,7 @@
 
 // The output reports the bootloader takes: report number 0, then either one
 // 1088-byte record of the image, unchanged, or the restart command
-// FF FF FF followed by zeros.
+// FF FF FF followed by zeros. Plain functions; any thread.
 class BootloaderReport
 {
 public:
