@@ -135,9 +135,8 @@ namespace
         clickOn (main->getFirmwareInfo().updateButton);
 
         // The next poll starts the task: first the bar without a level, while waiting.
-        ASSERT_TRUE (MessagePump::runUntil ([&] { return progressWindow() != nullptr; }, 10000));
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return progressWindow() != nullptr && main->getFirmwareUpdater()->getProgress() < 0.0; }, 10000));
         EXPECT_EQ (progressWindow()->getName(), "Updating firmware");
-        EXPECT_LT (main->getFirmwareUpdater()->getProgress(), 0.0);
         EXPECT_EQ (main->getMonitor().getStatusText(), "Update mode");
 
         // Then a filling bar while the records go out.
