@@ -1,4 +1,5 @@
 #include "snapshots/SnapshotList.h"
+#include "device/ClampedInt.h"
 #include "device/SafeJson.h"
 
 void SnapshotList::clear()
@@ -21,9 +22,9 @@ bool SnapshotList::parse (const juce::String& jsonText)
     for (const auto& element : *elements)
     {
         SnapshotRecord record;
-        record.slot = element.getProperty ("slot", 0);
+        record.slot = ClampedInt::fromVar (element.getProperty ("slot", 0));
         record.name = element.getProperty ("name", {}).toString();
-        record.bankNumber = element.getProperty ("bankNumber", 0);
+        record.bankNumber = ClampedInt::fromVar (element.getProperty ("bankNumber", 0));
         record.color = element.getProperty ("color", {}).toString();
         record.inUse = true;
         records.add (std::move (record));
