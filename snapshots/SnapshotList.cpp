@@ -2,6 +2,37 @@
 #include "device/ClampedInt.h"
 #include "device/SafeJson.h"
 
+namespace
+{
+    // JUCE's writer escapes BEL as \a, which is not JSON: a strict reader, the
+    // device's or ours, would refuse the whole snapshot.
+    juce::String withJsonEscapesOnly (const juce::String& json)
+    {
+        if (! json.contains ("\\a"))
+            return json;
+
+        juce::String out;
+        out.preallocateBytes (json.getNumBytesAsUTF8() + 16);
+
+        for (auto p = json.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+
+            if (c != '\\' || p.isEmpty())
+            {
+                out += juce::String::charToString (c);
+                continue;
+            }
+
+            // Every backslash in the writer's output starts a two-character escape.
+            const auto escaped = p.getAndAdvance();
+            out += escaped == 'a' ? juce::String ("\\u0007") : "\\" + juce::String::charToString (escaped);
+        }
+
+        return out;
+    }
+}
+
 void SnapshotList::clear()
 {
     records.clear();
@@ -63,5 +94,5 @@ juce::String SnapshotList::toJson (int bankNumber, int slot)
     object->setProperty ("name", record.name);
     object->setProperty ("bankNumber", record.bankNumber);
     object->setProperty ("color", record.color);
-    return juce::JSON::toString (juce::var (object.release()));
+    return withJsonEscapesOnly (juce::JSON::toString (juce::var (object.release())));
 }

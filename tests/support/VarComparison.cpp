@@ -1,5 +1,6 @@
 #include "tests/support/VarComparison.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -19,10 +20,14 @@ namespace
         return "other";
     }
 
-    bool sameDouble (double a, double b)
+    bool sameDouble (double a, double b, VarComparison::Doubles doubles)
     {
         // Bit for bit: -0.0 differs from 0.0, and NaN equals NaN.
-        return std::memcmp (&a, &b, sizeof (double)) == 0;
+        if (std::memcmp (&a, &b, sizeof (double)) == 0)
+            return true;
+
+        return doubles == VarComparison::Doubles::toFifteenDigits
+            && (std::abs (a - b) <= 1e-14 * std::max (std::abs (a), std::abs (b)) || std::abs (a - b) < 1e-300);
     }
 }
 
@@ -37,12 +42,12 @@ juce::String VarComparison::describe (const juce::var& value)
     return typeName (value) + " " + value.toString().quoted();
 }
 
-juce::String VarComparison::difference (const juce::var& a, const juce::var& b)
+juce::String VarComparison::difference (const juce::var& a, const juce::var& b, Doubles doubles)
 {
-    return differenceAt ("$", a, b);
+    return differenceAt ("$", a, b, doubles);
 }
 
-juce::String VarComparison::differenceAt (const juce::String& path, const juce::var& a, const juce::var& b)
+juce::String VarComparison::differenceAt (const juce::String& path, const juce::var& a, const juce::var& b, Doubles doubles)
 {
     const auto mismatch = [&] { return path + ": " + describe (a) + " vs " + describe (b); };
 
@@ -52,7 +57,7 @@ juce::String VarComparison::differenceAt (const juce::String& path, const juce::
     if (a.isInt())    return (int) a == (int) b ? juce::String() : mismatch();
     if (a.isInt64())  return (juce::int64) a == (juce::int64) b ? juce::String() : mismatch();
     if (a.isBool())   return (bool) a == (bool) b ? juce::String() : mismatch();
-    if (a.isDouble()) return sameDouble (a, b) ? juce::String() : mismatch();
+    if (a.isDouble()) return sameDouble (a, b, doubles) ? juce::String() : mismatch();
     if (a.isString()) return a.toString() == b.toString() ? juce::String() : mismatch();
 
     if (const auto* arrayA = a.getArray())
@@ -63,7 +68,7 @@ juce::String VarComparison::differenceAt (const juce::String& path, const juce::
             return path + ": " + juce::String (arrayA->size()) + " vs " + juce::String (arrayB->size()) + " elements";
 
         for (int i = 0; i < arrayA->size(); ++i)
-            if (auto d = differenceAt (path + "[" + juce::String (i) + "]", arrayA->getReference (i), arrayB->getReference (i)); d.isNotEmpty())
+            if (auto d = differenceAt (path + "[" + juce::String (i) + "]", arrayA->getReference (i), arrayB->getReference (i), doubles); d.isNotEmpty())
                 return d;
 
         return {};
@@ -85,7 +90,7 @@ juce::String VarComparison::differenceAt (const juce::String& path, const juce::
             if (nameA != nameB)
                 return path + ": member " + juce::String (i) + " is " + nameA.quoted() + " vs " + nameB.quoted();
 
-            if (auto d = differenceAt (path + "." + nameA, *propertiesA.getVarPointerAt (i), *propertiesB.getVarPointerAt (i)); d.isNotEmpty())
+            if (auto d = differenceAt (path + "." + nameA, *propertiesA.getVarPointerAt (i), *propertiesB.getVarPointerAt (i), doubles); d.isNotEmpty())
                 return d;
         }
 

@@ -11,8 +11,12 @@
 class VarComparison
 {
 public:
-    // Empty when equal, otherwise where and how the trees first differ.
-    static juce::String difference (const juce::var& a, const juce::var& b);
+    enum class Doubles { exact, toFifteenDigits };
+
+    // Empty when equal, otherwise where and how the trees first differ. Doubles
+    // compare bit for bit, or, for trees that went through JUCE's writer (which
+    // keeps 15 significant digits), to that precision.
+    static juce::String difference (const juce::var& a, const juce::var& b, Doubles doubles = Doubles::exact);
 
     // Levels of nested arrays and objects: 0 for a scalar, 1 for [] or [1].
     static int depth (const juce::var& value);
@@ -21,5 +25,5 @@ public:
     static juce::String describe (const juce::var& value);
 
 private:
-    static juce::String differenceAt (const juce::String& path, const juce::var& a, const juce::var& b);
+    static juce::String differenceAt (const juce::String& path, const juce::var& a, const juce::var& b, Doubles doubles);
 };
