@@ -148,6 +148,51 @@ namespace
         EXPECT_GE (view->getBankList().getHeight(), 0);
     }
 
+    TEST (SnapshotTile, ColourNameAndPosition)
+    {
+        struct Case { const char* text; juce::uint32 argb; };
+        const Case cases[] = {
+            { "529DEC", 0x77529DEC }, { "FFFFFF", 0x77FFFFFF }, { "", 0xFF808080 }, { "c44795", 0x77C44795 },
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ (Snapshot::tileColour (c.text).getARGB(), c.argb) << c.text;
+
+        Snapshot tile (2, 6, "Verse", "529DEC", { 10, 20, 90, 50 });
+        EXPECT_EQ (tile.getName(), "Snapshot");
+        EXPECT_EQ (tile.getComponentID(), "78");
+        EXPECT_EQ (tile.getPositionLabel(), "3-07");
+        EXPECT_EQ (tile.getBounds(), juce::Rectangle<int> (10, 20, 90, 50));
+    }
+
+    TEST (SnapshotTile, HoverAndHighlightChangeTheFill)
+    {
+        Snapshot tile (0, 0, {}, "F45C51", { 0, 0, 90, 50 });
+        const auto fillAt = [&tile]
+        {
+            juce::Image image (juce::Image::ARGB, 90, 50, true);
+            juce::Graphics g (image);
+            tile.paint (g);
+            return image.getPixelAt (45, 40);   // below the text, inside the rounded body
+        };
+
+        const auto plain = fillAt();
+        tile.setHighlighted (true);
+        const auto highlighted = fillAt();
+        tile.setHighlighted (false);
+        EXPECT_EQ (fillAt(), plain);
+        EXPECT_LT (highlighted.getBrightness(), plain.getBrightness());
+
+        juce::Component panel;
+        panel.setSize (200, 100);
+        panel.addAndMakeVisible (tile);
+        HeadlessWindow window (panel);
+        window.moveTo ({ 45, 25 });
+        EXPECT_TRUE (tile.isHovered());
+        EXPECT_GT (fillAt().getBrightness(), plain.getBrightness());
+        window.moveTo ({ 150, 80 });
+        EXPECT_FALSE (tile.isHovered());
+    }
+
     TEST_F (SnapshotViewFixture, OnlyShownRecordsInRangeGetTiles)
     {
         struct Case { const char* json; int bank; std::vector<int> slots; };
