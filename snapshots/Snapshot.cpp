@@ -1,3 +1,4 @@
+#include "app/Theme.h"
 #include "snapshots/Snapshot.h"
 
 Snapshot::Snapshot (int bankToShow, int slotToShow, const juce::String& nameToShow, const juce::String& colourText,
@@ -9,7 +10,7 @@ Snapshot::Snapshot (int bankToShow, int slotToShow, const juce::String& nameToSh
       colour (tileColour (colourText))
 {
     setComponentID (juce::String (bank * 36 + slot));
-    setName (componentName);
+    setName (snapshotComponentName);
     setBounds (bounds);
 }
 

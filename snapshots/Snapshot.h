@@ -11,8 +11,6 @@
 class Snapshot : public juce::Component
 {
 public:
-    static constexpr const char* componentName = "Snapshot";
-
     Snapshot (int bank, int slot, const juce::String& name, const juce::String& colour, juce::Rectangle<int> bounds);
 
     // Called while the tile is dragged, with its slot and its centre in the parent's coordinates.

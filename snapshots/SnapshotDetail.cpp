@@ -39,7 +39,7 @@ void SnapshotDetail::save()
 
     target->name = edited.name;
     target->color = edited.color;
-    finish ("Save");
+    finish (actionSave);
 }
 
 void SnapshotDetail::remove()
@@ -50,7 +50,7 @@ void SnapshotDetail::remove()
     target->color = {};
     target->name = {};
     target->inUse = false;
-    finish ("Remove");
+    finish (actionRemove);
 }
 
 void SnapshotDetail::finish (const juce::String& actionName)

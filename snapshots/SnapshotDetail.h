@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Theme.h"
 #include "snapshots/SnapshotRecord.h"
 #include "widgets/ActionButton.h"
 #include "widgets/ColourPicker.h"
@@ -74,9 +75,9 @@ private:
     TextInput nameInput { "Snapshot name", true };
     TextInput programInfo { "Program info", false };
     ColourPicker colourPicker { "Colour" };
-    ActionButton removeButton { "Remove" };
-    ActionButton cancelButton { "Cancel" };
-    ActionButton saveButton { "Save" };
+    ActionButton removeButton { actionRemove };
+    ActionButton cancelButton { actionCancel };
+    ActionButton saveButton { actionSave };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SnapshotDetail)
 };

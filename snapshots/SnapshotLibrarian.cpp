@@ -1,3 +1,4 @@
+#include "app/Theme.h"
 #include "snapshots/SnapshotLibrarian.h"
 #include "snapshots/SnapshotBackup.h"
 
@@ -66,9 +67,9 @@ void SnapshotLibrarian::sendEditorActions (const std::vector<SnapshotDetail::Act
 {
     for (const auto& action : actions)
     {
-        if (action.action == "Save")
+        if (action.action == actionSave)
             midi.updateSnapshot (action.bank, action.slot, SnapshotList::toJson (action.record));
-        else if (action.action == "Remove")
+        else if (action.action == actionRemove)
             midi.removeSnapshot (action.bank, action.slot);
         else
             continue;

@@ -1,3 +1,4 @@
+#include "app/Theme.h"
 #include "snapshots/SnapshotView.h"
 
 SnapshotView::SnapshotView (SnapshotList& list)
@@ -155,14 +156,14 @@ void SnapshotView::mouseUp (const juce::MouseEvent& event)
 {
     const auto name = event.originalComponent != nullptr ? event.originalComponent->getName() : juce::String();
 
-    if (name == "Save" || name == "Remove")
+    if (name == actionSave || name == actionRemove)
     {
         if (event.originalComponent->getParentComponent() == &detail)
             refresh();
         return;
     }
 
-    if (name == Snapshot::componentName)
+    if (name == snapshotComponentName)
         if (auto* tile = dynamic_cast<Snapshot*> (event.originalComponent); tile != nullptr && tiles.contains (tile))
             dropped (*tile);
 }
@@ -223,7 +224,7 @@ void SnapshotView::resized()
     const auto h = getHeight();
     const auto header = juce::jmin (h, 40);
 
-    bankList.setBounds (w - w / 4 + 7, 7, juce::jmax (0, w / 4 - 14), juce::jmax (0, header - 14));
+    bankList.setBounds (w - w / 4 + 7, 7, juce::jmax (0, w / 4 - 14), 26);
     detail.setBounds (getLocalBounds());
 
     grid.performLayout ({ 0, header, w, juce::jmax (0, h - header - 40) });
