@@ -30,6 +30,7 @@ namespace
     const juce::Point<int> nameField { viewArea.getX() + 100, viewArea.getY() + 8 + 55 + 30 };
     const juce::Point<int> saveButton { viewArea.getRight() - 112 + 52, viewArea.getBottom() - 32 + 12 };
     const juce::Point<int> backUpButton { viewArea.getX() + 8 + 52, viewArea.getBottom() - 32 + 12 };
+    const juce::Point<int> restoreButton { viewArea.getX() + 120 + 52, viewArea.getBottom() - 32 + 12 };
 
     int countLines (TestProcess& demo, const juce::String& prefix)
     {
@@ -46,9 +47,9 @@ namespace
     }
 
     // The demo's "Snapshots" tab with the real pointer: drag a tile onto an empty
-    // cell, then rename it in the editor, and back the result up through the
-    // real file dialog.
-    TEST (DemoSnapshotWindow, DragsRenamesAndBacksUpASnapshot)
+    // cell, rename it in the editor, back the result up through the real file
+    // dialog, change it again and restore the backup.
+    TEST (DemoSnapshotWindow, DragsRenamesBacksUpAndRestoresSnapshots)
     {
         XvfbSession xvfb;
         ASSERT_TRUE (xvfb.isRunning());
@@ -79,15 +80,20 @@ namespace
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return tileShownIn (0) && ! tileShownIn (20); }, 5000));
 
         // Drag with the real pointer, in steps.
-        const auto from = cellArea (0).getCentre(), to = cellArea (20).getCentre();
         const auto windowId = juce::String (static_cast<juce::int64> (*window));
-        ASSERT_TRUE (xdotool (display, "mousemove --window " + windowId + " " + juce::String (from.x) + " " + juce::String (from.y) + " mousedown 1"));
-        for (int step = 1; step <= 12; ++step)
+        const auto dragWithPointer = [&] (juce::Point<int> start, juce::Point<int> end)
         {
-            const auto p = from + (to - from) * step / 12;
-            ASSERT_TRUE (xdotool (display, "mousemove --window " + windowId + " " + juce::String (p.x) + " " + juce::String (p.y)));
-        }
-        ASSERT_TRUE (xdotool (display, "mouseup 1"));
+            ASSERT_TRUE (xdotool (display, "mousemove --window " + windowId + " " + juce::String (start.x) + " "
+                                               + juce::String (start.y) + " mousedown 1"));
+            for (int step = 1; step <= 12; ++step)
+            {
+                const auto p = start + (end - start) * step / 12;
+                ASSERT_TRUE (xdotool (display, "mousemove --window " + windowId + " " + juce::String (p.x) + " " + juce::String (p.y)));
+            }
+            ASSERT_TRUE (xdotool (display, "mouseup 1"));
+        };
+        const auto from = cellArea (0).getCentre(), to = cellArea (20).getCentre();
+        dragWithPointer (from, to);
 
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "app>dev 06 06 4") == 1; }, 5000));
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "dev>app 7E 01 0") >= 1; }, 5000));
@@ -143,6 +149,45 @@ namespace
         EXPECT_EQ (moved->color, "FFFFFF");
         EXPECT_EQ (backup.findInList (0, 0), nullptr);
         EXPECT_EQ (backup.records.size(), 33) << "the whole store";
+
+        // Move it back, then restore the backup through the real open dialog and
+        // confirmation: the tile returns to cell 20.
+        dragWithPointer (to, from);
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "app>dev 06 06 4") == 2; }, 5000));
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return tileShownIn (0) && ! tileShownIn (20); }, 5000));
+        const auto writesBefore = countLines (demo, "app>dev 04 06 ");
+
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, restoreButton));
+        const auto openDialog = x.waitForWindow ("Restore snapshots", 10000);
+        ASSERT_TRUE (openDialog.has_value());
+        juce::Thread::sleep (300);
+        const auto openSize = x.getGeometry (*openDialog);
+        ASSERT_TRUE (WindowTestSupport::click (display, *openDialog, { openSize.getWidth() / 2, openSize.getHeight() - 63 }));
+        ASSERT_TRUE (xdotool (display, "key ctrl+a"));
+        ASSERT_TRUE (xdotool (display, "type --delay 10 " + saved.getFullPathName().quoted ('\'')));
+        ASSERT_TRUE (WindowTestSupport::click (display, *openDialog, { openSize.getWidth() - 55, openSize.getHeight() - 24 }));
+
+        // The confirmation box opens centred over the app window. Return answers OK
+        // once the pointer is over the box: without a window manager the keys go
+        // to the window under the pointer.
+        const auto centre = x.getGeometry (*window).withZeroOrigin().getCentre();
+        const auto openId = juce::String (static_cast<juce::int64> (*openDialog));
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&]
+        {
+            const auto [status, ids] = WindowTestSupport::runOnDisplay (display, "xdotool search --onlyvisible --name '^Restore snapshots$'");
+            auto found = juce::StringArray::fromLines (ids.trim());
+            found.removeString (openId);
+            found.removeEmptyStrings();
+            return status == 0 && ! found.isEmpty();
+        }, 10000));
+        ASSERT_TRUE (xdotool (display, "mousemove --window " + windowId + " " + juce::String (centre.x) + " " + juce::String (centre.y)));
+        ASSERT_TRUE (xdotool (display, "key Return"));
+
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "app>dev 04 06 ") == writesBefore + 33; }, 20000))
+            << demo.readStandardOutput();
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "dev>app 01 05 ") == 3; }, 10000)) << "read again at the end";
+        EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return tileShownIn (20) && ! tileShownIn (0); }, 5000));
+        WindowTestSupport::saveScreenshot (x.capture (*window), "demo-snapshot-restored");
 
         x.requestClose (*window);
         EXPECT_EQ (demo.waitForExit (5000).value_or (-1), 0);
