@@ -7,6 +7,11 @@ void SnapshotChangeTracker::sent (Kind kind, juce::uint32 nowMs)
     waiting.push_back ({ kind, nowMs });
 }
 
+bool SnapshotChangeTracker::isWaitingForChange() const
+{
+    return std::any_of (waiting.begin(), waiting.end(), [] (const Entry& e) { return e.kind == Kind::change; });
+}
+
 bool SnapshotChangeTracker::acknowledged()
 {
     // An answer nobody waits for (a preset upload's, or one after a time-out) is not ours.

@@ -29,6 +29,7 @@ public:
     bool checkTimeouts (juce::uint32 nowMs);
 
     bool isWaiting() const noexcept { return ! waiting.empty(); }
+    bool isWaitingForChange() const;
     int countWaiting() const noexcept { return static_cast<int> (waiting.size()); }
     void reset() { waiting.clear(); }
 

@@ -30,10 +30,12 @@ SnapshotLibrarian::~SnapshotLibrarian()
 
 void SnapshotLibrarian::listLoaded()
 {
-    // Answers still due belong to changes this list may or may not contain: the
-    // list is the controller's truth either way.
+    // The list is the controller's truth, but a change still waiting for its
+    // answer may have been made after the list left: read it again once the
+    // changes are answered.
     confirmed.records = list.records;
     hasRead = true;
+    rereadWhenAnswered = tracker.isWaitingForChange();
 }
 
 void SnapshotLibrarian::changeSent (SnapshotChangeTracker::Kind kind)
@@ -94,9 +96,18 @@ void SnapshotLibrarian::answerReceived (const juce::String& answer)
     if (tracker.isWaiting())
     {
         if (ack ? tracker.acknowledged() : tracker.refused())
+        {
             changeFailed();
+        }
+        else if (ack && ! tracker.isWaiting() && rereadWhenAnswered)
+        {
+            rereadWhenAnswered = false;
+            midi.requestSnapshotList();
+        }
         else if (ack && ! tracker.isWaiting() && run == nullptr)
+        {
             confirmed.records = list.records; // everything shown is now confirmed
+        }
         afterAnswer();
         return;
     }
@@ -141,6 +152,8 @@ void SnapshotLibrarian::afterAnswer()
 
 void SnapshotLibrarian::changeFailed()
 {
+    rereadWhenAnswered = false;
+
     // Put back what the controller last confirmed, then ask it for the truth.
     if (hasRead)
     {

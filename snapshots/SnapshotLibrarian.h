@@ -75,6 +75,7 @@ private:
     SnapshotChangeTracker tracker;
     SnapshotList confirmed; // the controller's snapshots as last read or acknowledged
     bool hasRead = false;
+    bool rereadWhenAnswered = false; // a list arrived while changes were on their way
 
     std::unique_ptr<SnapshotRestore> run;
     std::unique_ptr<SnapshotRestoreProgress> progress;

@@ -168,6 +168,25 @@ namespace
         }
     }
 
+    TEST_F (SnapshotLibrarianFixture, AListThatLeftBeforeAMoveIsReadAgainAfterItsAnswer)
+    {
+        // The list request leaves first; the move follows before the list is back.
+        controller.setAnswerDelay (300);
+        main->getTabs().setCurrentTabIndex (MainComponent::logsTab);
+        main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
+        MessagePump::runFor (20);
+        drag (4, 9);
+
+        ASSERT_TRUE (MessagePump::runUntil ([this] { return ! librarian().getTracker().isWaiting(); }));
+        ASSERT_TRUE (MessagePump::runUntil ([this] { return controller.getReceivedControlMessages().size() == 3; }));
+        settle();
+        MessagePump::runFor (400);
+        EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 05", "06 06", "02 05" }));
+        EXPECT_EQ (tileName (9), "Verse") << "the grid ends on what the controller holds";
+        EXPECT_EQ (tileName (4), "Chorus");
+        EXPECT_EQ (view().getNoticeText(), "");
+    }
+
     TEST_F (SnapshotLibrarianFixture, SaveAndRemoveEachReachTheControllerOnce)
     {
         open (4);
