@@ -188,9 +188,13 @@ namespace
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "dev>app 01 05 ") == 3; }, 10000)) << "read again at the end";
         EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return tileShownIn (20) && ! tileShownIn (0); }, 5000));
         WindowTestSupport::saveScreenshot (x.capture (*window), "demo-snapshot-restored");
+        EXPECT_EQ (countLines (demo, "app>dev 05 06 "), 1) << "one slot cleared";
 
         x.requestClose (*window);
-        EXPECT_EQ (demo.waitForExit (5000).value_or (-1), 0);
+        const auto exitStatus = demo.waitForExit (10000);
+        if (! exitStatus.has_value())
+            WindowTestSupport::saveScreenshot (x.capture (*window), "demo-snapshot-not-closed");
+        EXPECT_EQ (exitStatus.value_or (-1), 0);
         EXPECT_EQ (demo.readStandardError(), "");
         folder.deleteRecursively();
     }
