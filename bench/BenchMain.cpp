@@ -140,7 +140,11 @@ int main (int argc, char** argv)
     const auto preset = presetDocumentText();
     benchmarkParse ("snapshot list, 432 records", snapshots);
     benchmarkParse ("preset document, 432 controls", preset);
-    benchmarkApply ("snapshot list", 432, [&] { main->applySnapshotList (snapshots); });
+    // The snapshot tab on screen-size bounds, so rebuilds lay out real cells.
+    main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
+    main->applySnapshotList (snapshots);
+    benchmarkApply ("snapshot view rebuild, one full bank", 36, [&] { main->getSnapshotView().refresh(); });
+    benchmarkApply ("snapshot list applied, then the view rebuilt", 432, [&] { main->applySnapshotList (snapshots); });
     benchmarkApply ("preset document", 432, [&] { main->applyPresetDocument (preset); });
 
     main.reset();

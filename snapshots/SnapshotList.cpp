@@ -85,14 +85,44 @@ SnapshotRecord& SnapshotList::find (int bankNumber, int slot)
     return fallback;
 }
 
+SnapshotRecord* SnapshotList::findInList (int bankNumber, int slot)
+{
+    for (auto& record : records)
+        if (record.slot == slot && record.bankNumber == bankNumber)
+            return &record;
+
+    return nullptr;
+}
+
 juce::String SnapshotList::toJson (int bankNumber, int slot)
 {
-    const auto& record = find (bankNumber, slot);
+    return toJson (find (bankNumber, slot));
+}
 
-    auto object = std::make_unique<juce::DynamicObject>();
-    object->setProperty ("slot", record.slot);
-    object->setProperty ("name", record.name);
-    object->setProperty ("bankNumber", record.bankNumber);
-    object->setProperty ("color", record.color);
-    return withJsonEscapesOnly (juce::JSON::toString (juce::var (object.release())));
+namespace
+{
+    juce::var toVar (const SnapshotRecord& record)
+    {
+        auto object = std::make_unique<juce::DynamicObject>();
+        object->setProperty ("slot", record.slot);
+        object->setProperty ("name", record.name);
+        object->setProperty ("bankNumber", record.bankNumber);
+        object->setProperty ("color", record.color);
+        return juce::var (object.release());
+    }
+}
+
+juce::String SnapshotList::toJsonArray() const
+{
+    juce::Array<juce::var> elements;
+    for (const auto& record : records)
+        if (record.inUse)
+            elements.add (toVar (record));
+
+    return withJsonEscapesOnly (juce::JSON::toString (juce::var (elements)));
+}
+
+juce::String SnapshotList::toJson (const SnapshotRecord& record)
+{
+    return withJsonEscapesOnly (juce::JSON::toString (toVar (record)));
 }
