@@ -4,7 +4,9 @@
 MainComponent::MainComponent (Platform& platform)
     : midi (*this, *this, platform.getMidiPorts()),
       presetView (controlList),
-      snapshotView (snapshotList)
+      snapshotView (snapshotList),
+      presetTransfers (midi, platform.getDialogs(),
+                       [this] { return deviceStatus.isConnected() && midi.isControlOutputOpen(); })
 {
     updateStatus();
     Theme::applyApplicationColours (juce::LookAndFeel::getDefaultLookAndFeel());
@@ -20,6 +22,9 @@ MainComponent::MainComponent (Platform& platform)
     {
         midi.moveSnapshot (fromBank, fromSlot, toBank, toSlot);
     };
+
+    presetView.onSendToController = [this] { presetTransfers.sendEdits (controlList, presetSummary.name); };
+    presetView.onSavePresetAs = [this] { presetTransfers.savePresetAs (controlList, presetSummary.name); };
 
     tabs.setIndent (0);
     tabs.setOutline (0);
@@ -43,6 +48,18 @@ MainComponent::~MainComponent()
     tabs.removeChangeListener (this);
     deviceStatus.reset();
     midi.closePorts();
+}
+
+void MainComponent::mouseDown (const juce::MouseEvent& event)
+{
+    // On the press, not the release, and only from the mouse.
+    if (event.eventComponent == &presetView.loadButton)
+        loadPreset();
+}
+
+void MainComponent::loadPreset()
+{
+    presetTransfers.loadPresetFile();
 }
 
 void MainComponent::paint (juce::Graphics& g)
@@ -139,7 +156,7 @@ void MainComponent::applyPresetDocument (const juce::String& payload)
     // does not parse leaves the last good list in place.
     if (parsed)
     {
-        controlList.loadDocument (presetSummary.document);
+        controlList.loadDocument (presetSummary.document, payload);
         presetView.refresh();
     }
 }

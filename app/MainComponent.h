@@ -14,6 +14,7 @@
 #include "monitoring/QuorvelInfo.h"
 #include "presets/ControlList.h"
 #include "presets/PresetSummary.h"
+#include "presets/PresetTransfers.h"
 #include "presets/PresetView.h"
 #include "snapshots/SnapshotList.h"
 #include "snapshots/SnapshotView.h"
@@ -32,6 +33,7 @@ public:
     explicit MainComponent (Platform& platform);
     ~MainComponent() override;
 
+    void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
@@ -46,6 +48,9 @@ public:
     void addLogLine (const juce::String& line) override;
 
     void updateStatus();
+
+    // The press on "Load preset": the file chooser, then the upload.
+    void loadPreset();
 
     // Read access for tests and tools.
     const DeviceStatus& getDeviceStatus() const noexcept       { return deviceStatus; }
@@ -63,6 +68,7 @@ public:
     MidiView& getMidiView() noexcept                           { return midiView; }
     PresetView& getPresetView() noexcept                       { return presetView; }
     SnapshotView& getSnapshotView() noexcept                   { return snapshotView; }
+    PresetTransfers& getPresetTransfers() noexcept             { return presetTransfers; }
 
 private:
     DeviceStatus deviceStatus;
@@ -80,6 +86,7 @@ private:
     MidiView midiView;
     PresetView presetView;
     SnapshotView snapshotView;
+    PresetTransfers presetTransfers;
     bool firmwareUpdatePending = false;
     juce::String firmwareFilePath;
 

@@ -1,6 +1,7 @@
 #include "emulator/VirtualController.h"
 
 #include "device/MakerIdentifier.h"
+#include "device/SafeJson.h"
 #include "emulator/CompactJson.h"
 #include "emulator/ControllerFrame.h"
 #include "emulator/FactoryContent.h"
@@ -123,6 +124,18 @@ void VirtualController::setAnswerDelay (int milliseconds)
 {
     const std::lock_guard<std::mutex> guard (lock);
     answerDelayMs = juce::jmax (0, milliseconds);
+}
+
+void VirtualController::setUploadAnswerDelay (int milliseconds)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    uploadAnswerDelayMs = juce::jmax (0, milliseconds);
+}
+
+void VirtualController::setUploadsUnanswered (bool shouldIgnoreUploads)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    uploadsUnanswered = shouldIgnoreUploads;
 }
 
 //==============================================================================
@@ -577,8 +590,20 @@ void VirtualController::handleRequest (const ControllerFrame& frame)
             break;
 
         case (commandData << 8) | kindPreset:
-            acknowledge (replacePreset (frame.getPayloadText()));
+        {
+            if (uploadsUnanswered)
+                break;
+
+            const auto uploadDue = due + std::chrono::milliseconds (uploadAnswerDelayMs);
+            const auto before = preset;
+            const bool accepted = replacePreset (frame.getPayloadText());
+
+            if (accepted)
+                logPresetChanges (before, uploadDue);
+
+            queueFrame (commandStatus, accepted ? statusAccepted : statusRejected, nullptr, 0, uploadDue);
             break;
+        }
 
         case (commandUpdate << 8) | kindSnapshot:
         {
@@ -649,12 +674,47 @@ bool VirtualController::replacePreset (const juce::String& document)
 
     // The JSON parser takes an empty text for an empty document, and var calls
     // arrays objects too; the device wants a real object.
-    if (! juce::JSON::parse (document, parsed).wasOk() || parsed.getDynamicObject() == nullptr)
+    if (! SafeJson::parse (document, parsed).wasOk() || parsed.getDynamicObject() == nullptr)
         return false;
 
     preset = parsed;
     recomputeFreePercentage();
     return true;
+}
+
+void VirtualController::logPresetChanges (const juce::var& before, Clock::time_point due)
+{
+    // As the firmware logs a preset it has taken: its name, and each control
+    // that kept its place but got another name.
+    queueText (commandSystem, systemLog, "I preset: loaded \"" + preset.getProperty ("name", {}).toString() + "\"", due);
+
+    const auto* oldControls = before.getProperty ("controls", {}).getArray();
+    const auto* newControls = preset.getProperty ("controls", {}).getArray();
+
+    if (oldControls == nullptr || newControls == nullptr)
+        return;
+
+    int logged = 0;
+
+    for (const auto& control : *newControls)
+    {
+        for (const auto& old : *oldControls)
+        {
+            if (old.getProperty ("id", {}) != control.getProperty ("id", {})
+                || old.getProperty ("pageId", {}) != control.getProperty ("pageId", {}))
+                continue;
+
+            const auto name = control.getProperty ("name", {}).toString();
+
+            if (name != old.getProperty ("name", {}).toString() && logged++ < 8)
+                queueText (commandSystem, systemLog,
+                           juce::String::formatted ("I preset: control %d-%02d named \"", (int) control.getProperty ("pageId", 0),
+                                                    (int) control.getProperty ("id", 0))
+                               + name + "\"",
+                           due);
+            break;
+        }
+    }
 }
 
 void VirtualController::recomputeFreePercentage()

@@ -85,6 +85,12 @@ public:
     // Answers and acknowledgements leave this much later than the request was handled.
     void setAnswerDelay (int milliseconds);
 
+    // Preset uploads are answered this much later still (a slow flash write).
+    void setUploadAnswerDelay (int milliseconds);
+
+    // Preset uploads are neither taken nor answered; other requests still are.
+    void setUploadsUnanswered (bool shouldIgnoreUploads);
+
     //==============================================================================
     // Sends on demand. None of them is delayed or silenced.
 
@@ -188,6 +194,7 @@ private:
     void queueText (std::uint8_t command, std::uint8_t subCommand, const juce::String& text, Clock::time_point due);
     void queue (int port, const juce::MidiMessage& message, Clock::time_point due);
     bool replacePreset (const juce::String& document);
+    void logPresetChanges (const juce::var& before, Clock::time_point due);
     void recomputeFreePercentage();
     bool isIdle() const;
     juce::String deviceInfoJson() const;
@@ -209,6 +216,8 @@ private:
     bool answerNonJson = false;
     std::optional<Maker> makerOverride;
     int answerDelayMs = 0;
+    int uploadAnswerDelayMs = 0;
+    bool uploadsUnanswered = false;
 
     juce::Array<juce::MidiMessage> receivedControl;
     std::deque<juce::MidiMessage> incoming;
