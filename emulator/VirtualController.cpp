@@ -132,10 +132,10 @@ void VirtualController::setUploadAnswerDelay (int milliseconds)
     uploadAnswerDelayMs = juce::jmax (0, milliseconds);
 }
 
-void VirtualController::setUploadsUnanswered (bool shouldIgnoreUploads)
+void VirtualController::setUploadHandling (UploadHandling handling)
 {
     const std::lock_guard<std::mutex> guard (lock);
-    uploadsUnanswered = shouldIgnoreUploads;
+    uploadHandling = handling;
 }
 
 //==============================================================================
@@ -591,12 +591,12 @@ void VirtualController::handleRequest (const ControllerFrame& frame)
 
         case (commandData << 8) | kindPreset:
         {
-            if (uploadsUnanswered)
+            if (uploadHandling == UploadHandling::ignoreAll)
                 break;
 
             const auto uploadDue = due + std::chrono::milliseconds (uploadAnswerDelayMs);
             const auto before = preset;
-            const bool accepted = replacePreset (frame.getPayloadText());
+            const bool accepted = uploadHandling == UploadHandling::takeObjects && replacePreset (frame.getPayloadText());
 
             if (accepted)
                 logPresetChanges (before, uploadDue);

@@ -88,8 +88,14 @@ public:
     // Preset uploads are answered this much later still (a slow flash write).
     void setUploadAnswerDelay (int milliseconds);
 
-    // Preset uploads are neither taken nor answered; other requests still are.
-    void setUploadsUnanswered (bool shouldIgnoreUploads);
+    enum class UploadHandling
+    {
+        takeObjects, // a JSON object becomes the preset and is acknowledged, anything else refused
+        refuseAll,   // refused, as by a controller whose memory is full
+        ignoreAll    // neither taken nor answered; other requests still are
+    };
+
+    void setUploadHandling (UploadHandling handling);
 
     //==============================================================================
     // Sends on demand. None of them is delayed or silenced.
@@ -217,7 +223,7 @@ private:
     std::optional<Maker> makerOverride;
     int answerDelayMs = 0;
     int uploadAnswerDelayMs = 0;
-    bool uploadsUnanswered = false;
+    UploadHandling uploadHandling = UploadHandling::takeObjects;
 
     juce::Array<juce::MidiMessage> receivedControl;
     std::deque<juce::MidiMessage> incoming;
