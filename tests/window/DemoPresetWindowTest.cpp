@@ -135,6 +135,10 @@ namespace
                                                            && indexOfLine (*demo, "app>dev 02 7E 0", ack) >= 0; }, 10000));
         EXPECT_GE (indexOfLine (*demo, "app>dev 02 01 0", ack), 0);
 
+        for (const auto& line : juce::StringArray::fromLines (demo->readStandardOutput()))
+            if (line.startsWith ("app>dev 01 01") || line.contains ("I preset: ") || line.startsWith ("dev>app 7E"))
+                std::cout << "[ INFO     ] " << line << std::endl;
+
         juce::Thread::sleep (300);
         const auto after = x->capture (*window);
         WindowTestSupport::saveScreenshot (after, "demo-preset-sent");
