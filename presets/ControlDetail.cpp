@@ -6,10 +6,6 @@ ControlDetail::ControlDetail()
       cancelButton (actionCancel),
       saveButton (actionSave)
 {
-    edited.colour = {};
-    edited.name = {};
-    edited.type = {};
-
     removeButton.onClick = [this] { remove(); };
     cancelButton.onClick = [this] { cancel(); };
     saveButton.onClick = [this] { save(); };
