@@ -5,7 +5,9 @@ MainComponent::MainComponent (Platform& platform)
     : midi (*this, *this, platform.getMidiPorts()),
       presetView (controlList),
       snapshotView (snapshotList),
-      snapshotLibrarian (midi, snapshotList, snapshotView, platform.getDialogs(), *this)
+      snapshotLibrarian (midi, snapshotList, snapshotView, platform.getDialogs(), *this),
+      presetTransfers (midi, platform.getDialogs(),
+                       [this] { return deviceStatus.isConnected() && midi.isControlOutputOpen(); })
 {
     updateStatus();
     Theme::applyApplicationColours (juce::LookAndFeel::getDefaultLookAndFeel());
@@ -24,6 +26,9 @@ MainComponent::MainComponent (Platform& platform)
     };
     snapshotView.onBackUp = [this] { snapshotLibrarian.backUp(); };
     snapshotView.onRestore = [this] { snapshotLibrarian.restore(); };
+
+    presetView.onSendToController = [this] { presetTransfers.sendEdits (controlList, presetSummary.name); };
+    presetView.onSavePresetAs = [this] { presetTransfers.savePresetAs (controlList, presetSummary.name); };
 
     tabs.setIndent (0);
     tabs.setOutline (0);
@@ -49,6 +54,18 @@ MainComponent::~MainComponent()
     snapshotView.detail.removeChangeListener (this);
     deviceStatus.reset();
     midi.closePorts();
+}
+
+void MainComponent::mouseDown (const juce::MouseEvent& event)
+{
+    // On the press, not the release, and only from the mouse.
+    if (event.eventComponent == &presetView.loadButton)
+        loadPreset();
+}
+
+void MainComponent::loadPreset()
+{
+    presetTransfers.loadPresetFile();
 }
 
 void MainComponent::paint (juce::Graphics& g)
@@ -152,7 +169,7 @@ void MainComponent::applyPresetDocument (const juce::String& payload)
     // does not parse leaves the last good list in place.
     if (parsed)
     {
-        controlList.loadDocument (presetSummary.document);
+        controlList.loadDocument (presetSummary.document, payload);
         presetView.refresh();
     }
 }

@@ -14,6 +14,7 @@
 #include "monitoring/QuorvelInfo.h"
 #include "presets/ControlList.h"
 #include "presets/PresetSummary.h"
+#include "presets/PresetTransfers.h"
 #include "presets/PresetView.h"
 #include "snapshots/SnapshotLibrarian.h"
 #include "snapshots/SnapshotList.h"
@@ -33,6 +34,7 @@ public:
     explicit MainComponent (Platform& platform);
     ~MainComponent() override;
 
+    void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
@@ -47,6 +49,9 @@ public:
     void addLogLine (const juce::String& line) override;
 
     void updateStatus();
+
+    // The press on "Load preset": the file chooser, then the upload.
+    void loadPreset();
 
     // Read access for tests and tools.
     const DeviceStatus& getDeviceStatus() const noexcept       { return deviceStatus; }
@@ -65,6 +70,7 @@ public:
     PresetView& getPresetView() noexcept                       { return presetView; }
     SnapshotView& getSnapshotView() noexcept                   { return snapshotView; }
     SnapshotLibrarian& getSnapshotLibrarian() noexcept         { return snapshotLibrarian; }
+    PresetTransfers& getPresetTransfers() noexcept             { return presetTransfers; }
 
 private:
     DeviceStatus deviceStatus;
@@ -83,6 +89,7 @@ private:
     PresetView presetView;
     SnapshotView snapshotView;
     SnapshotLibrarian snapshotLibrarian;
+    PresetTransfers presetTransfers;
     bool firmwareUpdatePending = false;
     juce::String firmwareFilePath;
 

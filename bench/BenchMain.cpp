@@ -1,5 +1,6 @@
 #include "app/MainComponent.h"
 #include "device/SafeJson.h"
+#include "presets/PresetDocumentWriter.h"
 #include "tests/support/FakeMidiPortSystem.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestPlatform.h"
@@ -146,6 +147,18 @@ int main (int argc, char** argv)
     benchmarkApply ("snapshot view rebuild, one full bank", 36, [&] { main->getSnapshotView().refresh(); });
     benchmarkApply ("snapshot list applied, then the view rebuilt", 432, [&] { main->applySnapshotList (snapshots); });
     benchmarkApply ("preset document", 432, [&] { main->applyPresetDocument (preset); });
+
+    // The preset view rebuilding one full page (36 tiles) of the 432-control preset.
+    auto& view = main->getPresetView();
+    view.setSize (784, 418);
+    benchmarkApply ("preset view refresh, one page", 36, [&] { view.refresh(); });
+
+    // One rename written back into the 432-control document.
+    auto& list = main->getControlList();
+    list[200].name = "Renamed control";
+    size_t written = 0;
+    benchmarkApply ("document write-back, one edit", 432, [&] { written += (size_t) PresetDocumentWriter::writeEdits (list).text.length(); });
+    std::printf ("(%d bytes of document)\n", (int) preset.getNumBytesAsUTF8());
 
     main.reset();
     return 0;

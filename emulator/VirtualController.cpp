@@ -158,6 +158,18 @@ bool VirtualController::refusesSnapshotChange (std::initializer_list<std::pair<i
     return refusedPlace.has_value() && std::find (places.begin(), places.end(), *refusedPlace) != places.end();
 }
 
+void VirtualController::setUploadAnswerDelay (int milliseconds)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    uploadAnswerDelayMs = juce::jmax (0, milliseconds);
+}
+
+void VirtualController::setUploadHandling (UploadHandling handling)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    uploadHandling = handling;
+}
+
 //==============================================================================
 void VirtualController::sendLogMessage (const juce::String& text)
 {
@@ -610,8 +622,20 @@ void VirtualController::handleRequest (const ControllerFrame& frame)
             break;
 
         case (commandData << 8) | kindPreset:
-            acknowledge (replacePreset (frame.getPayloadText()));
+        {
+            if (uploadHandling == UploadHandling::ignoreAll)
+                break;
+
+            const auto uploadDue = due + std::chrono::milliseconds (uploadAnswerDelayMs);
+            const auto before = preset;
+            const bool accepted = uploadHandling == UploadHandling::takeObjects && replacePreset (frame.getPayloadText());
+
+            if (accepted)
+                logPresetChanges (before, uploadDue);
+
+            queueFrame (commandStatus, accepted ? statusAccepted : statusRejected, nullptr, 0, uploadDue);
             break;
+        }
 
         case (commandUpdate << 8) | kindSnapshot:
         {
@@ -691,6 +715,41 @@ bool VirtualController::replacePreset (const juce::String& document)
     preset = parsed;
     recomputeFreePercentage();
     return true;
+}
+
+void VirtualController::logPresetChanges (const juce::var& before, Clock::time_point due)
+{
+    // As the firmware logs a preset it has taken: its name, and each control
+    // that kept its place but got another name.
+    queueText (commandSystem, systemLog, "I preset: loaded \"" + preset.getProperty ("name", {}).toString() + "\"", due);
+
+    const auto* oldControls = before.getProperty ("controls", {}).getArray();
+    const auto* newControls = preset.getProperty ("controls", {}).getArray();
+
+    if (oldControls == nullptr || newControls == nullptr)
+        return;
+
+    int logged = 0;
+
+    for (const auto& control : *newControls)
+    {
+        for (const auto& old : *oldControls)
+        {
+            if (old.getProperty ("id", {}) != control.getProperty ("id", {})
+                || old.getProperty ("pageId", {}) != control.getProperty ("pageId", {}))
+                continue;
+
+            const auto name = control.getProperty ("name", {}).toString();
+
+            if (name != old.getProperty ("name", {}).toString() && logged++ < 8)
+                queueText (commandSystem, systemLog,
+                           juce::String::formatted ("I preset: control %d-%02d named \"", (int) control.getProperty ("pageId", 0),
+                                                    (int) control.getProperty ("id", 0))
+                               + name + "\"",
+                           due);
+            break;
+        }
+    }
 }
 
 void VirtualController::recomputeFreePercentage()
