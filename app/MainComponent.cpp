@@ -5,6 +5,9 @@ MainComponent::MainComponent (Platform& platform)
     : midi (*this, *this, platform.getMidiPorts()),
       presetView (controlList),
       snapshotView (snapshotList),
+      snapshotLibrarian (midi, snapshotList, snapshotView, platform.getDialogs(), *this),
+      presetTransfers (midi, platform.getDialogs(),
+                       [this] { return deviceStatus.isConnected() && midi.isControlOutputOpen(); }),
       dialogs (platform.getDialogs()),
       hidLayer (platform.getHidDevices())
 {
@@ -17,11 +20,17 @@ MainComponent::MainComponent (Platform& platform)
     addAndMakeVisible (monitor);
     addAndMakeVisible (tabs);
 
-    snapshotView.onBankChange = [this] (int bank) { midi.selectSnapshotBank (bank); };
+    // Snapshot requests go through the librarian, which follows each until the controller answers.
+    snapshotView.onBankChange = [this] (int bank) { snapshotLibrarian.selectBank (bank); };
     snapshotView.onSnapshotMove = [this] (int fromBank, int fromSlot, int toBank, int toSlot)
     {
-        midi.moveSnapshot (fromBank, fromSlot, toBank, toSlot);
+        snapshotLibrarian.move (fromBank, fromSlot, toBank, toSlot);
     };
+    snapshotView.onBackUp = [this] { snapshotLibrarian.backUp(); };
+    snapshotView.onRestore = [this] { snapshotLibrarian.restore(); };
+
+    presetView.onSendToController = [this] { presetTransfers.sendEdits (controlList, presetSummary.name); };
+    presetView.onSavePresetAs = [this] { presetTransfers.savePresetAs (controlList, presetSummary.name); };
 
     tabs.setIndent (0);
     tabs.setOutline (0);
@@ -35,6 +44,7 @@ MainComponent::MainComponent (Platform& platform)
     startTimer (pollIntervalMs);
 
     tabs.addChangeListener (this);
+    snapshotView.detail.addChangeListener (this);
     addMouseListener (this, true);
     setSize (800, 540);
 }
@@ -44,17 +54,25 @@ MainComponent::~MainComponent()
     stopTimer();
     firmwareUpdater.reset();
     tabs.removeChangeListener (this);
+    snapshotView.detail.removeChangeListener (this);
     deviceStatus.reset();
     midi.closePorts();
 }
 
 void MainComponent::mouseDown (const juce::MouseEvent& event)
 {
-    // On the press, not the release; keyboard activation does nothing.
-    if (event.eventComponent == &firmwareInfo.updateButton)
+    // On the press, not the release, and only from the mouse.
+    if (event.eventComponent == &presetView.loadButton)
+        loadPreset();
+    else if (event.eventComponent == &firmwareInfo.updateButton)
         selectFirmware();
     else if (event.eventComponent == &firmwareInfo.leaveButton)
         leaveUpdateMode();
+}
+
+void MainComponent::loadPreset()
+{
+    presetTransfers.loadPresetFile();
 }
 
 void MainComponent::paint (juce::Graphics& g)
@@ -88,6 +106,13 @@ void MainComponent::resized()
 
 void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (source == &snapshotView.detail)
+    {
+        // Every Save and Remove since the last message, each sent once.
+        snapshotLibrarian.sendEditorActions (snapshotView.detail.takeActions());
+        return;
+    }
+
     if (source != &tabs)
         return;
 
@@ -273,7 +298,7 @@ void MainComponent::applyPresetDocument (const juce::String& payload)
     // does not parse leaves the last good list in place.
     if (parsed)
     {
-        controlList.loadDocument (presetSummary.document);
+        controlList.loadDocument (presetSummary.document, payload);
         presetView.refresh();
     }
 }
@@ -281,7 +306,10 @@ void MainComponent::applyPresetDocument (const juce::String& payload)
 void MainComponent::applySnapshotList (const juce::String& payload)
 {
     if (snapshotList.load (payload))
+    {
+        snapshotLibrarian.listLoaded();
         snapshotView.refresh();
+    }
 }
 
 void MainComponent::applyMemoryReport (const juce::String& payload)

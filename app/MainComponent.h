@@ -18,7 +18,9 @@
 #include "monitoring/QuorvelInfo.h"
 #include "presets/ControlList.h"
 #include "presets/PresetSummary.h"
+#include "presets/PresetTransfers.h"
 #include "presets/PresetView.h"
+#include "snapshots/SnapshotLibrarian.h"
 #include "snapshots/SnapshotList.h"
 #include "snapshots/SnapshotView.h"
 
@@ -52,6 +54,9 @@ public:
 
     void updateStatus();
 
+    // The press on "Load preset": the file chooser, then the upload.
+    void loadPreset();
+
     // Firmware, all on the message thread: choose and check an image, then (unless
     // the bootloader is there already) send the update-mode request; the next poll
     // starts the update behind its progress window.
@@ -79,6 +84,8 @@ public:
     MidiView& getMidiView() noexcept                           { return midiView; }
     PresetView& getPresetView() noexcept                       { return presetView; }
     SnapshotView& getSnapshotView() noexcept                   { return snapshotView; }
+    SnapshotLibrarian& getSnapshotLibrarian() noexcept         { return snapshotLibrarian; }
+    PresetTransfers& getPresetTransfers() noexcept             { return presetTransfers; }
 
 private:
     DeviceStatus deviceStatus;
@@ -96,6 +103,8 @@ private:
     MidiView midiView;
     PresetView presetView;
     SnapshotView snapshotView;
+    SnapshotLibrarian snapshotLibrarian;
+    PresetTransfers presetTransfers;
     bool firmwareUpdatePending = false;
     juce::String firmwareFilePath;
 

@@ -224,7 +224,11 @@ juce::Array<juce::uint8> Midi::makeBody (juce::uint8 command, juce::uint8 subCom
 
 void Midi::uploadPreset (const juce::File& presetFile)
 {
-    const auto text = presetFile.loadFileAsString();
+    uploadPresetText (presetFile.loadFileAsString());
+}
+
+void Midi::uploadPresetText (const juce::String& text)
+{
     auto body = makeBody (0x01, 0x01);
     sendSysExWithText (body, text);
 }

@@ -1,9 +1,12 @@
 #include "emulator/VirtualController.h"
 
 #include "device/MakerIdentifier.h"
+#include "device/SafeJson.h"
 #include "emulator/CompactJson.h"
 #include "emulator/ControllerFrame.h"
 #include "emulator/FactoryContent.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -129,6 +132,48 @@ void VirtualController::setAnswerDelay (int milliseconds)
 {
     const std::lock_guard<std::mutex> guard (lock);
     answerDelayMs = juce::jmax (0, milliseconds);
+}
+
+void VirtualController::refuseNextSnapshotChanges (int count)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    changesToRefuse = juce::jmax (0, count);
+}
+
+void VirtualController::refuseSnapshotChangesAt (int bank, int slot)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    refusedPlace = std::make_pair (bank, slot);
+}
+
+void VirtualController::clearSnapshotRefusals()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    changesToRefuse = 0;
+    refusedPlace.reset();
+}
+
+bool VirtualController::refusesSnapshotChange (std::initializer_list<std::pair<int, int>> places)
+{
+    if (changesToRefuse > 0)
+    {
+        --changesToRefuse;
+        return true;
+    }
+
+    return refusedPlace.has_value() && std::find (places.begin(), places.end(), *refusedPlace) != places.end();
+}
+
+void VirtualController::setUploadAnswerDelay (int milliseconds)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    uploadAnswerDelayMs = juce::jmax (0, milliseconds);
+}
+
+void VirtualController::setUploadHandling (UploadHandling handling)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    uploadHandling = handling;
 }
 
 //==============================================================================
@@ -599,20 +644,32 @@ void VirtualController::handleRequest (const ControllerFrame& frame)
             break;
 
         case (commandData << 8) | kindPreset:
-            acknowledge (replacePreset (frame.getPayloadText()));
+        {
+            if (uploadHandling == UploadHandling::ignoreAll)
+                break;
+
+            const auto uploadDue = due + std::chrono::milliseconds (uploadAnswerDelayMs);
+            const auto before = preset;
+            const bool accepted = uploadHandling == UploadHandling::takeObjects && replacePreset (frame.getPayloadText());
+
+            if (accepted)
+                logPresetChanges (before, uploadDue);
+
+            queueFrame (commandStatus, accepted ? statusAccepted : statusRejected, nullptr, 0, uploadDue);
             break;
+        }
 
         case (commandUpdate << 8) | kindSnapshot:
         {
             // Bank and slot come from the two bytes; the JSON after them gives name and colour.
             bool stored = false;
 
-            if (payloadSize >= 2)
+            if (payloadSize >= 2 && ! refusesSnapshotChange ({ { payload[0], payload[1] } }))
             {
                 juce::var parsed;
                 const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (payload + 2), (int) payloadSize - 2);
 
-                if (juce::JSON::parse (text, parsed).wasOk() && parsed.getDynamicObject() != nullptr)
+                if (SafeJson::parse (text, parsed).wasOk() && parsed.getDynamicObject() != nullptr)
                     stored = snapshots.store (payload[0], payload[1],
                                               { parsed.getProperty ("name", {}).toString(),
                                                 parsed.getProperty ("color", {}).toString() });
@@ -623,11 +680,14 @@ void VirtualController::handleRequest (const ControllerFrame& frame)
         }
 
         case (commandRemove << 8) | kindSnapshot:
-            acknowledge (payloadSize >= 2 && snapshots.remove (payload[0], payload[1]));
+            acknowledge (payloadSize >= 2 && ! refusesSnapshotChange ({ { payload[0], payload[1] } })
+                         && snapshots.remove (payload[0], payload[1]));
             break;
 
         case (commandMove << 8) | kindSnapshot:
-            acknowledge (payloadSize >= 4 && snapshots.move (payload[0], payload[1], payload[2], payload[3]));
+            acknowledge (payloadSize >= 4
+                         && ! refusesSnapshotChange ({ { payload[0], payload[1] }, { payload[2], payload[3] } })
+                         && snapshots.move (payload[0], payload[1], payload[2], payload[3]));
             break;
 
         case (commandStatus << 8) | statusBank:
@@ -669,12 +729,47 @@ bool VirtualController::replacePreset (const juce::String& document)
 
     // The JSON parser takes an empty text for an empty document, and var calls
     // arrays objects too; the device wants a real object.
-    if (! juce::JSON::parse (document, parsed).wasOk() || parsed.getDynamicObject() == nullptr)
+    if (! SafeJson::parse (document, parsed).wasOk() || parsed.getDynamicObject() == nullptr)
         return false;
 
     preset = parsed;
     recomputeFreePercentage();
     return true;
+}
+
+void VirtualController::logPresetChanges (const juce::var& before, Clock::time_point due)
+{
+    // As the firmware logs a preset it has taken: its name, and each control
+    // that kept its place but got another name.
+    queueText (commandSystem, systemLog, "I preset: loaded \"" + preset.getProperty ("name", {}).toString() + "\"", due);
+
+    const auto* oldControls = before.getProperty ("controls", {}).getArray();
+    const auto* newControls = preset.getProperty ("controls", {}).getArray();
+
+    if (oldControls == nullptr || newControls == nullptr)
+        return;
+
+    int logged = 0;
+
+    for (const auto& control : *newControls)
+    {
+        for (const auto& old : *oldControls)
+        {
+            if (old.getProperty ("id", {}) != control.getProperty ("id", {})
+                || old.getProperty ("pageId", {}) != control.getProperty ("pageId", {}))
+                continue;
+
+            const auto name = control.getProperty ("name", {}).toString();
+
+            if (name != old.getProperty ("name", {}).toString() && logged++ < 8)
+                queueText (commandSystem, systemLog,
+                           juce::String::formatted ("I preset: control %d-%02d named \"", (int) control.getProperty ("pageId", 0),
+                                                    (int) control.getProperty ("id", 0))
+                               + name + "\"",
+                           due);
+            break;
+        }
+    }
 }
 
 void VirtualController::recomputeFreePercentage()

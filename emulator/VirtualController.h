@@ -90,6 +90,26 @@ public:
     // Answers and acknowledgements leave this much later than the request was handled.
     void setAnswerDelay (int milliseconds);
 
+    // The next `count` snapshot changes (update, removal, move) are answered
+    // with a Nack and not applied.
+    void refuseNextSnapshotChanges (int count);
+
+    // Every snapshot change that touches this place is refused until cleared.
+    void refuseSnapshotChangesAt (int bank, int slot);
+    void clearSnapshotRefusals();
+
+    // Preset uploads are answered this much later still (a slow flash write).
+    void setUploadAnswerDelay (int milliseconds);
+
+    enum class UploadHandling
+    {
+        takeObjects, // a JSON object becomes the preset and is acknowledged, anything else refused
+        refuseAll,   // refused, as by a controller whose memory is full
+        ignoreAll    // neither taken nor answered; other requests still are
+    };
+
+    void setUploadHandling (UploadHandling handling);
+
     //==============================================================================
     // Sends on demand. None of them is delayed or silenced.
 
@@ -193,6 +213,8 @@ private:
     void queueText (std::uint8_t command, std::uint8_t subCommand, const juce::String& text, Clock::time_point due);
     void queue (int port, const juce::MidiMessage& message, Clock::time_point due);
     bool replacePreset (const juce::String& document);
+    bool refusesSnapshotChange (std::initializer_list<std::pair<int, int>> places);
+    void logPresetChanges (const juce::var& before, Clock::time_point due);
     void recomputeFreePercentage();
     bool isIdle() const;
     juce::String deviceInfoJson() const;
@@ -214,6 +236,10 @@ private:
     bool answerNonJson = false;
     std::optional<Maker> makerOverride;
     int answerDelayMs = 0;
+    int changesToRefuse = 0;
+    std::optional<std::pair<int, int>> refusedPlace;
+    int uploadAnswerDelayMs = 0;
+    UploadHandling uploadHandling = UploadHandling::takeObjects;
 
     juce::Array<juce::MidiMessage> receivedControl;
     std::deque<juce::MidiMessage> incoming;

@@ -9,10 +9,12 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
 
-    // Without DISPLAY, JUCE would try ":0", which on a shared machine may be some
-    // other test's X server that goes away mid-test. Tests that want a display set one.
-    if (std::getenv ("DISPLAY") == nullptr)
-        ::setenv ("DISPLAY", ":no-display", 1);
+    // No test talks to an X server itself, except the window tests that run
+    // themselves again on a private display named in QUORVELIUM_TEST_DISPLAY:
+    // without a display JUCE falls back to ":0", which on a shared machine may be
+    // anybody's Xvfb. Window tests give the programs they start a display of their own.
+    const char* const ownDisplay = std::getenv ("QUORVELIUM_TEST_DISPLAY");
+    setenv ("DISPLAY", ownDisplay != nullptr ? ownDisplay : "unix:99999", 1);
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return RUN_ALL_TESTS();
