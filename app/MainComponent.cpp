@@ -3,6 +3,7 @@
 
 MainComponent::MainComponent (Platform& platform)
     : midi (*this, *this, platform.getMidiPorts()),
+      logView (&platform.getDialogs()),
       presetView (controlList),
       snapshotView (snapshotList)
 {
@@ -15,6 +16,8 @@ MainComponent::MainComponent (Platform& platform)
     addAndMakeVisible (monitor);
     addAndMakeVisible (tabs);
 
+    midiMonitorView.readCounts = [this] { return midi.getMusicalCounts(); };
+
     snapshotView.onBankChange = [this] (int bank) { midi.selectSnapshotBank (bank); };
     snapshotView.onSnapshotMove = [this] (int fromBank, int fromSlot, int toBank, int toSlot)
     {
@@ -26,7 +29,7 @@ MainComponent::MainComponent (Platform& platform)
 
     const auto tabColour = getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
     tabs.addTab ("Logs", tabColour, &logView, false);
-    tabs.addTab ("MIDI", tabColour, &midiView, false);
+    tabs.addTab ("MIDI", tabColour, &midiMonitorView, false);
     tabs.addTab ("Preset", tabColour, &presetView, false);
     tabs.addTab ("Snapshots", tabColour, &snapshotView, false);
 
@@ -173,7 +176,12 @@ void MainComponent::applyBankChange (int bank)
 
 void MainComponent::addMidiRow (const juce::String& row)
 {
-    midiView.addMessage (row);
+    getMidiView().addMessage (row);
+}
+
+void MainComponent::addMidiBatch (const MusicalMessageBatch& batch)
+{
+    getMidiView().addMessages (batch);
 }
 
 void MainComponent::addLogLine (const juce::String& line)
