@@ -14,17 +14,6 @@ bool MidiMonitorRows::showsEverything() const noexcept
     return portShown[0] && portShown[1];
 }
 
-void MidiMonitorRows::trimToLimit()
-{
-    const auto excess = keptTexts.size() - maxTableRows;
-
-    if (excess > 0)
-    {
-        keptTexts.removeRange (0, excess);
-        keptTags.erase (keptTags.begin(), keptTags.begin() + excess);
-    }
-}
-
 void MidiMonitorRows::refreshShown()
 {
     const auto& texts = paused ? frozenTexts : keptTexts;
@@ -43,42 +32,58 @@ void MidiMonitorRows::refreshShown()
             shownTexts.add (texts[i]);
 }
 
-bool MidiMonitorRows::add (Row row)
+MidiMonitorRows::ShownChange MidiMonitorRows::add (Row row)
 {
     std::vector<Row> one;
     one.push_back (std::move (row));
     return addAll (std::move (one));
 }
 
-bool MidiMonitorRows::addAll (std::vector<Row>&& newRows)
+MidiMonitorRows::ShownChange MidiMonitorRows::addAll (std::vector<Row>&& newRows)
 {
+    ShownChange change;
+
     if (newRows.empty())
-        return false;
+        return change;
 
     // Only the newest rows can stay.
-    const auto first = newRows.size() > (size_t) maxTableRows ? newRows.size() - (size_t) maxTableRows : 0;
+    const auto count = juce::jmin ((int) newRows.size(), maxTableRows);
+    const auto first = newRows.size() - (size_t) count;
+    const auto excess = keptTexts.size() + count - maxTableRows;
 
-    keptTexts.ensureStorageAllocated (juce::jmin (maxTableRows, keptTexts.size() + (int) newRows.size()));
+    if (excess > 0)
+    {
+        // The shown rows are the kept ones that pass, in the same order.
+        if (! paused)
+            for (int i = 0; i < excess; ++i)
+                change.removedFromFront += passes (keptTags[(size_t) i].first, keptTags[(size_t) i].second) ? 1 : 0;
+
+        keptTexts.removeRange (0, excess);
+        keptTags.erase (keptTags.begin(), keptTags.begin() + excess);
+        shownTexts.removeRange (0, change.removedFromFront);
+    }
 
     for (auto i = first; i < newRows.size(); ++i)
     {
-        keptTexts.add (std::move (newRows[i].text));
-        keptTags.emplace_back (newRows[i].kind, newRows[i].port);
-    }
+        auto& row = newRows[i];
 
-    trimToLimit();
+        if (! paused && passes (row.kind, row.port))
+        {
+            shownTexts.add (row.text);
+            ++change.appended;
+        }
+
+        keptTexts.add (std::move (row.text));
+        keptTags.emplace_back (row.kind, row.port);
+    }
 
     if (paused)
-    {
         arrivedWhilePaused += (juce::int64) newRows.size();
-        return false;
-    }
 
-    refreshShown();
-    return true;
+    return change;
 }
 
-void MidiMonitorRows::clear()
+MidiMonitorRows::ShownChange MidiMonitorRows::clear()
 {
     keptTexts.clear();
     keptTags.clear();
@@ -86,12 +91,13 @@ void MidiMonitorRows::clear()
     frozenTags.clear();
     arrivedWhilePaused = 0;
     refreshShown();
+    return { true, 0, 0 };
 }
 
-bool MidiMonitorRows::setPaused (bool shouldBePaused)
+MidiMonitorRows::ShownChange MidiMonitorRows::setPaused (bool shouldBePaused)
 {
     if (paused == shouldBePaused)
-        return false;
+        return {};
 
     paused = shouldBePaused;
     arrivedWhilePaused = 0;
@@ -100,31 +106,31 @@ bool MidiMonitorRows::setPaused (bool shouldBePaused)
     {
         frozenTexts = keptTexts;
         frozenTags = keptTags;
-        return false;
+        return {};
     }
 
     frozenTexts.clear();
     frozenTags.clear();
     refreshShown();
-    return true;
+    return { true, 0, 0 };
 }
 
-bool MidiMonitorRows::setKindShown (MidiMessageKind kind, bool shouldShow)
+MidiMonitorRows::ShownChange MidiMonitorRows::setKindShown (MidiMessageKind kind, bool shouldShow)
 {
     if (kindShown[(size_t) kind] == shouldShow)
-        return false;
+        return {};
 
     kindShown[(size_t) kind] = shouldShow;
     refreshShown();
-    return true;
+    return { true, 0, 0 };
 }
 
-bool MidiMonitorRows::setPortShown (int port, bool shouldShow)
+MidiMonitorRows::ShownChange MidiMonitorRows::setPortShown (int port, bool shouldShow)
 {
     if (! juce::isPositiveAndBelow (port, 2) || portShown[(size_t) port] == shouldShow)
-        return false;
+        return {};
 
     portShown[(size_t) port] = shouldShow;
     refreshShown();
-    return true;
+    return { true, 0, 0 };
 }

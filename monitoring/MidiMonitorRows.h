@@ -20,20 +20,29 @@ public:
         int port; // 0 or 1
     };
 
-    // Both return true when what is shown has changed.
-    bool add (Row row);
-    bool addAll (std::vector<Row>&& newRows); // oldest first
+    // How what is shown changed: all of it, or rows left at the front and came at the end.
+    struct ShownChange
+    {
+        bool whole = false;
+        int removedFromFront = 0;
+        int appended = 0; // the last rows of getShown()
 
-    void clear();
+        bool any() const noexcept { return whole || removedFromFront > 0 || appended > 0; }
+    };
 
-    bool setPaused (bool shouldBePaused);
+    ShownChange add (Row row);
+    ShownChange addAll (std::vector<Row>&& newRows); // oldest first
+
+    ShownChange clear();
+
+    ShownChange setPaused (bool shouldBePaused);
     bool isPaused() const noexcept { return paused; }
     // Rows that arrived since the pause began.
     juce::int64 getArrivedWhilePaused() const noexcept { return arrivedWhilePaused; }
 
-    bool setKindShown (MidiMessageKind kind, bool shouldShow);
+    ShownChange setKindShown (MidiMessageKind kind, bool shouldShow);
     bool isKindShown (MidiMessageKind kind) const noexcept { return kindShown[(size_t) kind]; }
-    bool setPortShown (int port, bool shouldShow);
+    ShownChange setPortShown (int port, bool shouldShow);
     bool isPortShown (int port) const noexcept { return juce::isPositiveAndBelow (port, 2) && portShown[(size_t) port]; }
 
     // Every kept row, oldest first, shown or not.
@@ -44,7 +53,6 @@ public:
 private:
     bool passes (MidiMessageKind kind, int port) const noexcept;
     bool showsEverything() const noexcept;
-    void trimToLimit();
     void refreshShown();
 
     juce::StringArray keptTexts;

@@ -29,6 +29,7 @@ MidiMonitorView::MidiMonitorView()
 
     rateLabel.setComponentID ("midi-rate");
     rateLabel.setJustificationType (juce::Justification::centredRight);
+    rateLabel.addMouseListener (this, false);
     addAndMakeVisible (rateLabel);
 
     addAndMakeVisible (showLabel);
@@ -70,8 +71,26 @@ void MidiMonitorView::updateRate()
     if (readCounts)
         rateMeter.update (readCounts(), juce::Time::getMillisecondCounterHiRes() / 1000.0);
 
-    rateLabel.setText (rateMeter.getText(), juce::dontSendNotification);
-    rateLabel.setTooltip (rateMeter.getPerPortText());
+    rateLabel.setText (rateHovered ? rateMeter.getPerPortText().replace ("\n", ", ") : rateMeter.getText(),
+                       juce::dontSendNotification);
+}
+
+void MidiMonitorView::mouseEnter (const juce::MouseEvent& event)
+{
+    if (event.eventComponent == &rateLabel)
+    {
+        rateHovered = true;
+        updateRate();
+    }
+}
+
+void MidiMonitorView::mouseExit (const juce::MouseEvent& event)
+{
+    if (event.eventComponent == &rateLabel)
+    {
+        rateHovered = false;
+        updateRate();
+    }
 }
 
 void MidiMonitorView::timerCallback()

@@ -6,8 +6,9 @@
 #include <array>
 
 // The "MIDI" tab: above the monitor's table, "Pause"/"Resume", filters by kind
-// and by port, and a rate meter that is updated twice a second (per port on
-// hover) and also tells how many messages were dropped. Message thread only.
+// and by port, and a rate meter that is updated twice a second (per port while
+// the mouse is over it) and also tells how many messages were dropped. Message
+// thread only.
 class MidiMonitorView : public juce::Component,
                         private juce::Timer
 {
@@ -23,12 +24,13 @@ public:
 
     MidiView& getMidiView() noexcept { return midiView; }
     juce::String getRateText() const { return rateLabel.getText(); }
-    juce::String getRateTooltip() { return rateLabel.getTooltip(); }
 
     // Reads the counts and shows the rate now; the timer does this twice a second.
     void updateRate();
 
     void resized() override;
+    void mouseEnter (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
 
 private:
     void timerCallback() override;
@@ -43,7 +45,7 @@ private:
     std::array<juce::ToggleButton, numMidiMessageKinds> kindButtons;
     MidiView midiView;
     MessageRateMeter rateMeter;
-    juce::TooltipWindow tooltips { this, 300 };
+    bool rateHovered = false; // the meter shows each port's rate while the mouse is over it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiMonitorView)
 };

@@ -20,10 +20,15 @@ MidiView::MidiView()
     addAndMakeVisible (clearButton);
 }
 
-void MidiView::show (bool changed)
+void MidiView::show (const MidiMonitorRows::ShownChange& change)
 {
-    if (changed)
-        table.setRows (model.getShown(), true);
+    const auto& shown = model.getShown();
+
+    // A paused table keeps its place; only what it shows changes.
+    if (change.whole)
+        table.setRows (shown, ! model.isPaused());
+    else if (change.any())
+        table.removeAndAppend (change.removedFromFront, shown, shown.size() - change.appended, change.appended);
 
     if (onRowsChange)
         onRowsChange();
@@ -66,15 +71,12 @@ void MidiView::setPaused (bool shouldBePaused)
 
 void MidiView::setKindShown (MidiMessageKind kind, bool shouldShow)
 {
-    // A paused table keeps its place; only what it shows changes.
-    if (model.setKindShown (kind, shouldShow))
-        table.setRows (model.getShown(), ! model.isPaused());
+    show (model.setKindShown (kind, shouldShow));
 }
 
 void MidiView::setPortShown (int port, bool shouldShow)
 {
-    if (model.setPortShown (port, shouldShow))
-        table.setRows (model.getShown(), ! model.isPaused());
+    show (model.setPortShown (port, shouldShow));
 }
 
 juce::String MidiView::cellText (const juce::String& row, int columnId)

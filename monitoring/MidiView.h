@@ -45,7 +45,7 @@ public:
     void resized() override;
 
 private:
-    void show (bool changed);
+    void show (const MidiMonitorRows::ShownChange& change);
 
     RowTable table { cellText };
     juce::TextButton clearButton { "Clear log" };

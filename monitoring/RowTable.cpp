@@ -40,6 +40,19 @@ void RowTable::setRows (const juce::StringArray& newRows, bool scrollToNewest)
     refresh (scrollToNewest);
 }
 
+void RowTable::removeAndAppend (int removeFromFront, const juce::StringArray& source, int start, int count)
+{
+    rows.removeRange (0, removeFromFront);
+
+    for (int i = start; i < start + count; ++i)
+        rows.add (source[i]);
+
+    if (rows.size() > maxTableRows)
+        rows.removeRange (0, rows.size() - maxTableRows);
+
+    refresh (true);
+}
+
 void RowTable::clearRows()
 {
     rows.clear();

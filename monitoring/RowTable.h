@@ -22,6 +22,8 @@ public:
     void addRow (const juce::String& row);
     // Shows these rows instead (the newest maxTableRows), with one refresh.
     void setRows (const juce::StringArray& newRows, bool scrollToNewest);
+    // Drops rows at the front and appends source[start .. start + count), with one refresh.
+    void removeAndAppend (int removeFromFront, const juce::StringArray& source, int start, int count);
     void clearRows();
 
     const juce::StringArray& getRows() const noexcept { return rows; }

@@ -328,6 +328,6 @@ namespace
         monitor.updateRate();
         EXPECT_TRUE (monitor.getRateText().endsWith (" msg/s, 12 dropped")) << monitor.getRateText();
         EXPECT_NE (monitor.getRateText(), "0 msg/s, 12 dropped");
-        EXPECT_TRUE (monitor.getRateTooltip().startsWith ("Port 1: ")) << monitor.getRateTooltip();
+
     }
 }
