@@ -238,11 +238,12 @@ int main (int argc, char** argv)
     for (auto path : { Path::batched, Path::perMessage })
         benchmarkIngest (path, *main, ports, messageCount);
 
-    for (auto path : { Path::batched, Path::perMessage })
-        reportFlood ("flood", path, flood (path, *main, ports, floodCount, 0));
-
-    for (auto path : { Path::batched, Path::perMessage })
-        reportFlood ("275k/s for 4 s", path, flood (path, *main, ports, 1100000, 275));
+    // The per-message path takes minutes over the full figures, so it gets a
+    // shorter share of each: its rates and lateness already tell.
+    reportFlood ("flood", Path::batched, flood (Path::batched, *main, ports, floodCount, 0));
+    reportFlood ("flood (1/5)", Path::perMessage, flood (Path::perMessage, *main, ports, messageCount, 0));
+    reportFlood ("275k/s for 4 s", Path::batched, flood (Path::batched, *main, ports, 1100000, 275));
+    reportFlood ("275k/s for 0.5 s", Path::perMessage, flood (Path::perMessage, *main, ports, 137500, 275));
 
     const auto snapshots = snapshotListText();
     const auto preset = presetDocumentText();
