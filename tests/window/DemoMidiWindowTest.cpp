@@ -8,12 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
     // Where a component with this ID sits in the main window, looked up in a main
     // component of the same size laid out here with the MIDI tab in front.
     juce::Rectangle<int> locate (const juce::String& componentId)
     {
+        // Components made here open a connection to a display: give them one of
+        // their own that outlives the framework in this program, so that no test's
+        // display going away can break it.
+        static XvfbSession layoutDisplay;
+        setenv ("DISPLAY", layoutDisplay.getDisplayName().toRawUTF8(), 1);
+
         FakeMidiPortSystem ports;
         TestPlatform platform (ports);
         MainComponent main (platform);
