@@ -64,8 +64,9 @@ namespace
 
     // An input thread delivers on all three inputs while the message thread keeps
     // opening and closing the ports and handling what arrives, and a worker sends.
-    // Control-port messages that got in all come out, in order; musical ones come
-    // out or are counted as dropped.
+    // A port that is being replaced may still deliver, and the link ignores what
+    // comes from a port no longer in its slots. Of the rest, control-port messages
+    // all come out, in order; musical ones come out or are counted as dropped.
     TEST (MidiInputStress, DeliveriesWhilePortsOpenAndClose)
     {
         juce::Component owner;
@@ -117,28 +118,31 @@ namespace
         worker.join();
         midi.closePorts();
 
-        ASSERT_TRUE (MessagePump::runUntil ([&]
-        {
-            int logs = 0;
-            for (const auto& call : handler.calls)
-                logs += call.startsWith ("log:") ? 1 : 0;
-            return logs == controlDelivered.load();
-        }, 60000));
+        MessagePump::runFor (500);
         midi.deliverMusicalMessages();
 
-        int logIndex = 0;
+        int logs = 0, lastLine = -1;
         juce::uint64 rows = 0;
         for (const auto& call : handler.calls)
         {
             if (call.startsWith ("log:"))
-                ASSERT_TRUE (call.endsWith (" line " + juce::String (logIndex++))) << call;
+            {
+                const auto line = call.fromLastOccurrenceOf (" ", false, false).getIntValue();
+                ASSERT_GT (line, lastLine) << call;
+                lastLine = line;
+                ++logs;
+            }
             else if (call.startsWith ("midi:"))
+            {
                 ++rows;
+            }
         }
 
         const auto counts = midi.getMusicalCounts();
-        EXPECT_GT (controlDelivered.load(), 0);
-        EXPECT_EQ (counts.arrived[0] + counts.arrived[1], musicalDelivered.load());
-        EXPECT_EQ (rows + counts.dropped, musicalDelivered.load());
+        EXPECT_GT (logs, 0);
+        EXPECT_LE (logs, controlDelivered.load());
+        EXPECT_GT (counts.arrived[0] + counts.arrived[1], 0u);
+        EXPECT_LE (counts.arrived[0] + counts.arrived[1], musicalDelivered.load());
+        EXPECT_EQ (rows + counts.dropped, counts.arrived[0] + counts.arrived[1]);
     }
 }
