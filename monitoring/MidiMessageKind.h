@@ -2,7 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-// The groups the monitor's filters show or hide.
+// The groups the monitor's filters show or hide. The functions below are pure
+// and may be called on any thread.
 enum class MidiMessageKind
 {
     notes,
