@@ -3,6 +3,7 @@
 
 MainComponent::MainComponent (Platform& platform)
     : midi (*this, *this, platform.getMidiPorts()),
+      logView (&platform.getDialogs()),
       presetView (controlList),
       snapshotView (snapshotList),
       snapshotLibrarian (midi, snapshotList, snapshotView, platform.getDialogs(), *this),
@@ -19,6 +20,8 @@ MainComponent::MainComponent (Platform& platform)
     addAndMakeVisible (presetInfo);
     addAndMakeVisible (monitor);
     addAndMakeVisible (tabs);
+
+    midiMonitorView.readCounts = [this] { return midi.getMusicalCounts(); };
 
     // Snapshot requests go through the librarian, which follows each until the controller answers.
     snapshotView.onBankChange = [this] (int bank) { snapshotLibrarian.selectBank (bank); };
@@ -37,7 +40,7 @@ MainComponent::MainComponent (Platform& platform)
 
     const auto tabColour = getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
     tabs.addTab ("Logs", tabColour, &logView, false);
-    tabs.addTab ("MIDI", tabColour, &midiView, false);
+    tabs.addTab ("MIDI", tabColour, &midiMonitorView, false);
     tabs.addTab ("Preset", tabColour, &presetView, false);
     tabs.addTab ("Snapshots", tabColour, &snapshotView, false);
 
@@ -335,7 +338,12 @@ void MainComponent::applyBankChange (int bank)
 
 void MainComponent::addMidiRow (const juce::String& row)
 {
-    midiView.addMessage (row);
+    getMidiView().addMessage (row);
+}
+
+void MainComponent::addMidiBatch (const MusicalMessageBatch& batch)
+{
+    getMidiView().addMessages (batch);
 }
 
 void MainComponent::addLogLine (const juce::String& line)

@@ -12,7 +12,7 @@
 #include "firmware/HidLayer.h"
 #include "monitoring/FirmwareInfo.h"
 #include "monitoring/LogView.h"
-#include "monitoring/MidiView.h"
+#include "monitoring/MidiMonitorView.h"
 #include "monitoring/Monitor.h"
 #include "monitoring/PresetInfo.h"
 #include "monitoring/QuorvelInfo.h"
@@ -50,6 +50,7 @@ public:
     void applyDeviceInfo (const juce::String& payload) override;
     void applyBankChange (int bank) override;
     void addMidiRow (const juce::String& row) override;
+    void addMidiBatch (const MusicalMessageBatch& batch) override;
     void addLogLine (const juce::String& line) override;
 
     void updateStatus();
@@ -81,7 +82,8 @@ public:
     Monitor& getMonitor() noexcept                             { return monitor; }
     Tabs& getTabs() noexcept                                   { return tabs; }
     LogView& getLogView() noexcept                             { return logView; }
-    MidiView& getMidiView() noexcept                           { return midiView; }
+    MidiView& getMidiView() noexcept                           { return midiMonitorView.getMidiView(); }
+    MidiMonitorView& getMidiMonitorView() noexcept             { return midiMonitorView; }
     PresetView& getPresetView() noexcept                       { return presetView; }
     SnapshotView& getSnapshotView() noexcept                   { return snapshotView; }
     SnapshotLibrarian& getSnapshotLibrarian() noexcept         { return snapshotLibrarian; }
@@ -100,7 +102,7 @@ private:
     Monitor monitor;
     Tabs tabs;
     LogView logView;
-    MidiView midiView;
+    MidiMonitorView midiMonitorView;
     PresetView presetView;
     SnapshotView snapshotView;
     SnapshotLibrarian snapshotLibrarian;

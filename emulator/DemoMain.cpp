@@ -5,7 +5,10 @@
 class DemoApplication : public rawHIDApplication
 {
 public:
-    DemoApplication() : rawHIDApplication (std::make_unique<DemoPlatform>()) {}
+    DemoApplication()
+        : rawHIDApplication (std::make_unique<DemoPlatform> (getCommandLineParameterArray().contains ("--max-traffic")))
+    {
+    }
 };
 
 START_JUCE_APPLICATION (DemoApplication)

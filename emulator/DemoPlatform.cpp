@@ -2,8 +2,9 @@
 
 #include <iostream>
 
-DemoPlatform::DemoPlatform()
+DemoPlatform::DemoPlatform (bool maximumTraffic)
 {
+    controller.setMaximumTraffic (maximumTraffic);
     controller.onTrace = [] (const juce::String& line) { std::cout << line << std::endl; };
     portSystem.plugIn (controller);
     bootloader.attach (controller, portSystem);

@@ -8,11 +8,14 @@
 
 // The demo runs the application against a virtual controller that is plugged
 // in from the start, plays and logs, and prints the control-port conversation
-// to standard output. Its update-mode request brings up the virtual bootloader.
+// to standard output. Started with --max-traffic, the controller's music runs
+// at the full speed of its USB port. Its update-mode request brings up the
+// virtual bootloader.
 class DemoPlatform : public Platform
 {
 public:
-    DemoPlatform();
+    // With maximumTraffic the controller plays as fast as a full-speed USB port allows.
+    explicit DemoPlatform (bool maximumTraffic = false);
     ~DemoPlatform() override;
 
     MidiPortSystem& getMidiPorts() override;

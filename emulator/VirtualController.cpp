@@ -82,6 +82,17 @@ void VirtualController::setMusicalTraffic (bool shouldPlay)
     wake.notify_all();
 }
 
+void VirtualController::setMaximumTraffic (bool shouldBeMaximum)
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        maximumTraffic = shouldBeMaximum;
+        poked = true;
+    }
+
+    wake.notify_all();
+}
+
 void VirtualController::setPeriodicLogging (bool shouldLog)
 {
     {
@@ -432,11 +443,12 @@ void VirtualController::run()
 
 VirtualController::Clock::time_point VirtualController::runOwnActivity (Clock::time_point now)
 {
-    bool trafficWanted, loggingWanted, panelWanted;
+    bool trafficWanted, maximumWanted, loggingWanted, panelWanted;
 
     {
         const std::lock_guard<std::mutex> guard (lock);
         trafficWanted = musicalTraffic;
+        maximumWanted = maximumTraffic;
         loggingWanted = periodicLogging;
         panelWanted = frontPanelActivity;
     }
@@ -444,7 +456,16 @@ VirtualController::Clock::time_point VirtualController::runOwnActivity (Clock::t
     auto wakeAt = now + std::chrono::seconds (1);
     std::vector<MusicalTrafficGenerator::Event> events;
 
-    if (trafficWanted)
+    if (trafficWanted && maximumWanted)
+    {
+        if (! trafficRunning || now - nextPulseAt > std::chrono::milliseconds (100))
+            nextPulseAt = now;
+
+        trafficRunning = true;
+        playMaximumTraffic (now);
+        wakeAt = std::min (wakeAt, nextPulseAt);
+    }
+    else if (trafficWanted)
     {
         // After a stall carry on from now rather than catching up in a burst.
         if (! trafficRunning || now - nextPulseAt > std::chrono::milliseconds (100))
@@ -520,6 +541,24 @@ VirtualController::Clock::time_point VirtualController::runOwnActivity (Clock::t
         queueText (commandSystem, systemLog, logLine, now);
 
     return wakeAt;
+}
+
+void VirtualController::playMaximumTraffic (Clock::time_point now)
+{
+    // Whole 1 ms frames, delivered as they fall due; the queue of timed sends
+    // would cost more than the delivery itself at this rate.
+    while (nextPulseAt <= now)
+    {
+        while ((int) trafficCarried.size() < maximumTrafficPerMs)
+            for (auto& event : traffic.nextPulse())
+                trafficCarried.push_back (std::move (event));
+
+        for (size_t i = 0; i < (size_t) maximumTrafficPerMs; ++i)
+            deliver ({ trafficCarried[i].port, trafficCarried[i].message });
+
+        trafficCarried.erase (trafficCarried.begin(), trafficCarried.begin() + maximumTrafficPerMs);
+        nextPulseAt += std::chrono::milliseconds (1);
+    }
 }
 
 void VirtualController::runFrontPanelAction()

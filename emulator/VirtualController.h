@@ -67,6 +67,11 @@ public:
     // What the controller does by itself; all off by default so tests are quiet.
 
     void setMusicalTraffic (bool shouldPlay);
+
+    // The same music played as fast as a full-speed USB MIDI port carries it:
+    // maximumTrafficPerMs messages in every 1 ms frame, straight to the ports.
+    static constexpr int maximumTrafficPerMs = 275;
+    void setMaximumTraffic (bool shouldBeMaximum);
     void setPeriodicLogging (bool shouldLog);
 
     // Every 20 to 40 seconds someone at the device changes the bank, captures a
@@ -201,6 +206,7 @@ private:
 
     void run();
     Clock::time_point runOwnActivity (Clock::time_point now);
+    void playMaximumTraffic (Clock::time_point now);
     void runFrontPanelAction();
     void handleFromApp (const juce::MidiMessage& message);
     void deliver (const Outgoing& item);
@@ -230,6 +236,7 @@ private:
     int selectedBank = 0;
 
     bool musicalTraffic = false;
+    bool maximumTraffic = false;
     bool periodicLogging = false;
     bool frontPanelActivity = false;
     bool silent = false;
@@ -250,6 +257,7 @@ private:
 
     // Touched by the controller's thread only.
     MusicalTrafficGenerator traffic;
+    std::vector<MusicalTrafficGenerator::Event> trafficCarried; // beyond the last full frame
     FirmwareLogGenerator logs;
     juce::Random panelRandom { 0x9a7e1 };
     int captureCount = 0;
