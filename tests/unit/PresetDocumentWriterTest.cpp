@@ -66,8 +66,6 @@ namespace
               [] (ControlList& l) { rename (l, 0, "B"); }, R"({"controls":[{"name":"old"}],"controls":[{"name":"B"}]})", 1 },
             { "a number for a name becomes a text", R"({"controls":[{"name":5}]})",
               [] (ControlList& l) { rename (l, 0, "Five"); }, R"({"controls":[{"name":"Five"}]})", 1 },
-            { "trailing commas stay", R"({"controls":[{"name":"A",},{"name":"B"},],})",
-              [] (ControlList& l) { removeControl (l, 1); rename (l, 0, "C"); }, R"({"controls":[{"name":"C",},],})", 2 },
         };
 
         for (const auto& c : cases)

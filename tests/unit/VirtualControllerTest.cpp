@@ -596,6 +596,20 @@ TEST_F (VirtualControllerTest, TakenPresetIsLoggedWithItsRenamedControlsBeforeTh
     EXPECT_EQ (bytesOf (items.back().message), ack);
 }
 
+TEST_F (VirtualControllerTest, UploadedIdsBeyondTheIntRangeAreLoggedClamped)
+{
+    ASSERT_TRUE (controller.setPresetDocument (
+        R"({"name":"Old","controls":[{"id":3,"pageId":1,"name":"A"},{"id":1e300,"pageId":-1e300,"name":"B"}]})"));
+
+    const auto items = exchange (request (0x01, 0x01, textBytes (
+        R"({"name":"New","controls":[{"id":1e300,"pageId":1,"name":"C"},{"id":1e300,"pageId":-1e300,"name":"Bee"}]})")), 3);
+
+    std::vector<juce::String> texts;
+    for (const auto& item : items)
+        texts.push_back (item.message.getSysExDataSize() > 5 ? payloadText (item.message) : juce::String ("ack"));
+    EXPECT_EQ (texts, (std::vector<juce::String> { "I preset: loaded \"New\"", "I preset: control -2147483648-2147483647 named \"Bee\"", "ack" }));
+}
+
 TEST_F (VirtualControllerTest, UploadsCanBeRefusedIgnoredOrAnsweredLate)
 {
     const auto upload = request (0x01, 0x01, textBytes (R"({"name":"Next"})"));
