@@ -156,13 +156,15 @@ protected:
     // Log lines the device writes while it handles the request do not count.
     Bytes answerTo (const juce::MidiMessage& toController)
     {
-        auto answers = exchange (toController);
-        answers.erase (std::remove_if (answers.begin(), answers.end(), [] (const SentMessages::Item& item)
-                                       {
-                                           const auto frame = ControllerFrame::parse (item.message);
-                                           return frame.has_value() && frame->command == 0x7F && frame->subCommand == 0x00;
-                                       }),
-                       answers.end());
+        // Copied, not erased in place: JUCE 7.0.5's MidiMessage move assignment
+        // drops the heap data of the message it overwrites.
+        std::vector<SentMessages::Item> answers;
+        for (const auto& item : exchange (toController))
+        {
+            const auto frame = ControllerFrame::parse (item.message);
+            if (! (frame.has_value() && frame->command == 0x7F && frame->subCommand == 0x00))
+                answers.push_back (item);
+        }
 
         if (answers.size() != 1)
         {
