@@ -1,5 +1,6 @@
 #include "emulator/VirtualController.h"
 
+#include "device/ClampedInt.h"
 #include "device/MakerIdentifier.h"
 #include "device/SafeJson.h"
 #include "emulator/CompactJson.h"
@@ -794,16 +795,17 @@ void VirtualController::logPresetChanges (const juce::var& before, Clock::time_p
     {
         for (const auto& old : *oldControls)
         {
-            if (old.getProperty ("id", {}) != control.getProperty ("id", {})
-                || old.getProperty ("pageId", {}) != control.getProperty ("pageId", {}))
+            // As ints, clamped: var's own == would convert a huge double to int.
+            if (ClampedInt::fromVar (old.getProperty ("id", {})) != ClampedInt::fromVar (control.getProperty ("id", {}))
+                || ClampedInt::fromVar (old.getProperty ("pageId", {})) != ClampedInt::fromVar (control.getProperty ("pageId", {})))
                 continue;
 
             const auto name = control.getProperty ("name", {}).toString();
 
             if (name != old.getProperty ("name", {}).toString() && logged++ < 8)
                 queueText (commandSystem, systemLog,
-                           juce::String::formatted ("I preset: control %d-%02d named \"", (int) control.getProperty ("pageId", 0),
-                                                    (int) control.getProperty ("id", 0))
+                           juce::String::formatted ("I preset: control %d-%02d named \"", ClampedInt::fromVar (control.getProperty ("pageId", 0)),
+                                                    ClampedInt::fromVar (control.getProperty ("id", 0)))
                                + name + "\"",
                            due);
             break;

@@ -42,9 +42,10 @@ namespace
 
     // Finds, without recursion, where things are in a JSON text: the top-level
     // object's last "controls" member and, when that is an array, its elements
-    // and the members of those that are objects. Accepts what the app's JSON
-    // reader accepts (single-quoted values, trailing commas); anything else
-    // fails the scan and nothing is written.
+    // and the members of those that are objects. Accepts at least what the
+    // app's JSON reader accepts (also single-quoted values and trailing commas,
+    // which that reader refuses); anything else fails the scan and nothing is
+    // written.
     class Scanner
     {
     public:

@@ -156,13 +156,15 @@ protected:
     // Log lines the device writes while it handles the request do not count.
     Bytes answerTo (const juce::MidiMessage& toController)
     {
-        auto answers = exchange (toController);
-        answers.erase (std::remove_if (answers.begin(), answers.end(), [] (const SentMessages::Item& item)
-                                       {
-                                           const auto frame = ControllerFrame::parse (item.message);
-                                           return frame.has_value() && frame->command == 0x7F && frame->subCommand == 0x00;
-                                       }),
-                       answers.end());
+        // Copied, not erased in place: JUCE 7.0.5's MidiMessage move assignment
+        // drops the heap data of the message it overwrites.
+        std::vector<SentMessages::Item> answers;
+        for (const auto& item : exchange (toController))
+        {
+            const auto frame = ControllerFrame::parse (item.message);
+            if (! (frame.has_value() && frame->command == 0x7F && frame->subCommand == 0x00))
+                answers.push_back (item);
+        }
 
         if (answers.size() != 1)
         {
@@ -594,6 +596,20 @@ TEST_F (VirtualControllerTest, TakenPresetIsLoggedWithItsRenamedControlsBeforeTh
         texts.push_back (item.message.getSysExDataSize() > 5 ? payloadText (item.message) : juce::String ("ack"));
     EXPECT_EQ (texts, (std::vector<juce::String> { "I preset: loaded \"New\"", "I preset: control 2-04 named \"Bee\"", "ack" }));
     EXPECT_EQ (bytesOf (items.back().message), ack);
+}
+
+TEST_F (VirtualControllerTest, UploadedIdsBeyondTheIntRangeAreLoggedClamped)
+{
+    ASSERT_TRUE (controller.setPresetDocument (
+        R"({"name":"Old","controls":[{"id":3,"pageId":1,"name":"A"},{"id":1e300,"pageId":-1e300,"name":"B"}]})"));
+
+    const auto items = exchange (request (0x01, 0x01, textBytes (
+        R"({"name":"New","controls":[{"id":1e300,"pageId":1,"name":"C"},{"id":1e300,"pageId":-1e300,"name":"Bee"}]})")), 3);
+
+    std::vector<juce::String> texts;
+    for (const auto& item : items)
+        texts.push_back (item.message.getSysExDataSize() > 5 ? payloadText (item.message) : juce::String ("ack"));
+    EXPECT_EQ (texts, (std::vector<juce::String> { "I preset: loaded \"New\"", "I preset: control -2147483648-2147483647 named \"Bee\"", "ack" }));
 }
 
 TEST_F (VirtualControllerTest, UploadsCanBeRefusedIgnoredOrAnsweredLate)
