@@ -1,6 +1,7 @@
 #include "device/Midi.h"
 #include "device/IncomingMessageCallback.h"
 #include "device/MakerIdentifier.h"
+#include "device/escapeNonAscii.h"
 
 namespace
 {
@@ -204,10 +205,11 @@ void Midi::sendSysEx (juce::Array<juce::uint8>& body)
 
 void Midi::sendSysExWithText (juce::Array<juce::uint8>& body, const juce::String& text)
 {
+    const auto wireText = textEncoding == TextEncoding::asciiEscapes ? escapeNonAscii (text) : text;
     {
         std::lock_guard<std::mutex> lock (controlOutputLock);
         if (auto* port = outputs[controlPortIndex].get())
-            send (*port, body, &text);
+            send (*port, body, &wireText);
     }
     body.clear();
 }

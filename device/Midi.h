@@ -41,6 +41,16 @@ public:
     // The number of MIDI inputs the system lists now.
     int countInputDevices();
 
+    // How the texts of sendSysExWithText travel. The Linux ALSA sequencer ends a
+    // SysEx message at any byte of 0x80 or more, so there every non-ASCII
+    // character goes as a JSON escape; all texts sent are JSON, so their meaning
+    // stays the same. Windows' MIDI service carries the raw UTF-8 bytes.
+    enum class TextEncoding { rawUtf8, asciiEscapes };
+    static constexpr TextEncoding platformTextEncoding = JUCE_LINUX ? TextEncoding::asciiEscapes
+                                                                    : TextEncoding::rawUtf8;
+    void setTextEncoding (TextEncoding encoding) noexcept { textEncoding = encoding; }
+    TextEncoding getTextEncoding() const noexcept         { return textEncoding; }
+
     // Frame and send on the control output, if it is open; the body is emptied either way.
     void sendSysEx (juce::Array<juce::uint8>& body);
     void sendSysExWithText (juce::Array<juce::uint8>& body, const juce::String& text);
@@ -71,6 +81,8 @@ private:
     juce::Component::SafePointer<juce::Component> owner; // made here, on the message thread; copied on the input thread
     DeviceMessageHandler& handler;
     MidiPortSystem& ports;
+
+    std::atomic<TextEncoding> textEncoding { platformTextEncoding };
 
     std::array<std::unique_ptr<MidiOutputPort>, 3> outputs;
     std::array<std::unique_ptr<MidiInputPort>, 3> inputs;

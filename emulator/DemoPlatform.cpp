@@ -2,10 +2,12 @@
 
 #include <iostream>
 
-DemoPlatform::DemoPlatform()
+DemoPlatform::DemoPlatform (bool controllerPluggedIn)
 {
-    controller.onTrace = [] (const juce::String& line) { std::cout << line << std::endl; };
-    portSystem.plugIn (controller);
+    // One write per line, so lines from other threads never land inside it.
+    controller.onTrace = [] (const juce::String& line) { std::cout << (line + "\n") << std::flush; };
+    if (controllerPluggedIn)
+        portSystem.plugIn (controller);
     controller.setMusicalTraffic (true);
     controller.setPeriodicLogging (true);
 }

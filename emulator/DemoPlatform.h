@@ -11,7 +11,8 @@
 class DemoPlatform : public Platform
 {
 public:
-    DemoPlatform();
+    // Unplugged, the demo shows what the app shows without a controller.
+    explicit DemoPlatform (bool controllerPluggedIn = true);
     ~DemoPlatform() override;
 
     MidiPortSystem& getMidiPorts() override;

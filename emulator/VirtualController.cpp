@@ -1,6 +1,7 @@
 #include "emulator/VirtualController.h"
 
 #include "device/MakerIdentifier.h"
+#include "device/SafeJson.h"
 #include "emulator/CompactJson.h"
 #include "emulator/ControllerFrame.h"
 #include "emulator/FactoryContent.h"
@@ -590,7 +591,7 @@ void VirtualController::handleRequest (const ControllerFrame& frame)
                 juce::var parsed;
                 const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (payload + 2), (int) payloadSize - 2);
 
-                if (juce::JSON::parse (text, parsed).wasOk() && parsed.getDynamicObject() != nullptr)
+                if (SafeJson::parse (text, parsed).wasOk() && parsed.getDynamicObject() != nullptr)
                     stored = snapshots.store (payload[0], payload[1],
                                               { parsed.getProperty ("name", {}).toString(),
                                                 parsed.getProperty ("color", {}).toString() });
@@ -649,7 +650,7 @@ bool VirtualController::replacePreset (const juce::String& document)
 
     // The JSON parser takes an empty text for an empty document, and var calls
     // arrays objects too; the device wants a real object.
-    if (! juce::JSON::parse (document, parsed).wasOk() || parsed.getDynamicObject() == nullptr)
+    if (! SafeJson::parse (document, parsed).wasOk() || parsed.getDynamicObject() == nullptr)
         return false;
 
     preset = parsed;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the app and the tests need, if any is missing.
+# With --packages, installs the packages named after it instead.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,10 @@ packages=(
     libgtest-dev libx11-dev
     xvfb xdotool xclip imagemagick x11-utils
 )
+if [ "${1:-}" = "--packages" ]; then
+    shift
+    packages=("$@")
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,23 @@
+# Cross-compiles for 64-bit Windows with Debian's MinGW-w64 (posix threads).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(QUORVELIUM_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${QUORVELIUM_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QUORVELIUM_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${QUORVELIUM_MINGW_PREFIX}-windres)
+set(CMAKE_AR ${QUORVELIUM_MINGW_PREFIX}-gcc-ar-posix CACHE FILEPATH "")
+set(CMAKE_RANLIB ${QUORVELIUM_MINGW_PREFIX}-gcc-ranlib-posix CACHE FILEPATH "")
+
+# Libraries cross-built by scripts/build-windows.sh land in this prefix.
+set(CMAKE_FIND_ROOT_PATH /usr/${QUORVELIUM_MINGW_PREFIX})
+if(DEFINED ENV{QUORVELIUM_WINDOWS_PREFIX})
+    list(PREPEND CMAKE_FIND_ROOT_PATH "$ENV{QUORVELIUM_WINDOWS_PREFIX}")
+endif()
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# One executable each, no runtime DLLs beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
