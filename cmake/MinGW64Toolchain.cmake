@@ -9,11 +9,12 @@ set(CMAKE_RC_COMPILER ${QUORVELIUM_MINGW_PREFIX}-windres)
 set(CMAKE_AR ${QUORVELIUM_MINGW_PREFIX}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB ${QUORVELIUM_MINGW_PREFIX}-gcc-ranlib-posix CACHE FILEPATH "")
 
-# Libraries cross-built by scripts/build-windows.sh land in this prefix.
-set(CMAKE_FIND_ROOT_PATH /usr/${QUORVELIUM_MINGW_PREFIX})
+# Libraries cross-built by scripts/build-windows.sh land in its prefix; kept in
+# the cache so later re-configurations find them without the script.
 if(DEFINED ENV{QUORVELIUM_WINDOWS_PREFIX})
-    list(PREPEND CMAKE_FIND_ROOT_PATH "$ENV{QUORVELIUM_WINDOWS_PREFIX}")
+    set(QUORVELIUM_WINDOWS_PREFIX "$ENV{QUORVELIUM_WINDOWS_PREFIX}" CACHE PATH "Prefix of the cross-built libraries")
 endif()
+set(CMAKE_FIND_ROOT_PATH ${QUORVELIUM_WINDOWS_PREFIX} /usr/${QUORVELIUM_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

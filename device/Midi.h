@@ -46,8 +46,11 @@ public:
     // character goes as a JSON escape; all texts sent are JSON, so their meaning
     // stays the same. Windows' MIDI service carries the raw UTF-8 bytes.
     enum class TextEncoding { rawUtf8, asciiEscapes };
-    static constexpr TextEncoding platformTextEncoding = JUCE_LINUX ? TextEncoding::asciiEscapes
-                                                                    : TextEncoding::rawUtf8;
+   #if JUCE_LINUX
+    static constexpr TextEncoding platformTextEncoding = TextEncoding::asciiEscapes;
+   #else
+    static constexpr TextEncoding platformTextEncoding = TextEncoding::rawUtf8;
+   #endif
     void setTextEncoding (TextEncoding encoding) noexcept { textEncoding = encoding; }
     TextEncoding getTextEncoding() const noexcept         { return textEncoding; }
 

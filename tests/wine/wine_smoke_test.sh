@@ -128,12 +128,21 @@ click_tab() { # name
     xdotool mousemove --sync "$x" "$y" click 1
 }
 
-close_window() { # asks the window to close as the user would: Alt+F4
-    xdotool windowfocus --sync "$window_id" 2>/dev/null
-    xdotool key --window "$window_id" --clearmodifiers alt+F4
-}
-
 process_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# Asks the window to close as the user would, with Alt+F4 (again every few
+# seconds, in case a key press came before the window took the focus), until
+# the process has ended.
+last_close_request=-100
+closed() { # pid
+    process_ended "$1" && return 0
+    if [ $((SECONDS - last_close_request)) -ge 3 ]; then
+        last_close_request=$SECONDS
+        xdotool windowfocus "$window_id" 2>/dev/null
+        xdotool key --clearmodifiers alt+F4 2>/dev/null
+    fi
+    return 1
+}
 
 same_pixels() { # a b: equal images
     local diff
@@ -164,8 +173,7 @@ reference() {
 }
 poll 30 reference || fail "the unplugged demo's window stays unpainted"
 
-close_window
-poll 60 process_ended "$unplugged_pid" || fail "the unplugged demo did not quit after Alt+F4"
+poll 60 closed "$unplugged_pid" || fail "the unplugged demo did not quit after Alt+F4"
 wait "$unplugged_pid"
 status=$?
 [ "$status" -eq 0 ] || fail "the unplugged demo exited with status $status"
@@ -191,8 +199,7 @@ shows_disconnected() {
 poll 30 shows_disconnected || fail "Quorvelium.exe does not show \"Disconnected\" where the demo does (see $work/app.png)"
 note "Quorvelium.exe shows \"Disconnected\""
 
-close_window
-poll 60 process_ended "$app_pid" || fail "Quorvelium.exe did not quit after Alt+F4"
+poll 60 closed "$app_pid" || fail "Quorvelium.exe did not quit after Alt+F4"
 wait "$app_pid"
 status=$?
 [ "$status" -eq 0 ] || fail "Quorvelium.exe exited with status $status"
@@ -234,8 +241,7 @@ differs_from_preset() {
 poll 30 differs_from_preset || fail "the window was not repainted after the switch to the snapshot tab"
 note "snapshot tab shown: $(last_block | grep -c '^screen tile "Snapshot"') snapshot tiles"
 
-close_window
-poll 60 process_ended "$demo_pid" || fail "QuorveliumDemo.exe did not quit after Alt+F4"
+poll 60 closed "$demo_pid" || fail "QuorveliumDemo.exe did not quit after Alt+F4"
 wait "$demo_pid"
 status=$?
 [ "$status" -eq 0 ] || fail "QuorveliumDemo.exe exited with status $status"
