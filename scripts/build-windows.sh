@@ -6,14 +6,17 @@
 # libpng are cross-built here as static libraries from their Debian source
 # packages, and hidapi's Windows back end is compiled from its source package.
 # The sources and the built libraries are kept in build-windows/deps/ and
-# reused by later runs.
+# reused by later runs. Exits with status 75 when Debian's archive cannot be
+# reached for the source packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 
+# The build's tools, and what the Wine smoke test needs to run what it builds.
 bash scripts/setup.sh --packages \
     cmake ninja-build ccache dpkg-dev juce-modules-source \
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev \
+    wine wine64 xvfb xdotool imagemagick x11-utils
 
 out="$root/build-windows"
 deps="$out/deps"
@@ -81,10 +84,16 @@ fetch_source() { # package → directory of the unpacked source, on stdout
         if [ ! -f "$deps/apt/updated" ]; then
             mkdir -p "$deps/apt/sources.list.d" "$deps/apt/lists/partial" "$deps/apt/cache/archives/partial"
             debian_archive_line >"$deps/apt/sources.list"
-            apt-get "${apt_private[@]}" -q update >&2
+            if ! apt-get "${apt_private[@]}" -q update >&2; then
+                echo "Debian's archive could not be reached for the source packages" >&2
+                exit 75
+            fi
             touch "$deps/apt/updated"
         fi
-        (cd "$deps/src" && apt-get "${apt_private[@]}" -q -y source "$package" >&2)
+        if ! (cd "$deps/src" && apt-get "${apt_private[@]}" -q -y source "$package" >&2); then
+            echo "the source package $package could not be fetched from Debian's archive" >&2
+            exit 75
+        fi
         dir="$(find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "$package-*" | sort | tail -n 1)"
     fi
     [ -n "$dir" ] || { echo "could not fetch the source package $package" >&2; exit 1; }

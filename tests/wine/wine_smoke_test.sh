@@ -32,6 +32,7 @@ for tool in wine wineboot wineserver Xvfb xdotool xwininfo import convert compar
 done
 
 mkdir -p "$work"
+work="$(cd "$work" && pwd)"   # Wine wants an absolute prefix path
 rm -f "$work"/*.out "$work"/*.png
 export WINEPREFIX="$work/wineprefix"
 export WINEARCH=win64
@@ -109,8 +110,8 @@ is_painted() { # file: more than one colour in a real layout
 }
 
 report="$work/demo.out"
-last_block() { # the last complete screen report block of the demo
-    awk '/^screen begin$/ { n = 0; inside = 1 } inside { block[n++] = $0 }
+last_block() { # the last complete screen report block of the demo (Windows ends lines with CR LF)
+    awk '{ sub(/\r$/, "") } /^screen begin$/ { n = 0; inside = 1 } inside { block[n++] = $0 }
          /^screen end$/ { inside = 0; last = ""; for (i = 0; i < n; i++) last = last block[i] "\n" }
          END { printf "%s", last }' "$report"
 }
@@ -216,8 +217,8 @@ pids+=("$demo_pid")
 
 poll 120 block_has 'screen window "Quorvelium" 800x540 ' || fail "the demo reported no 800x540 window (see $work/demo.out)"
 poll 60 block_has 'screen label "Connected"' || fail "the demo never showed \"Connected\""
-for figure in QV1-2412-0173 "HW version 2.4" 1.4.2 "Live Set"; do
-    poll 30 block_has "\"$figure\"" || fail "the demo does not show the virtual controller's \"$figure\""
+for figure in QV1-2412-0173 "HW version 2.4" "Firmware 1.4.2" "Live Set" "% free RAM"; do
+    poll 30 block_has "$figure" || fail "the demo does not show the virtual controller's \"$figure\""
 done
 note "demo connected, virtual controller's figures shown"
 find_window Quorvelium || fail "the demo's window is not on the display"
@@ -231,7 +232,6 @@ note "preset tab shown"
 
 poll 30 click_tab Snapshots || fail "no \"Snapshots\" tab to click"
 poll 30 block_has 'screen tab 3 "Snapshots" current' || fail "a click on \"Snapshots\" did not show the snapshot tab"
-poll 30 block_has 'screen tile "Snapshot"' || fail "the snapshot tab shows none of the virtual controller's snapshots"
 differs_from_preset() {
     screenshot "$work/demo-snapshots.png" || return 1
     local diff
@@ -239,6 +239,9 @@ differs_from_preset() {
     [ "${diff%% *}" != "0" ]
 }
 poll 30 differs_from_preset || fail "the window was not repainted after the switch to the snapshot tab"
+snapshot_list_answered() { tr -d '\r' <"$report" | grep -q '^dev>app 01 05 [1-9]'; }
+poll 30 snapshot_list_answered || fail "the virtual controller's snapshot list never reached the demo"
+poll 30 block_has 'screen tile "Snapshot"' || fail "the snapshot tab shows none of the virtual controller's snapshots"
 note "snapshot tab shown: $(last_block | grep -c '^screen tile "Snapshot"') snapshot tiles"
 
 poll 60 closed "$demo_pid" || fail "QuorveliumDemo.exe did not quit after Alt+F4"
