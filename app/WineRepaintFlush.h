@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// JUCE's Windows windows repaint only when a vertical-blank thread wakes, and
+// On Windows, JUCE's windows repaint only when a vertical-blank thread wakes, and
 // Wine never wakes it (its WaitForVBlank is a stub): under Wine nothing would
 // ever be painted after the first frame. This flushes the pending repaints of
 // every window at 60 Hz instead. It is created only under Wine, never on real
