@@ -4,7 +4,8 @@
 MainComponent::MainComponent (Platform& platform)
     : midi (*this, *this, platform.getMidiPorts()),
       presetView (controlList),
-      snapshotView (snapshotList)
+      snapshotView (snapshotList),
+      snapshotLibrarian (midi, snapshotList, snapshotView, platform.getDialogs(), *this)
 {
     updateStatus();
     Theme::applyApplicationColours (juce::LookAndFeel::getDefaultLookAndFeel());
@@ -15,11 +16,14 @@ MainComponent::MainComponent (Platform& platform)
     addAndMakeVisible (monitor);
     addAndMakeVisible (tabs);
 
-    snapshotView.onBankChange = [this] (int bank) { midi.selectSnapshotBank (bank); };
+    // Snapshot requests go through the librarian, which follows each until the controller answers.
+    snapshotView.onBankChange = [this] (int bank) { snapshotLibrarian.selectBank (bank); };
     snapshotView.onSnapshotMove = [this] (int fromBank, int fromSlot, int toBank, int toSlot)
     {
-        midi.moveSnapshot (fromBank, fromSlot, toBank, toSlot);
+        snapshotLibrarian.move (fromBank, fromSlot, toBank, toSlot);
     };
+    snapshotView.onBackUp = [this] { snapshotLibrarian.backUp(); };
+    snapshotView.onRestore = [this] { snapshotLibrarian.restore(); };
 
     tabs.setIndent (0);
     tabs.setOutline (0);
@@ -33,6 +37,7 @@ MainComponent::MainComponent (Platform& platform)
     startTimer (pollIntervalMs);
 
     tabs.addChangeListener (this);
+    snapshotView.detail.addChangeListener (this);
     addMouseListener (this, true);
     setSize (800, 540);
 }
@@ -41,6 +46,7 @@ MainComponent::~MainComponent()
 {
     stopTimer();
     tabs.removeChangeListener (this);
+    snapshotView.detail.removeChangeListener (this);
     deviceStatus.reset();
     midi.closePorts();
 }
@@ -76,6 +82,13 @@ void MainComponent::resized()
 
 void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (source == &snapshotView.detail)
+    {
+        // Every Save and Remove since the last message, each sent once.
+        snapshotLibrarian.sendEditorActions (snapshotView.detail.takeActions());
+        return;
+    }
+
     if (source != &tabs)
         return;
 
@@ -147,7 +160,10 @@ void MainComponent::applyPresetDocument (const juce::String& payload)
 void MainComponent::applySnapshotList (const juce::String& payload)
 {
     if (snapshotList.load (payload))
+    {
+        snapshotLibrarian.listLoaded();
         snapshotView.refresh();
+    }
 }
 
 void MainComponent::applyMemoryReport (const juce::String& payload)

@@ -15,6 +15,7 @@
 #include "presets/ControlList.h"
 #include "presets/PresetSummary.h"
 #include "presets/PresetView.h"
+#include "snapshots/SnapshotLibrarian.h"
 #include "snapshots/SnapshotList.h"
 #include "snapshots/SnapshotView.h"
 
@@ -63,6 +64,7 @@ public:
     MidiView& getMidiView() noexcept                           { return midiView; }
     PresetView& getPresetView() noexcept                       { return presetView; }
     SnapshotView& getSnapshotView() noexcept                   { return snapshotView; }
+    SnapshotLibrarian& getSnapshotLibrarian() noexcept         { return snapshotLibrarian; }
 
 private:
     DeviceStatus deviceStatus;
@@ -80,6 +82,7 @@ private:
     MidiView midiView;
     PresetView presetView;
     SnapshotView snapshotView;
+    SnapshotLibrarian snapshotLibrarian;
     bool firmwareUpdatePending = false;
     juce::String firmwareFilePath;
 

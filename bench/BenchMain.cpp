@@ -1,4 +1,5 @@
 #include "app/MainComponent.h"
+#include "device/SafeJson.h"
 #include "tests/support/FakeMidiPortSystem.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestPlatform.h"
@@ -97,6 +98,26 @@ namespace
         std::printf ("%s (%d records): %.1f us per apply, %.0f applies/s\n",
                      what, records, elapsed / repetitions * 1e6, repetitions / elapsed);
     }
+
+    // The app's reader beside JUCE's recursive one, on the same text in the same run.
+    void benchmarkParse (const char* what, const juce::String& text)
+    {
+        constexpr int repetitions = 500;
+        const auto timePerParse = [&] (auto&& parse)
+        {
+            juce::var value;
+            parse (text, value);   // warm-up
+            const auto start = Clock::now();
+            for (int i = 0; i < repetitions; ++i)
+                parse (text, value);
+            return secondsSince (start) / repetitions;
+        };
+
+        const auto ours = timePerParse ([] (const juce::String& t, juce::var& v) { return SafeJson::parse (t, v); });
+        const auto juces = timePerParse ([] (const juce::String& t, juce::var& v) { return juce::JSON::parse (t, v); });
+        std::printf ("parse %s (%d bytes): SafeJson %.1f us, juce::JSON %.1f us, SafeJson/JUCE %.2f\n",
+                     what, (int) text.getNumBytesAsUTF8(), ours * 1e6, juces * 1e6, ours / juces);
+    }
 }
 
 int main (int argc, char** argv)
@@ -117,7 +138,13 @@ int main (int argc, char** argv)
 
     const auto snapshots = snapshotListText();
     const auto preset = presetDocumentText();
-    benchmarkApply ("snapshot list", 432, [&] { main->applySnapshotList (snapshots); });
+    benchmarkParse ("snapshot list, 432 records", snapshots);
+    benchmarkParse ("preset document, 432 controls", preset);
+    // The snapshot tab on screen-size bounds, so rebuilds lay out real cells.
+    main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
+    main->applySnapshotList (snapshots);
+    benchmarkApply ("snapshot view rebuild, one full bank", 36, [&] { main->getSnapshotView().refresh(); });
+    benchmarkApply ("snapshot list applied, then the view rebuilt", 432, [&] { main->applySnapshotList (snapshots); });
     benchmarkApply ("preset document", 432, [&] { main->applyPresetDocument (preset); });
 
     main.reset();

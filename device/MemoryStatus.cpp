@@ -1,4 +1,5 @@
 #include "device/MemoryStatus.h"
+#include "device/ClampedInt.h"
 #include "device/SafeJson.h"
 
 void MemoryStatus::parse()
@@ -9,6 +10,6 @@ void MemoryStatus::parse()
         return;
 
     document = parsed;
-    freePercentage = static_cast<int> (document.getProperty ("freePercentage", 0));
+    freePercentage = ClampedInt::fromVar (document.getProperty ("freePercentage", 0));
     received = true;
 }

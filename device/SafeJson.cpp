@@ -1,110 +1,181 @@
 #include "device/SafeJson.h"
 
-int SafeJson::nestingDepth (const juce::String& text)
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace
 {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
+    using Json = nlohmann::json;
 
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    // Builds the juce::var tree from the parser's events. The parser keeps its
+    // own explicit stack, so nothing here recurses either.
+    class VarBuilder
     {
-        const auto c = *p;
+    public:
+        juce::var root;
+        juce::String error;
 
-        if (inString)
+        bool null()                { return add ({}); }
+        bool boolean (bool value)  { return add (value); }
+
+        bool number_integer (Json::number_integer_t value)
         {
-            if (escaped)          escaped = false;
-            else if (c == '\\')   escaped = true;
-            else if (c == '"')    inString = false;
-            continue;
+            // Magnitudes below 2^31 are int, as JUCE's parser types them; so -2^31 is int64.
+            if (value >= -std::numeric_limits<int>::max() && value <= std::numeric_limits<int>::max())
+                return add (static_cast<int> (value));
+
+            return add (static_cast<juce::int64> (value));
         }
 
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-            deepest = juce::jmax (deepest, ++depth);
-        else if ((c == ']' || c == '}') && depth > 0)
-            --depth;
-    }
+        bool number_unsigned (Json::number_unsigned_t value)
+        {
+            if (value <= static_cast<Json::number_unsigned_t> (std::numeric_limits<int>::max()))
+                return add (static_cast<int> (value));
 
-    return deepest;
+            if (value <= static_cast<Json::number_unsigned_t> (std::numeric_limits<juce::int64>::max()))
+                return add (static_cast<juce::int64> (value));
+
+            return add (static_cast<double> (value));
+        }
+
+        bool number_float (Json::number_float_t value, const Json::string_t&)
+        {
+            return add (value);
+        }
+
+        bool string (Json::string_t& value)
+        {
+            if (! isStorable (value))
+                return false;
+
+            return add (juce::String::fromUTF8 (value.data(), static_cast<int> (value.size())));
+        }
+
+        bool binary (Json::binary_t&)
+        {
+            return fail ("Binary values are not JSON");
+        }
+
+        bool start_object (std::size_t)
+        {
+            return open (juce::var (new juce::DynamicObject()));
+        }
+
+        bool key (Json::string_t& name)
+        {
+            if (! isStorable (name))
+                return false;
+
+            // Nothing can be looked up under an empty name; keep the rest of the object.
+            keys.back() = name.empty() ? juce::Identifier() : juce::Identifier (juce::String::fromUTF8 (name.data(), static_cast<int> (name.size())));
+            return true;
+        }
+
+        bool end_object()  { return close(); }
+
+        bool start_array (std::size_t)
+        {
+            return open (juce::var (juce::Array<juce::var>()));
+        }
+
+        bool end_array()   { return close(); }
+
+        bool parse_error (std::size_t, const std::string&, const nlohmann::detail::exception& problem)
+        {
+            return fail (problem.what());
+        }
+
+    private:
+        std::vector<juce::var> containers;
+        std::vector<juce::Identifier> keys;
+
+        bool fail (const juce::String& message)
+        {
+            if (error.isEmpty())
+                error = message;
+
+            return false;
+        }
+
+        // A juce::String ends at its first zero character, so a text holding one
+        // would silently lose its tail.
+        bool isStorable (const Json::string_t& text)
+        {
+            if (std::memchr (text.data(), 0, text.size()) != nullptr)
+                return fail ("A string holds U+0000");
+
+            return true;
+        }
+
+        bool open (juce::var container)
+        {
+            if (containers.size() >= static_cast<size_t> (SafeJson::maxNestingDepth))
+                return fail ("JSON nested too deeply");
+
+            containers.push_back (std::move (container));
+            keys.emplace_back();
+            return true;
+        }
+
+        bool close()
+        {
+            auto finished = std::move (containers.back());
+            containers.pop_back();
+            keys.pop_back();
+            return add (std::move (finished));
+        }
+
+        bool add (juce::var value)
+        {
+            if (containers.empty())
+            {
+                root = std::move (value);
+                return true;
+            }
+
+            auto& container = containers.back();
+
+            if (auto* array = container.getArray())
+                array->add (std::move (value));
+            else if (keys.back().isValid())
+                container.getDynamicObject()->setProperty (keys.back(), std::move (value));
+
+            return true;
+        }
+    };
+
+    // The white space JUCE's reader skips before the document.
+    bool isLeadingSpace (char c)
+    {
+        return c == ' ' || (c >= '\t' && c <= '\r');
+    }
 }
 
 juce::Result SafeJson::parse (const juce::String& text, juce::var& result)
 {
-    if (nestingDepth (text) > maxNestingDepth)
-    {
-        result = juce::var();
-        return juce::Result::fail ("JSON nested too deeply");
-    }
+    result = juce::var();
 
-    const auto parsed = juce::JSON::parse (text, result);
-    if (parsed.wasOk())
-        joinSurrogatePairsIn (result);
-    return parsed;
-}
+    const auto* begin = text.toRawUTF8();
+    const auto* end = begin + text.getNumBytesAsUTF8();
 
-namespace
-{
-    bool isHighSurrogate (juce::juce_wchar c) { return c >= 0xd800 && c <= 0xdbff; }
-    bool isLowSurrogate (juce::juce_wchar c)  { return c >= 0xdc00 && c <= 0xdfff; }
-}
+    while (begin != end && isLeadingSpace (*begin))
+        ++begin;
 
-juce::String SafeJson::joinSurrogatePairs (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    while (! p.isEmpty() && ! (isHighSurrogate (*p) || isLowSurrogate (*p)))
-        ++p;
-    if (p.isEmpty())
-        return text;
+    if (begin == end)
+        return juce::Result::ok();
 
-    std::vector<juce::juce_wchar> chars;
-    chars.reserve (static_cast<size_t> (text.length()) + 1);
+    if (*begin != '{' && *begin != '[')
+        return juce::Result::fail ("Expected '{' or '['");
 
-    for (auto q = text.getCharPointer(); ! q.isEmpty();)
-    {
-        auto c = q.getAndAdvance();
+    VarBuilder builder;
 
-        if (isHighSurrogate (c))
-        {
-            const auto next = *q;
-            if (isLowSurrogate (next))
-            {
-                c = 0x10000 + ((c - 0xd800) << 10) + (next - 0xdc00);
-                ++q;
-            }
-            else
-            {
-                c = 0xfffd;
-            }
-        }
-        else if (isLowSurrogate (c))
-        {
-            c = 0xfffd;
-        }
+    // Not strict: the parser stops after the first complete value.
+    if (! Json::sax_parse (begin, end, &builder, nlohmann::json::input_format_t::json, false))
+        return juce::Result::fail (builder.error.isNotEmpty() ? builder.error : juce::String ("Invalid JSON"));
 
-        chars.push_back (c);
-    }
-
-    chars.push_back (0);
-    return juce::String (juce::CharPointer_UTF32 (chars.data()));
-}
-
-void SafeJson::joinSurrogatePairsIn (juce::var& value)
-{
-    // The nesting depth was checked before parsing, so this recursion is bounded.
-    if (value.isString())
-    {
-        value = joinSurrogatePairs (value.toString());
-    }
-    else if (auto* array = value.getArray())
-    {
-        for (auto& element : *array)
-            joinSurrogatePairsIn (element);
-    }
-    else if (auto* object = value.getDynamicObject())
-    {
-        auto& properties = object->getProperties();
-        for (int i = 0; i < properties.size(); ++i)
-            if (auto* property = properties.getVarPointerAt (i))
-                joinSurrogatePairsIn (*property);
-    }
+    result = std::move (builder.root);
+    return juce::Result::ok();
 }

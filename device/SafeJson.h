@@ -2,26 +2,29 @@
 
 #include <juce_core/juce_core.h>
 
-// JSON parsing for text that comes from outside. JUCE's parser recurses once per
-// nesting level, so text nested deeper than any real document is refused before
-// it can exhaust the stack. JUCE also reads a \uXXXX surrogate pair as two
-// separate characters; here the strings get the one character the pair stands
-// for, and a lone surrogate becomes U+FFFD, so every string is valid UTF-8.
+// The one JSON reader for text that comes from outside: device payloads and the
+// files the app reads. It never recurses on its input, so any nesting is safe
+// to hand it, and deeper than maxNestingDepth is refused.
+//
+// What it accepts and builds matches what the records were written against:
+// - the text must start (after white space) with an object or an array, and
+//   text after that first value is ignored (a device may add a zero byte or a
+//   line break); an empty or all-white-space text is read as void;
+// - integers whose magnitude fits in 31 bits become int, other integers int64,
+//   integers beyond 64 bits and everything with a fraction or exponent double;
+// - null becomes void, objects DynamicObject (later duplicate keys win),
+//   arrays Array<var>.
+// Unlike JUCE's own parser it reads strict JSON only: no single quotes, no
+// trailing commas, no leading zeros. Numbers too large for a double and strings
+// holding U+0000 (which a juce::String cannot hold) fail the whole text;
+// members with an empty name (no juce::Identifier can name them) are skipped.
+//
+// Any thread: the reader keeps no state between calls.
 class SafeJson
 {
 public:
     static constexpr int maxNestingDepth = 64;
 
-    // Like juce::JSON::parse (text, result), but fails for text nested deeper than
-    // maxNestingDepth, and joins escaped surrogate pairs in string values.
+    // Parses text into result. On failure result is void and the Result says why.
     static juce::Result parse (const juce::String& text, juce::var& result);
-
-    // The text with each surrogate pair joined and each lone surrogate replaced.
-    static juce::String joinSurrogatePairs (const juce::String& text);
-
-    // The deepest nesting of arrays and objects outside string literals.
-    static int nestingDepth (const juce::String& text);
-
-private:
-    static void joinSurrogatePairsIn (juce::var& value);
 };

@@ -1,4 +1,5 @@
 #include "emulator/ScreenReport.h"
+#include "snapshots/Snapshot.h"
 
 namespace
 {
@@ -44,7 +45,9 @@ namespace
         }
 
         const auto name = component.getName();
-        if (name == "Snapshot" || name == "Control")
+        if (auto* snapshot = dynamic_cast<Snapshot*> (&component))
+            lines.add ("screen tile " + quoted (name) + " " + quoted (snapshot->getSnapshotName()));
+        else if (name == "Snapshot" || name == "Control")
             lines.add ("screen tile " + quoted (name) + " " + quoted (component.getTitle()));
 
         for (auto* child : component.getChildren())

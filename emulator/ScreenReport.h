@@ -13,7 +13,7 @@
 //     screen tab 2 "Preset" current 312 64 80 24      index, name, shown or not, screen bounds
 //     screen label "Connected" 287 130 753 15         every showing label, screen bounds
 //     screen button "Load preset"                     every showing button
-//     screen tile "Snapshot" "Dawn"                   every showing tile (by component name), its title
+//     screen tile "Snapshot" "Dawn"                   every showing tile (by component name), its name
 //     screen end
 //
 // Texts are quoted as they are, with quotes and backslashes escaped.

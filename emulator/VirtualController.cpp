@@ -6,6 +6,8 @@
 #include "emulator/ControllerFrame.h"
 #include "emulator/FactoryContent.h"
 
+#include <algorithm>
+
 namespace
 {
 // Clearly not JSON: the parser wants '{' or '[' first.
@@ -124,6 +126,36 @@ void VirtualController::setAnswerDelay (int milliseconds)
 {
     const std::lock_guard<std::mutex> guard (lock);
     answerDelayMs = juce::jmax (0, milliseconds);
+}
+
+void VirtualController::refuseNextSnapshotChanges (int count)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    changesToRefuse = juce::jmax (0, count);
+}
+
+void VirtualController::refuseSnapshotChangesAt (int bank, int slot)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    refusedPlace = std::make_pair (bank, slot);
+}
+
+void VirtualController::clearSnapshotRefusals()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    changesToRefuse = 0;
+    refusedPlace.reset();
+}
+
+bool VirtualController::refusesSnapshotChange (std::initializer_list<std::pair<int, int>> places)
+{
+    if (changesToRefuse > 0)
+    {
+        --changesToRefuse;
+        return true;
+    }
+
+    return refusedPlace.has_value() && std::find (places.begin(), places.end(), *refusedPlace) != places.end();
 }
 
 //==============================================================================
@@ -586,7 +618,7 @@ void VirtualController::handleRequest (const ControllerFrame& frame)
             // Bank and slot come from the two bytes; the JSON after them gives name and colour.
             bool stored = false;
 
-            if (payloadSize >= 2)
+            if (payloadSize >= 2 && ! refusesSnapshotChange ({ { payload[0], payload[1] } }))
             {
                 juce::var parsed;
                 const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (payload + 2), (int) payloadSize - 2);
@@ -602,11 +634,14 @@ void VirtualController::handleRequest (const ControllerFrame& frame)
         }
 
         case (commandRemove << 8) | kindSnapshot:
-            acknowledge (payloadSize >= 2 && snapshots.remove (payload[0], payload[1]));
+            acknowledge (payloadSize >= 2 && ! refusesSnapshotChange ({ { payload[0], payload[1] } })
+                         && snapshots.remove (payload[0], payload[1]));
             break;
 
         case (commandMove << 8) | kindSnapshot:
-            acknowledge (payloadSize >= 4 && snapshots.move (payload[0], payload[1], payload[2], payload[3]));
+            acknowledge (payloadSize >= 4
+                         && ! refusesSnapshotChange ({ { payload[0], payload[1] }, { payload[2], payload[3] } })
+                         && snapshots.move (payload[0], payload[1], payload[2], payload[3]));
             break;
 
         case (commandStatus << 8) | statusBank:

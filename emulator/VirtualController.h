@@ -85,6 +85,14 @@ public:
     // Answers and acknowledgements leave this much later than the request was handled.
     void setAnswerDelay (int milliseconds);
 
+    // The next `count` snapshot changes (update, removal, move) are answered
+    // with a Nack and not applied.
+    void refuseNextSnapshotChanges (int count);
+
+    // Every snapshot change that touches this place is refused until cleared.
+    void refuseSnapshotChangesAt (int bank, int slot);
+    void clearSnapshotRefusals();
+
     //==============================================================================
     // Sends on demand. None of them is delayed or silenced.
 
@@ -188,6 +196,7 @@ private:
     void queueText (std::uint8_t command, std::uint8_t subCommand, const juce::String& text, Clock::time_point due);
     void queue (int port, const juce::MidiMessage& message, Clock::time_point due);
     bool replacePreset (const juce::String& document);
+    bool refusesSnapshotChange (std::initializer_list<std::pair<int, int>> places);
     void recomputeFreePercentage();
     bool isIdle() const;
     juce::String deviceInfoJson() const;
@@ -209,6 +218,8 @@ private:
     bool answerNonJson = false;
     std::optional<Maker> makerOverride;
     int answerDelayMs = 0;
+    int changesToRefuse = 0;
+    std::optional<std::pair<int, int>> refusedPlace;
 
     juce::Array<juce::MidiMessage> receivedControl;
     std::deque<juce::MidiMessage> incoming;

@@ -1,4 +1,5 @@
 #include "presets/ControlList.h"
+#include "device/ClampedInt.h"
 #include "device/SafeJson.h"
 
 void ControlList::clear()
@@ -27,9 +28,11 @@ void ControlList::append (const juce::var& document)
     for (const auto& element : *controls)
     {
         ControlRecord record;
-        const int id = element.getProperty ("id", 0);
-        record.slotIndex = (id - 1) % 36;   // keeps the sign of id - 1: id 0 gives -1
-        record.page = static_cast<int> (element.getProperty ("pageId", 0)) - 1;
+        // In 64 bits, so the int minimum has a predecessor; the remainder keeps
+        // the sign of id - 1: id 0 gives -1.
+        const auto id = ClampedInt::fromVar (element.getProperty ("id", 0));
+        record.slotIndex = static_cast<int> ((juce::int64 (id) - 1) % 36);
+        record.page = ClampedInt::minusOne (ClampedInt::fromVar (element.getProperty ("pageId", 0)));
         record.colour = element.getProperty ("color", {}).toString();
         record.name = element.getProperty ("name", {}).toString();
         record.type = element.getProperty ("type", {}).toString();

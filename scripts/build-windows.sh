@@ -14,7 +14,7 @@ root="$PWD"
 
 # The build's tools, and what the Wine smoke test needs to run what it builds.
 bash scripts/setup.sh --packages \
-    cmake ninja-build ccache dpkg-dev juce-modules-source \
+    cmake ninja-build ccache dpkg-dev juce-modules-source nlohmann-json3-dev \
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev \
     wine wine64 xvfb xdotool imagemagick x11-utils
 

@@ -1,5 +1,37 @@
 #include "snapshots/SnapshotList.h"
+#include "device/ClampedInt.h"
 #include "device/SafeJson.h"
+
+namespace
+{
+    // JUCE's writer escapes BEL as \a, which is not JSON: a strict reader, the
+    // device's or ours, would refuse the whole snapshot.
+    juce::String withJsonEscapesOnly (const juce::String& json)
+    {
+        if (! json.contains ("\\a"))
+            return json;
+
+        juce::String out;
+        out.preallocateBytes (json.getNumBytesAsUTF8() + 16);
+
+        for (auto p = json.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+
+            if (c != '\\' || p.isEmpty())
+            {
+                out += juce::String::charToString (c);
+                continue;
+            }
+
+            // Every backslash in the writer's output starts a two-character escape.
+            const auto escaped = p.getAndAdvance();
+            out += escaped == 'a' ? juce::String ("\\u0007") : "\\" + juce::String::charToString (escaped);
+        }
+
+        return out;
+    }
+}
 
 void SnapshotList::clear()
 {
@@ -21,9 +53,9 @@ bool SnapshotList::parse (const juce::String& jsonText)
     for (const auto& element : *elements)
     {
         SnapshotRecord record;
-        record.slot = element.getProperty ("slot", 0);
+        record.slot = ClampedInt::fromVar (element.getProperty ("slot", 0));
         record.name = element.getProperty ("name", {}).toString();
-        record.bankNumber = element.getProperty ("bankNumber", 0);
+        record.bankNumber = ClampedInt::fromVar (element.getProperty ("bankNumber", 0));
         record.color = element.getProperty ("color", {}).toString();
         record.inUse = true;
         records.add (std::move (record));
@@ -53,14 +85,44 @@ SnapshotRecord& SnapshotList::find (int bankNumber, int slot)
     return fallback;
 }
 
+SnapshotRecord* SnapshotList::findInList (int bankNumber, int slot)
+{
+    for (auto& record : records)
+        if (record.slot == slot && record.bankNumber == bankNumber)
+            return &record;
+
+    return nullptr;
+}
+
 juce::String SnapshotList::toJson (int bankNumber, int slot)
 {
-    const auto& record = find (bankNumber, slot);
+    return toJson (find (bankNumber, slot));
+}
 
-    auto object = std::make_unique<juce::DynamicObject>();
-    object->setProperty ("slot", record.slot);
-    object->setProperty ("name", record.name);
-    object->setProperty ("bankNumber", record.bankNumber);
-    object->setProperty ("color", record.color);
-    return juce::JSON::toString (juce::var (object.release()));
+namespace
+{
+    juce::var toVar (const SnapshotRecord& record)
+    {
+        auto object = std::make_unique<juce::DynamicObject>();
+        object->setProperty ("slot", record.slot);
+        object->setProperty ("name", record.name);
+        object->setProperty ("bankNumber", record.bankNumber);
+        object->setProperty ("color", record.color);
+        return juce::var (object.release());
+    }
+}
+
+juce::String SnapshotList::toJsonArray() const
+{
+    juce::Array<juce::var> elements;
+    for (const auto& record : records)
+        if (record.inUse)
+            elements.add (toVar (record));
+
+    return withJsonEscapesOnly (juce::JSON::toString (juce::var (elements)));
+}
+
+juce::String SnapshotList::toJson (const SnapshotRecord& record)
+{
+    return withJsonEscapesOnly (juce::JSON::toString (toVar (record)));
 }

@@ -1,22 +1,240 @@
+#include "app/Theme.h"
 #include "snapshots/SnapshotView.h"
 
 SnapshotView::SnapshotView (SnapshotList& list)
     : snapshots (&list)
 {
+    for (auto& cell : cells)
+        cell = std::make_unique<Slot>();
+
+    using Track = juce::Grid::TrackInfo;
+    for (int i = 0; i < 6; ++i)
+    {
+        grid.templateColumns.add (Track (juce::Grid::Fr (1)));
+        grid.templateRows.add (Track (juce::Grid::Fr (1)));
+    }
+    grid.columnGap = juce::Grid::Px (8);
+    grid.rowGap = juce::Grid::Px (8);
+    grid.autoFlow = juce::Grid::AutoFlow::row;
+    for (auto& cell : cells)
+        grid.items.add (juce::GridItem (*cell));
+
+    for (auto& cell : cells)
+        addAndMakeVisible (*cell);
+    addAndMakeVisible (bankList);
+    addAndMakeVisible (backUpButton);
+    addAndMakeVisible (restoreButton);
+    notice.setColour (juce::Label::textColourId, juce::Colour (0xFFF49500));
+    notice.setJustificationType (juce::Justification::centredLeft);
+    addChildComponent (notice);
+    addChildComponent (detail);
+
+    backUpButton.setName ("Back up");
+    restoreButton.setName ("Restore");
+    backUpButton.onClick = [this] { if (onBackUp) onBackUp(); };
+    restoreButton.onClick = [this] { if (onRestore) onRestore(); };
+    bankList.onChange = [this] { bankSelected(); };
+    detail.onFinished = [this] { refresh(); };
+
+    addMouseListener (this, true);
 }
 
-void SnapshotView::refresh()
+SnapshotView::~SnapshotView()
 {
-    repaint();
+    removeMouseListener (this);
+}
+
+void SnapshotView::bankSelected()
+{
+    const auto id = bankList.getSelectedId();
+    if (id < 1 || id > SnapshotList::numBanks)
+        return;
+
+    currentBank = id - 1;
+    if (onBankChange)
+        onBankChange (currentBank);
+    refresh();
 }
 
 void SnapshotView::setBank (int bank)
 {
+    if (! SnapshotList::isValidPosition (bank, 0))
+        return;
+
     currentBank = bank;
+    bankList.setSelectedId (bank + 1, juce::sendNotificationAsync);
     refresh();
+}
+
+void SnapshotView::refresh()
+{
+    detail.close();
+
+    for (int i = 0; i < numCells; ++i)
+        cells[static_cast<size_t> (i)]->setup (currentBank, i);
+
+    for (auto* tile : tiles)
+        removeChildComponent (tile);
+    tiles.clear();
+
+    for (const auto& record : snapshots->records)
+    {
+        // A record outside the grid has no cell to lie on.
+        if (record.bankNumber != currentBank || ! record.inUse || ! SnapshotList::isValidPosition (record.bankNumber, record.slot))
+            continue;
+
+        auto* tile = tiles.add (std::make_unique<Snapshot> (currentBank, record.slot, record.name, record.color,
+                                                            cells[static_cast<size_t> (record.slot)]->getBounds()));
+        tile->onDrag = [this, tile] (int, int x, int y) { trackDropTarget (*tile, x, y); };
+        addAndMakeVisible (tile);
+    }
+
+    // The editor stays above any tile.
+    detail.toFront (false);
+    repaint();
+}
+
+void SnapshotView::showNotice (const juce::String& text)
+{
+    notice.setText (text, juce::dontSendNotification);
+    notice.setVisible (text.isNotEmpty());
+}
+
+Snapshot* SnapshotView::findTile (int slot) const
+{
+    for (auto* tile : tiles)
+        if (tile->getSlot() == slot)
+            return tile;
+    return nullptr;
+}
+
+int SnapshotView::cellAt (int x, int y) const
+{
+    for (int i = 0; i < numCells; ++i)
+    {
+        const auto bounds = cells[static_cast<size_t> (i)]->getBounds();
+        if (x >= bounds.getX() && y >= bounds.getY() && x < bounds.getRight() && y < bounds.getBottom())
+            return i;
+    }
+    return -1;
+}
+
+void SnapshotView::trackDropTarget (Snapshot& dragged, int x, int y)
+{
+    const auto t = cellAt (x, y);
+    if (t < 0)
+        return;
+
+    if (dropTarget >= 0 && dropTarget != t)
+    {
+        cells[static_cast<size_t> (dropTarget)]->setHighlighted (false);
+        if (auto* previous = findTile (dropTarget))
+            previous->setHighlighted (false);
+    }
+
+    if (auto* occupant = findTile (t))
+    {
+        if (occupant != &dragged)
+            occupant->setHighlighted (true);
+    }
+    else if (t != dropTarget)
+    {
+        cells[static_cast<size_t> (t)]->setHighlighted (true);
+    }
+
+    dropTarget = t;
+}
+
+void SnapshotView::mouseDown (const juce::MouseEvent& event)
+{
+    // A release without movement counts as a release over the tile's own cell.
+    if (auto* tile = dynamic_cast<Snapshot*> (event.originalComponent); tile != nullptr && tiles.contains (tile))
+        dropTarget = tile->getSlot();
+}
+
+void SnapshotView::mouseUp (const juce::MouseEvent& event)
+{
+    const auto name = event.originalComponent != nullptr ? event.originalComponent->getName() : juce::String();
+
+    if (name == actionSave || name == actionRemove)
+    {
+        if (event.originalComponent->getParentComponent() == &detail)
+            refresh();
+        return;
+    }
+
+    if (name == snapshotComponentName)
+        if (auto* tile = dynamic_cast<Snapshot*> (event.originalComponent); tile != nullptr && tiles.contains (tile))
+            dropped (*tile);
+}
+
+void SnapshotView::dropped (Snapshot& tile)
+{
+    const auto id = tile.getComponentID().getIntValue();
+    const auto b = id / 36;
+    const auto s = id % 36;
+    const auto target = dropTarget;
+
+    // Only a tile whose record is still in the list, on a real cell, acts.
+    auto* source = snapshots->findInList (b, s);
+    if (source == nullptr || ! source->inUse || b != currentBank || target < 0 || target >= numCells)
+    {
+        refresh();
+        return;
+    }
+
+    tile.setBounds (cells[static_cast<size_t> (target)]->getBounds());
+
+    if (s == target)
+    {
+        detail.setSnapshot (*source);
+        detail.setVisible (true);
+        detail.toFront (true);
+        return;
+    }
+
+    // Both records are located before either changes.
+    SnapshotRecord* occupant = nullptr;
+    if (findTile (target) != nullptr)
+        if (auto* record = snapshots->findInList (currentBank, target); record != nullptr && record->inUse)
+            occupant = record;
+
+    if (occupant != nullptr)
+    {
+        occupant->slot = s;
+        occupant->bankNumber = currentBank;
+    }
+    source->slot = target;
+    source->bankNumber = currentBank;
+
+    refresh();
+
+    if (onSnapshotMove)
+        onSnapshotMove (currentBank, s, currentBank, target);
 }
 
 void SnapshotView::paint (juce::Graphics& g)
 {
     g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+}
+
+void SnapshotView::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto header = juce::jmin (h, 40);
+
+    bankList.setBounds (w - w / 4 + 7, 7, juce::jmax (0, w / 4 - 14), 26);
+    detail.setBounds (getLocalBounds());
+
+    grid.performLayout ({ 0, header, w, juce::jmax (0, h - header - 40) });
+
+    for (auto* tile : tiles)
+        tile->setBounds (cells[static_cast<size_t> (tile->getSlot())]->getBounds());
+
+    // The free strip below the grid.
+    const auto stripTop = juce::jmax (header, h - 40);
+    backUpButton.setBounds (8, stripTop + 8, 104, 24);
+    restoreButton.setBounds (120, stripTop + 8, 104, 24);
+    notice.setBounds (232, stripTop + 8, juce::jmax (0, w - 240), 24);
 }

@@ -1,29 +1,78 @@
 #pragma once
 
+#include "presets/Slot.h"
+#include "snapshots/Snapshot.h"
+#include "snapshots/SnapshotBankSelectionList.h"
+#include "snapshots/SnapshotDetail.h"
 #include "snapshots/SnapshotList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 
-// The "Snapshots" tab: one bank of the device's snapshots at a time. For now it
-// keeps the shown bank and reports nothing; the bank selector and tiles come next.
+// The "Snapshots" tab: one bank of the device's snapshots at a time on a 6 x 6
+// grid. Tiles are dragged onto another cell to move or swap and clicked to open
+// the editor; the strip at the bottom backs the snapshots up and restores them
+// and shows a one-line notice. All operations run on the message thread.
 class SnapshotView : public juce::Component
 {
 public:
-    explicit SnapshotView (SnapshotList& snapshots);
+    static constexpr int numCells = 36;
 
+    explicit SnapshotView (SnapshotList& snapshots);
+    ~SnapshotView() override;
+
+    // Rebuilds cells and tiles for the current bank; closes the editor.
     void refresh();
+
+    // Shows the bank (0 to 11; others are ignored); the selector reports it
+    // asynchronously unless it is already selected.
     void setBank (int bank);
     int getCurrentBank() const noexcept { return currentBank; }
-    void paint (juce::Graphics& g) override;
+
+    // The one-line notice in the bottom strip; empty hides it.
+    void showNotice (const juce::String& text);
+    juce::String getNoticeText() const { return notice.getText(); }
+
+    SnapshotDetail detail;
 
     std::function<void (int)> onBankChange;
     std::function<void (int, int, int, int)> onSnapshotMove;
+    std::function<void()> onBackUp;
+    std::function<void()> onRestore;
+
+    // For tests and tools.
+    SnapshotBankSelectionList& getBankList() noexcept   { return bankList; }
+    Slot& getCell (int index)                           { return *cells[static_cast<size_t> (index)]; }
+    const juce::OwnedArray<Snapshot>& getTiles() const  { return tiles; }
+    Snapshot* findTile (int slot) const;
+    int getDropTarget() const noexcept                  { return dropTarget; }
+    juce::TextButton& getBackUpButton() noexcept        { return backUpButton; }
+    juce::TextButton& getRestoreButton() noexcept       { return restoreButton; }
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
 
 private:
+    void bankSelected();
+    void trackDropTarget (Snapshot& dragged, int x, int y);
+    void dropped (Snapshot& tile);
+    int cellAt (int x, int y) const;
+
     SnapshotList* snapshots;
     int currentBank = 0;
+    SnapshotBankSelectionList bankList;
+    std::array<std::unique_ptr<Slot>, numCells> cells;
+    juce::OwnedArray<Snapshot> tiles;
+    juce::Grid grid;
+    int dropTarget = -1;
+
+    juce::TextButton backUpButton { juce::String::fromUTF8 ("Back up\xe2\x80\xa6") };
+    juce::TextButton restoreButton { juce::String::fromUTF8 ("Restore\xe2\x80\xa6") };
+    juce::Label notice;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SnapshotView)
 };

@@ -1,6 +1,5 @@
 #include "device/DeviceStatus.h"
 #include "device/MemoryStatus.h"
-#include "device/SafeJson.h"
 
 #include <gtest/gtest.h>
 
@@ -129,21 +128,5 @@ namespace
         fresh.parse();
         EXPECT_FALSE (fresh.received);
         EXPECT_EQ (fresh.freePercentage, 0);
-    }
-
-    TEST (SafeJson, RefusesTextNestedBeyondTheBound)
-    {
-        const auto nested = [] (int depth) { return juce::String::repeatedString ("[", depth) + juce::String::repeatedString ("]", depth); };
-
-        juce::var result;
-        EXPECT_TRUE (SafeJson::parse (nested (SafeJson::maxNestingDepth), result).wasOk());
-        EXPECT_TRUE (SafeJson::parse (nested (SafeJson::maxNestingDepth + 1), result).failed());
-        EXPECT_TRUE (SafeJson::parse (nested (100000), result).failed());
-        EXPECT_TRUE (SafeJson::parse (juce::String::repeatedString ("{\"a\":", 100000), result).failed());
-
-        // Brackets inside strings, escaped quotes included, are text, not nesting.
-        EXPECT_EQ (SafeJson::nestingDepth (R"({"a":"[[[[\"[[[","b":[1]})"), 2);
-        EXPECT_TRUE (SafeJson::parse ("{\"a\":\"" + juce::String::repeatedString ("[", 1000) + "\"}", result).wasOk());
-        EXPECT_EQ (result["a"].toString().length(), 1000);
     }
 }

@@ -88,6 +88,30 @@ namespace
                    "}");
     }
 
+    TEST (SnapshotList, ToJsonWritesOnlyJsonEscapesAndReadsBack)
+    {
+        struct Case { juce::String name; const char* escaped; };
+        const Case cases[] = {
+            { juce::String::charToString (7), "\\u0007" },                       // JUCE's writer would put \a
+            { "a\\a" + juce::String::charToString (7) + "a", "a\\\\a\\u0007a" },  // a backslash before an a stays one
+            { "tab\t" + juce::String::charToString (0x1F600), "tab\\t\\ud83d\\ude00" },
+        };
+
+        for (const auto& c : cases)
+        {
+            SnapshotList list;
+            list.records.add ({ 2, 1, "F49500", c.name, true });
+            const auto json = list.toJson (1, 2);
+            EXPECT_TRUE (json.contains ("\"name\": \"" + juce::String (c.escaped) + "\"")) << json;
+
+            SnapshotList back;
+            ASSERT_TRUE (back.load ("[" + json + "]")) << json;
+            ASSERT_EQ (back.records.size(), 1);
+            EXPECT_EQ (back.records[0].name, c.name) << json;
+            EXPECT_EQ (back.records[0].color, "F49500");
+        }
+    }
+
     TEST (SnapshotList, RecordsChangedInPlaceAreWrittenBack)
     {
         SnapshotList list;

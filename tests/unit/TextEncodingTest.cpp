@@ -91,37 +91,52 @@ namespace
         EXPECT_EQ (juce::JSON::toString (decoded), juce::JSON::toString (original));
     }
 
-    TEST (SafeJsonSurrogates, PairsJoinAndLoneHalvesAreReplaced)
+    // What the Linux app escapes, the reader turns back into the same text.
+    TEST (SafeJsonSurrogates, EscapedPairsReadAsOneCharacterAndLoneHalvesFail)
     {
-        struct Case { const char* name; const char* json; juce::String expected; };
+        struct Case { const char* name; const char* json; bool ok; juce::String expected; };
         const Case cases[] = {
-            { "pair", "[\"\\ud83c\\udfb9\"]", utf8 ("\xf0\x9f\x8e\xb9") },
-            { "pair in the middle", "[\"a\\uD83C\\uDFB9b\"]", utf8 ("a\xf0\x9f\x8e\xb9" "b") },
-            { "two pairs", "[\"\\ud800\\udc00\\udbff\\udfff\"]", utf8 ("\xf0\x90\x80\x80\xf4\x8f\xbf\xbf") },
-            { "lone high at the end", "[\"x\\ud83c\"]", utf8 ("x\xef\xbf\xbd") },
-            { "lone high before a letter", "[\"\\ud83cx\"]", utf8 ("\xef\xbf\xbdx") },
-            { "lone low", "[\"\\udfb9\"]", utf8 ("\xef\xbf\xbd") },
-            { "reversed pair", "[\"\\udfb9\\ud83c\"]", utf8 ("\xef\xbf\xbd\xef\xbf\xbd") },
-            { "high then high then low", "[\"\\ud83c\\ud83c\\udfb9\"]", utf8 ("\xef\xbf\xbd\xf0\x9f\x8e\xb9") },
-            { "raw UTF-8 untouched", "[\"Caf\xc3\xa9 \xf0\x9f\x8e\xb9\"]", utf8 ("Caf\xc3\xa9 \xf0\x9f\x8e\xb9") },
+            { "pair", "[\"\\ud83c\\udfb9\"]", true, utf8 ("\xf0\x9f\x8e\xb9") },
+            { "pair in the middle, upper case", "[\"a\\uD83C\\uDFB9b\"]", true, utf8 ("a\xf0\x9f\x8e\xb9" "b") },
+            { "first and last beyond the BMP", "[\"\\ud800\\udc00\\udbff\\udfff\"]", true, utf8 ("\xf0\x90\x80\x80\xf4\x8f\xbf\xbf") },
+            { "raw UTF-8", "[\"Caf\xc3\xa9 \xf0\x9f\x8e\xb9\"]", true, utf8 ("Caf\xc3\xa9 \xf0\x9f\x8e\xb9") },
+            { "lone high at the end", "[\"x\\ud83c\"]", false, {} },
+            { "lone low", "[\"\\udfb9\"]", false, {} },
+            { "reversed pair", "[\"\\udfb9\\ud83c\"]", false, {} },
         };
 
         for (const auto& c : cases)
         {
             juce::var result;
-            ASSERT_TRUE (SafeJson::parse (utf8 (c.json), result).wasOk()) << c.name;
-            EXPECT_EQ (result[0].toString(), c.expected) << c.name;
-            EXPECT_FALSE (containsSurrogates (result[0].toString())) << c.name;
+            EXPECT_EQ (SafeJson::parse (utf8 (c.json), result).wasOk(), c.ok) << c.name;
+            if (c.ok)
+            {
+                EXPECT_EQ (result[0].toString(), c.expected) << c.name;
+                EXPECT_FALSE (containsSurrogates (result[0].toString())) << c.name;
+            }
         }
     }
 
-    TEST (SafeJsonSurrogates, ReachStringsInNestedObjectsAndArrays)
+    TEST (SafeJsonSurrogates, EveryEscapedTextReadsBackUnchanged)
     {
-        juce::var result;
-        ASSERT_TRUE (SafeJson::parse ("{\"a\":{\"b\":[1,\"\\ud83c\\udfb9\",{\"c\":\"\\ud83c\"}]},\"n\":3}", result).wasOk());
-        EXPECT_EQ (result["a"]["b"][1].toString(), utf8 ("\xf0\x9f\x8e\xb9"));
-        EXPECT_EQ (result["a"]["b"][2]["c"].toString(), utf8 ("\xef\xbf\xbd"));
-        EXPECT_EQ (static_cast<int> (result["a"]["b"][0]), 1);
-        EXPECT_EQ (static_cast<int> (result["n"]), 3);
+        juce::Random random (0x7e57);
+
+        for (int round = 0; round < 200; ++round)
+        {
+            juce::String text;
+            for (int i = random.nextInt (12); --i >= 0;)
+            {
+                // ASCII letters, Latin-1, the BMP above the surrogates, and beyond the BMP.
+                const juce::juce_wchar ranges[][2] = { { 0x20, 0x7e }, { 0xa0, 0xff }, { 0xe000, 0xfffd }, { 0x10000, 0x10ffff } };
+                const auto& r = ranges[random.nextInt (4)];
+                const auto c = static_cast<juce::juce_wchar> (r[0] + random.nextInt (static_cast<int> (r[1] - r[0] + 1)));
+                if (c != '"' && c != '\\')
+                    text += juce::String::charToString (c);
+            }
+
+            juce::var result;
+            ASSERT_TRUE (SafeJson::parse (escapeNonAscii ("[\"" + text + "\"]"), result).wasOk()) << "round " << round;
+            EXPECT_EQ (result[0].toString(), text) << "round " << round;
+        }
     }
 }

@@ -895,3 +895,25 @@ TEST (VirtualMusicalTraffic, SilenceEndsSoundingNotesAndTheRunningTransport)
     EXPECT_TRUE (std::any_of (next.begin(), next.end(), [] (const auto& e) { return e.message.isMidiStart(); }));
 }
 } // namespace
+
+TEST_F (VirtualControllerTest, RefusedSnapshotChangesAreNackedAndNotApplied)
+{
+    controller.clearSnapshots();
+    controller.setSnapshot (0, 1, { "Kept", "FFFFFF" });
+
+    // The next change only, then every change that touches one place.
+    controller.refuseNextSnapshotChanges (1);
+    EXPECT_EQ (answerTo (request (0x05, 0x06, { 0, 1 })), nack);
+    EXPECT_EQ (answerTo (request (0x05, 0x06, { 0, 2 })), ack);
+
+    controller.refuseSnapshotChangesAt (0, 1);
+    EXPECT_EQ (answerTo (request (0x06, 0x06, { 0, 3, 0, 1 })), nack) << "a move onto it";
+    EXPECT_EQ (answerTo (request (0x06, 0x06, { 0, 1, 0, 3 })), nack) << "a move away from it";
+    EXPECT_EQ (answerTo (request (0x05, 0x06, { 0, 1 })), nack);
+    EXPECT_EQ (controller.getSnapshot (0, 1), std::optional<StoredSnapshot> ({ "Kept", "FFFFFF" }));
+
+    controller.clearSnapshotRefusals();
+    EXPECT_EQ (answerTo (request (0x06, 0x06, { 0, 1, 0, 5 })), ack);
+    EXPECT_FALSE (controller.getSnapshot (0, 1).has_value());
+    EXPECT_EQ (controller.getSnapshot (0, 5), std::optional<StoredSnapshot> ({ "Kept", "FFFFFF" }));
+}

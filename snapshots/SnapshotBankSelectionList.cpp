@@ -1,0 +1,9 @@
+#include "snapshots/SnapshotBankSelectionList.h"
+
+SnapshotBankSelectionList::SnapshotBankSelectionList()
+{
+    for (int i = 1; i <= 12; ++i)
+        addItem ("Bank " + juce::String (i), i);
+
+    setSelectedId (1, juce::sendNotificationAsync);
+}

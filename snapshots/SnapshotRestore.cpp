@@ -1,0 +1,109 @@
+#include "snapshots/SnapshotRestore.h"
+#include "snapshots/SnapshotList.h"
+
+#include <algorithm>
+#include <set>
+
+std::vector<SnapshotRestore::Step> SnapshotRestore::plan (const juce::Array<SnapshotRecord>& backup,
+                                                          const juce::Array<SnapshotRecord>& onController)
+{
+    const auto place = [] (const SnapshotRecord& r) { return r.bankNumber * SnapshotList::slotsPerBank + r.slot; };
+
+    std::vector<Step> steps;
+    std::set<int> kept;
+
+    for (const auto& record : backup)
+    {
+        steps.push_back ({ Step::Kind::write, record });
+        kept.insert (place (record));
+    }
+
+    std::stable_sort (steps.begin(), steps.end(), [&] (const Step& a, const Step& b) { return place (a.record) < place (b.record); });
+
+    std::set<int> cleared;
+    for (const auto& record : onController)
+    {
+        if (! record.inUse || ! SnapshotList::isValidPosition (record.bankNumber, record.slot))
+            continue;
+        if (kept.count (place (record)) == 0 && cleared.insert (place (record)).second)
+            steps.push_back ({ Step::Kind::clear, { record.slot, record.bankNumber, {}, {}, false } });
+    }
+
+    std::stable_sort (steps.begin() + static_cast<std::ptrdiff_t> (backup.size()), steps.end(),
+                      [&] (const Step& a, const Step& b) { return place (a.record) < place (b.record); });
+    return steps;
+}
+
+int SnapshotRestore::countOf (const std::vector<Step>& steps, Step::Kind kind)
+{
+    return static_cast<int> (std::count_if (steps.begin(), steps.end(), [kind] (const Step& s) { return s.kind == kind; }));
+}
+
+SnapshotRestore::SnapshotRestore (std::vector<Step> stepsToRun, std::function<void (const Step&)> sender)
+    : steps (std::move (stepsToRun)), send (std::move (sender))
+{
+}
+
+juce::String SnapshotRestore::describe (const Step& step)
+{
+    const auto position = juce::String::formatted ("%d-%02d", step.record.bankNumber + 1, step.record.slot + 1);
+    return step.kind == Step::Kind::write ? position + " \"" + step.record.name + "\"" : position;
+}
+
+void SnapshotRestore::start (juce::uint32 nowMs)
+{
+    if (state != State::idle)
+        return;
+
+    state = State::running;
+    sendCurrent (nowMs);
+}
+
+void SnapshotRestore::sendCurrent (juce::uint32 nowMs)
+{
+    if (done >= getNumSteps())
+    {
+        state = State::finished;
+        return;
+    }
+
+    sentAtMs = nowMs;
+    if (send)
+        send (steps[static_cast<size_t> (done)]);
+}
+
+void SnapshotRestore::acknowledged (juce::uint32 nowMs)
+{
+    if (state != State::running)
+        return;
+
+    ++done;
+    sendCurrent (nowMs);
+}
+
+void SnapshotRestore::fail (const juce::String& reason)
+{
+    const auto& step = steps[static_cast<size_t> (done)];
+    failureText = juce::String (step.kind == Step::Kind::write ? "Writing snapshot " : "Clearing slot ")
+                + describe (step) + " failed: " + reason
+                + " " + juce::String (done) + " of " + juce::String (getNumSteps()) + " changes were made.";
+    state = State::failed;
+}
+
+void SnapshotRestore::refused()
+{
+    if (state == State::running)
+        fail ("the controller refused it.");
+}
+
+void SnapshotRestore::checkTimeout (juce::uint32 nowMs)
+{
+    if (state == State::running && nowMs - sentAtMs >= answerTimeoutMs)
+        fail ("the controller did not answer.");
+}
+
+void SnapshotRestore::cancel()
+{
+    if (state == State::running)
+        state = State::cancelled;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "device/MessageDispatcher.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+// A property every input must keep. A broken one aborts, so libFuzzer saves the
+// input as a crash like any sanitizer report.
+#define FUZZ_CHECK(condition, ...)                                                    \
+    do                                                                                \
+    {                                                                                 \
+        if (! (condition))                                                            \
+        {                                                                             \
+            std::fprintf (stderr, "Property failed at %s:%d: %s\n%s\n", __FILE__,    \
+                          __LINE__, #condition,                                       \
+                          juce::String (__VA_ARGS__).toRawUTF8());                    \
+            std::abort();                                                             \
+        }                                                                             \
+    } while (false)
+
+// Fuzz input as the text the dispatcher makes of a payload.
+inline juce::String fuzzText (const juce::uint8* data, size_t size)
+{
+    return MessageDispatcher::decodePayload (data, static_cast<int> (juce::jmin (size, static_cast<size_t> (1 << 24))));
+}

@@ -1,0 +1,201 @@
+#include "snapshots/SnapshotList.h"
+#include "tests/window/TestProcess.h"
+#include "tests/window/WindowTestSupport.h"
+#include "tests/window/XClient.h"
+#include "tests/window/XvfbSession.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    const juce::Point<int> snapshotsTab { 230, 98 }, logsTab { 30, 98 };
+
+    // The snapshot view fills the tab area below the tab bar: 784 x 418 at (8, 114)
+    // in the default 800 x 540 window; its grid lies between a 40-pixel header
+    // and the 40-pixel strip at the bottom.
+    const juce::Rectangle<int> viewArea { 8, 114, 784, 418 };
+
+    juce::Rectangle<int> cellArea (int index)
+    {
+        const auto gridTop = viewArea.getY() + 40;
+        const auto gridHeight = viewArea.getHeight() - 80;
+        const auto cellWidth = (viewArea.getWidth() - 5 * 8) / 6.0;
+        const auto cellHeight = (gridHeight - 5 * 8) / 6.0;
+        const auto column = index % 6, row = index / 6;
+        return juce::Rectangle<double> (viewArea.getX() + column * (cellWidth + 8), gridTop + row * (cellHeight + 8),
+                                        cellWidth, cellHeight).toNearestInt().reduced (6);
+    }
+
+    // In the editor, which covers the view.
+    const juce::Point<int> nameField { viewArea.getX() + 100, viewArea.getY() + 8 + 55 + 30 };
+    const juce::Point<int> saveButton { viewArea.getRight() - 112 + 52, viewArea.getBottom() - 32 + 12 };
+    const juce::Point<int> backUpButton { viewArea.getX() + 8 + 52, viewArea.getBottom() - 32 + 12 };
+    const juce::Point<int> restoreButton { viewArea.getX() + 120 + 52, viewArea.getBottom() - 32 + 12 };
+
+    int countLines (TestProcess& demo, const juce::String& prefix)
+    {
+        int n = 0;
+        for (const auto& line : juce::StringArray::fromLines (demo.readStandardOutput()))
+            if (line.startsWith (prefix))
+                ++n;
+        return n;
+    }
+
+    bool xdotool (const juce::String& display, const juce::String& arguments)
+    {
+        return WindowTestSupport::runOnDisplay (display, "xdotool " + arguments).first == 0;
+    }
+
+    // The demo's "Snapshots" tab with the real pointer: drag a tile onto an empty
+    // cell, rename it in the editor, back the result up through the real file
+    // dialog, change it again and restore the backup.
+    TEST (DemoSnapshotWindow, DragsRenamesBacksUpAndRestoresSnapshots)
+    {
+        XvfbSession xvfb;
+        ASSERT_TRUE (xvfb.isRunning());
+        XClient x (xvfb.getDisplayName());
+        const auto display = xvfb.getDisplayName();
+
+        const auto folder = juce::File::createTempFile ("snapshot-window");
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+
+        juce::StringPairArray environment;
+        environment.set ("DISPLAY", display);
+        TestProcess demo (QUORVELIUM_DEMO_PATH, environment, {}, folder);
+
+        const auto window = x.waitForWindow ("Quorvelium", 30000);
+        ASSERT_TRUE (window.has_value()) << demo.readStandardError();
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "dev>app 01 7F ") > 0; }, 10000));
+
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, snapshotsTab));
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "dev>app 01 05 ") == 1; }, 10000));
+        const auto background = juce::Colour (x.capture (*window).getPixelAt (cellArea (20).getCentreX(), cellArea (20).getCentreY()));
+
+        // Bank 1 of the factory content: "Intro" in slot 0, slot 20 empty.
+        const auto tileShownIn = [&] (int cell)
+        {
+            const auto image = x.capture (*window);
+            return WindowTestSupport::countPixelsNotOf (image, background, cellArea (cell)) > cellArea (cell).getWidth() * cellArea (cell).getHeight() / 2;
+        };
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return tileShownIn (0) && ! tileShownIn (20); }, 5000));
+
+        // Drag with the real pointer, in steps.
+        const auto windowId = juce::String (static_cast<juce::int64> (*window));
+        const auto dragWithPointer = [&] (juce::Point<int> start, juce::Point<int> end)
+        {
+            ASSERT_TRUE (xdotool (display, "mousemove --window " + windowId + " " + juce::String (start.x) + " "
+                                               + juce::String (start.y) + " mousedown 1"));
+            for (int step = 1; step <= 12; ++step)
+            {
+                const auto p = start + (end - start) * step / 12;
+                ASSERT_TRUE (xdotool (display, "mousemove --window " + windowId + " " + juce::String (p.x) + " " + juce::String (p.y)));
+            }
+            ASSERT_TRUE (xdotool (display, "mouseup 1"));
+        };
+        const auto from = cellArea (0).getCentre(), to = cellArea (20).getCentre();
+        dragWithPointer (from, to);
+
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "app>dev 06 06 4") == 1; }, 5000));
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "dev>app 7E 01 0") >= 1; }, 5000));
+        EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return tileShownIn (20) && ! tileShownIn (0); }, 5000));
+        WindowTestSupport::saveScreenshot (x.capture (*window), "demo-snapshot-moved");
+        const auto acksBefore = countLines (demo, "dev>app 7E 01 0");
+
+        // A click without movement opens the editor; rename and Save without Return.
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, to));
+        juce::Thread::sleep (200);
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, nameField));
+        juce::Thread::sleep (200);
+        ASSERT_TRUE (xdotool (display, "key ctrl+a"));
+        ASSERT_TRUE (xdotool (display, "type --delay 20 Opener"));
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, saveButton));
+
+        // The update carries the new name: its length is that of the record's text.
+        const auto expectedText = SnapshotList::toJson (SnapshotRecord { 20, 0, "FFFFFF", "Opener", true });
+        const auto updateLine = "app>dev 04 06 " + juce::String (2 + expectedText.getNumBytesAsUTF8());
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, updateLine) == 1; }, 5000)) << demo.readStandardOutput();
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "dev>app 7E 01 0") > acksBefore; }, 5000));
+        EXPECT_EQ (countLines (demo, "app>dev 04 06 "), 1) << "sent once";
+
+        // Read the list again (leave the tab and come back), then back it up.
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, logsTab));
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, snapshotsTab));
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "dev>app 01 05 ") == 2; }, 5000));
+        EXPECT_TRUE (tileShownIn (20));
+
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, backUpButton));
+        const auto dialog = x.waitForWindow ("Back up snapshots", 10000);
+        ASSERT_TRUE (dialog.has_value());
+        juce::Thread::sleep (300);
+        // JUCE's own save dialog (no desktop dialog is installed here): its file
+        // name box runs along the bottom, above the buttons, "Save" at the bottom
+        // right. The keys go to the box
+        // once it has been clicked, as there is no window manager to focus the dialog.
+        const auto dialogSize = x.getGeometry (*dialog);
+        ASSERT_TRUE (WindowTestSupport::click (display, *dialog, { dialogSize.getWidth() / 2, dialogSize.getHeight() - 63 }));
+        ASSERT_TRUE (xdotool (display, "key ctrl+a"));
+        const auto saved = folder.getChildFile ("set.qsn");
+        ASSERT_TRUE (xdotool (display, "type --delay 10 " + saved.getFullPathName().quoted ('\'')));
+        juce::Thread::sleep (300);
+        WindowTestSupport::saveScreenshot (x.capture (*dialog), "demo-snapshot-backup-dialog");
+        ASSERT_TRUE (WindowTestSupport::click (display, *dialog, { dialogSize.getWidth() - 55, dialogSize.getHeight() - 24 }));
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return saved.getSize() > 0; }, 10000));
+
+        SnapshotList backup;
+        ASSERT_TRUE (backup.load (saved.loadFileAsString()));
+        auto* moved = backup.findInList (0, 20);
+        ASSERT_NE (moved, nullptr);
+        EXPECT_EQ (moved->name, "Opener");
+        EXPECT_EQ (moved->color, "FFFFFF");
+        EXPECT_EQ (backup.findInList (0, 0), nullptr);
+        EXPECT_EQ (backup.records.size(), 33) << "the whole store";
+
+        // Move it back, then restore the backup through the real open dialog and
+        // confirmation: the tile returns to cell 20.
+        dragWithPointer (to, from);
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "app>dev 06 06 4") == 2; }, 5000));
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return tileShownIn (0) && ! tileShownIn (20); }, 5000));
+        const auto writesBefore = countLines (demo, "app>dev 04 06 ");
+
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, restoreButton));
+        const auto openDialog = x.waitForWindow ("Restore snapshots", 10000);
+        ASSERT_TRUE (openDialog.has_value());
+        juce::Thread::sleep (300);
+        const auto openSize = x.getGeometry (*openDialog);
+        ASSERT_TRUE (WindowTestSupport::click (display, *openDialog, { openSize.getWidth() / 2, openSize.getHeight() - 63 }));
+        ASSERT_TRUE (xdotool (display, "key ctrl+a"));
+        ASSERT_TRUE (xdotool (display, "type --delay 10 " + saved.getFullPathName().quoted ('\'')));
+        ASSERT_TRUE (WindowTestSupport::click (display, *openDialog, { openSize.getWidth() - 55, openSize.getHeight() - 24 }));
+
+        // The confirmation box opens centred over the app window. Return answers OK
+        // once the pointer is over the box: without a window manager the keys go
+        // to the window under the pointer.
+        const auto centre = x.getGeometry (*window).withZeroOrigin().getCentre();
+        const auto openId = juce::String (static_cast<juce::int64> (*openDialog));
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&]
+        {
+            const auto [status, ids] = WindowTestSupport::runOnDisplay (display, "xdotool search --onlyvisible --name '^Restore snapshots$'");
+            auto found = juce::StringArray::fromLines (ids.trim());
+            found.removeString (openId);
+            found.removeEmptyStrings();
+            return status == 0 && ! found.isEmpty();
+        }, 10000));
+        ASSERT_TRUE (xdotool (display, "mousemove --window " + windowId + " " + juce::String (centre.x) + " " + juce::String (centre.y)));
+        ASSERT_TRUE (xdotool (display, "key Return"));
+
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "app>dev 04 06 ") == writesBefore + 33; }, 20000))
+            << demo.readStandardOutput();
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "dev>app 01 05 ") == 3; }, 10000)) << "read again at the end";
+        EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return tileShownIn (20) && ! tileShownIn (0); }, 5000));
+        WindowTestSupport::saveScreenshot (x.capture (*window), "demo-snapshot-restored");
+        EXPECT_EQ (countLines (demo, "app>dev 05 06 "), 1) << "one slot cleared";
+
+        x.requestClose (*window);
+        const auto exitStatus = demo.waitForExit (10000);
+        if (! exitStatus.has_value())
+            WindowTestSupport::saveScreenshot (x.capture (*window), "demo-snapshot-not-closed");
+        EXPECT_EQ (exitStatus.value_or (-1), 0);
+        EXPECT_EQ (demo.readStandardError(), "");
+        folder.deleteRecursively();
+    }
+}

@@ -1,0 +1,9 @@
+#include "widgets/ActionButton.h"
+
+ActionButton::ActionButton (const juce::String& textAndName)
+{
+    setName (textAndName);
+    setButtonText (textAndName);
+}
+
+ActionButton::~ActionButton() = default;
