@@ -246,7 +246,7 @@ poll 30 differs_from_preset || fail "the window was not repainted after the swit
 snapshot_list_answered() { tr -d '\r' <"$report" | grep -q '^dev>app 01 05 [1-9]'; }
 poll 30 snapshot_list_answered || fail "the virtual controller's snapshot list never reached the demo"
 if [ "$expect_tiles" = tiles ]; then
-    poll 30 block_has 'screen tile "Snapshot"' || fail "the snapshot tab shows none of the virtual controller's snapshots"
+    poll 30 block_has 'screen tile "Snapshot" "Intro"' || fail "the snapshot tab does not show the virtual controller's snapshot \"Intro\""
 fi
 note "snapshot tab shown: $(last_block | grep -c '^screen tile "Snapshot"') snapshot tiles"
 
