@@ -3,9 +3,12 @@
 
 MainComponent::MainComponent (Platform& platform)
     : midi (*this, *this, platform.getMidiPorts()),
+      logView (&platform.getDialogs()),
       presetView (controlList),
       snapshotView (snapshotList),
-      snapshotLibrarian (midi, snapshotList, snapshotView, platform.getDialogs(), *this)
+      snapshotLibrarian (midi, snapshotList, snapshotView, platform.getDialogs(), *this),
+      presetTransfers (midi, platform.getDialogs(),
+                       [this] { return deviceStatus.isConnected() && midi.isControlOutputOpen(); })
 {
     updateStatus();
     Theme::applyApplicationColours (juce::LookAndFeel::getDefaultLookAndFeel());
@@ -16,6 +19,8 @@ MainComponent::MainComponent (Platform& platform)
     addAndMakeVisible (monitor);
     addAndMakeVisible (tabs);
 
+    midiMonitorView.readCounts = [this] { return midi.getMusicalCounts(); };
+
     // Snapshot requests go through the librarian, which follows each until the controller answers.
     snapshotView.onBankChange = [this] (int bank) { snapshotLibrarian.selectBank (bank); };
     snapshotView.onSnapshotMove = [this] (int fromBank, int fromSlot, int toBank, int toSlot)
@@ -25,12 +30,15 @@ MainComponent::MainComponent (Platform& platform)
     snapshotView.onBackUp = [this] { snapshotLibrarian.backUp(); };
     snapshotView.onRestore = [this] { snapshotLibrarian.restore(); };
 
+    presetView.onSendToController = [this] { presetTransfers.sendEdits (controlList, presetSummary.name); };
+    presetView.onSavePresetAs = [this] { presetTransfers.savePresetAs (controlList, presetSummary.name); };
+
     tabs.setIndent (0);
     tabs.setOutline (0);
 
     const auto tabColour = getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
     tabs.addTab ("Logs", tabColour, &logView, false);
-    tabs.addTab ("MIDI", tabColour, &midiView, false);
+    tabs.addTab ("MIDI", tabColour, &midiMonitorView, false);
     tabs.addTab ("Preset", tabColour, &presetView, false);
     tabs.addTab ("Snapshots", tabColour, &snapshotView, false);
 
@@ -49,6 +57,18 @@ MainComponent::~MainComponent()
     snapshotView.detail.removeChangeListener (this);
     deviceStatus.reset();
     midi.closePorts();
+}
+
+void MainComponent::mouseDown (const juce::MouseEvent& event)
+{
+    // On the press, not the release, and only from the mouse.
+    if (event.eventComponent == &presetView.loadButton)
+        loadPreset();
+}
+
+void MainComponent::loadPreset()
+{
+    presetTransfers.loadPresetFile();
 }
 
 void MainComponent::paint (juce::Graphics& g)
@@ -152,7 +172,7 @@ void MainComponent::applyPresetDocument (const juce::String& payload)
     // does not parse leaves the last good list in place.
     if (parsed)
     {
-        controlList.loadDocument (presetSummary.document);
+        controlList.loadDocument (presetSummary.document, payload);
         presetView.refresh();
     }
 }
@@ -189,7 +209,12 @@ void MainComponent::applyBankChange (int bank)
 
 void MainComponent::addMidiRow (const juce::String& row)
 {
-    midiView.addMessage (row);
+    getMidiView().addMessage (row);
+}
+
+void MainComponent::addMidiBatch (const MusicalMessageBatch& batch)
+{
+    getMidiView().addMessages (batch);
 }
 
 void MainComponent::addLogLine (const juce::String& line)

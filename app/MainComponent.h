@@ -8,12 +8,13 @@
 #include "device/Midi.h"
 #include "monitoring/FirmwareInfo.h"
 #include "monitoring/LogView.h"
-#include "monitoring/MidiView.h"
+#include "monitoring/MidiMonitorView.h"
 #include "monitoring/Monitor.h"
 #include "monitoring/PresetInfo.h"
 #include "monitoring/QuorvelInfo.h"
 #include "presets/ControlList.h"
 #include "presets/PresetSummary.h"
+#include "presets/PresetTransfers.h"
 #include "presets/PresetView.h"
 #include "snapshots/SnapshotLibrarian.h"
 #include "snapshots/SnapshotList.h"
@@ -33,6 +34,7 @@ public:
     explicit MainComponent (Platform& platform);
     ~MainComponent() override;
 
+    void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
@@ -44,9 +46,13 @@ public:
     void applyDeviceInfo (const juce::String& payload) override;
     void applyBankChange (int bank) override;
     void addMidiRow (const juce::String& row) override;
+    void addMidiBatch (const MusicalMessageBatch& batch) override;
     void addLogLine (const juce::String& line) override;
 
     void updateStatus();
+
+    // The press on "Load preset": the file chooser, then the upload.
+    void loadPreset();
 
     // Read access for tests and tools.
     const DeviceStatus& getDeviceStatus() const noexcept       { return deviceStatus; }
@@ -61,10 +67,12 @@ public:
     Monitor& getMonitor() noexcept                             { return monitor; }
     Tabs& getTabs() noexcept                                   { return tabs; }
     LogView& getLogView() noexcept                             { return logView; }
-    MidiView& getMidiView() noexcept                           { return midiView; }
+    MidiView& getMidiView() noexcept                           { return midiMonitorView.getMidiView(); }
+    MidiMonitorView& getMidiMonitorView() noexcept             { return midiMonitorView; }
     PresetView& getPresetView() noexcept                       { return presetView; }
     SnapshotView& getSnapshotView() noexcept                   { return snapshotView; }
     SnapshotLibrarian& getSnapshotLibrarian() noexcept         { return snapshotLibrarian; }
+    PresetTransfers& getPresetTransfers() noexcept             { return presetTransfers; }
 
 private:
     DeviceStatus deviceStatus;
@@ -79,10 +87,11 @@ private:
     Monitor monitor;
     Tabs tabs;
     LogView logView;
-    MidiView midiView;
+    MidiMonitorView midiMonitorView;
     PresetView presetView;
     SnapshotView snapshotView;
     SnapshotLibrarian snapshotLibrarian;
+    PresetTransfers presetTransfers;
     bool firmwareUpdatePending = false;
     juce::String firmwareFilePath;
 

@@ -1,5 +1,7 @@
 #include "app/MainComponent.h"
 #include "device/SafeJson.h"
+#include "presets/PresetDocumentWriter.h"
+#include "device/IncomingMessageCallback.h"
 #include "tests/support/FakeMidiPortSystem.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestPlatform.h"
@@ -7,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <atomic>
 
 namespace
 {
@@ -17,31 +20,147 @@ namespace
         return std::chrono::duration<double> (Clock::now() - start).count();
     }
 
-    // Musical messages from the input thread to rows of the MIDI monitor, through
-    // the message thread; the monitor is not on screen, so nothing is painted.
-    void benchmarkMonitorThroughput (MainComponent& main, FakeMidiPortSystem& ports, int messageCount)
+    juce::int64 statusKilobytes (const char* field)
     {
-        auto* input = ports.findOpenInput ("in1");
-        const auto marker = juce::MidiMessage::programChange (16, 127);
+        const auto status = juce::File ("/proc/self/status").loadFileAsString();
+        for (const auto& line : juce::StringArray::fromLines (status))
+            if (line.startsWith (field))
+                return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+        return -1;
+    }
+
+    // Peak memory is measured from here: the kernel forgets the earlier peak.
+    juce::int64 resetPeakMemory()
+    {
+        juce::File ("/proc/self/clear_refs").replaceWithText ("5");
+        return statusKilobytes ("VmRSS:");
+    }
+
+    // How late a 10 ms timer on the message thread fires, at worst.
+    class LatenessProbe : private juce::Timer
+    {
+    public:
+        LatenessProbe() { last = juce::Time::getMillisecondCounterHiRes(); startTimer (10); }
+        ~LatenessProbe() override { stopTimer(); }
+        double worstMs() const { return worst; }
+
+    private:
+        void timerCallback() override
+        {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+            worst = juce::jmax (worst, now - last - 10.0);
+            last = now;
+        }
+
+        double last = 0, worst = 0;
+    };
+
+    bool lastRowIs (MainComponent& main, const juce::String& ending)
+    {
+        const auto& rows = main.getMidiView().getRows();
+        return ! rows.isEmpty() && rows[rows.size() - 1].endsWith (ending);
+    }
+
+    const juce::MidiMessage marker = juce::MidiMessage::programChange (16, 127);
+    const char* const markerRow = "Program Change,16,127";
+
+    enum class Path { batched, perMessage };
+
+    const char* nameOf (Path path) { return path == Path::batched ? "batched  " : "per-message"; }
+
+    // One message into the monitor as the input thread hands it over: through the
+    // link's buffer, or posted on its own as before batching.
+    void handOver (Path path, MainComponent& main, FakeMidiPortSystem::Input& input, const juce::MidiMessage& message)
+    {
+        if (path == Path::batched)
+            input.deliver (message);
+        else
+            (new IncomingMessageCallback (&main.getMidi(), &main, &main, message, "1", false))->post();
+    }
+
+    juce::MidiMessage trafficMessage (int i)
+    {
+        return juce::MidiMessage::controllerEvent (1 + i % 16, 74, i % 128);
+    }
+
+    // All on the message thread, painting excluded: hand over a 60 Hz frame's
+    // worth of messages at 275,000/s, then let the message thread take them.
+    void benchmarkIngest (Path path, MainComponent& main, FakeMidiPortSystem& ports, int messageCount)
+    {
+        auto& input = *ports.findOpenInput ("in1");
+        main.getMidiView().clear();
+        constexpr int frame = 275000 / 60;
+        const auto start = Clock::now();
+
+        for (int sent = 0; sent < messageCount;)
+        {
+            const auto count = juce::jmin (frame, messageCount - sent);
+            for (int i = 0; i < count - 1; ++i)
+                handOver (path, main, input, trafficMessage (sent + i));
+            handOver (path, main, input, marker);
+            sent += count;
+
+            if (path == Path::batched)
+                main.getMidi().deliverMusicalMessages();
+            else
+                MessagePump::runUntil ([&] { return lastRowIs (main, markerRow); }, 600000);
+
+            if (! lastRowIs (main, markerRow))
+                std::printf ("ingest: a frame did not arrive\n");
+            main.getMidiView().getRows(); // the table's state is complete here
+            main.getMidiView().clear();
+        }
+
+        const auto elapsed = secondsSince (start);
+        std::printf ("ingest %s: %d messages in %.3f s: %.0f messages/s\n", nameOf (path), messageCount, elapsed, messageCount / elapsed);
+    }
+
+    struct FloodResult { double rate, seconds, worstLateMs, newestAfterMs; juce::int64 peakGrowthKb; juce::uint64 dropped; bool finished; };
+
+    // A producer thread hands over `messageCount` messages, as fast as it can or
+    // paced in 1 ms frames; the message thread runs as in the app.
+    FloodResult flood (Path path, MainComponent& main, FakeMidiPortSystem& ports, int messageCount, int perMillisecond)
+    {
+        auto& input = *ports.findOpenInput ("in1");
+        main.getMidiView().clear();
+        MessagePump::runFor (50);
+        const auto droppedBefore = main.getMidi().getMusicalCounts().dropped;
+        const auto baseline = resetPeakMemory();
+        LatenessProbe probe;
+        std::atomic<double> finishedAt { 0.0 };
 
         const auto start = Clock::now();
         std::thread producer ([&]
         {
+            auto nextFrame = Clock::now();
             for (int i = 0; i < messageCount - 1; ++i)
-                input->deliver (juce::MidiMessage::controllerEvent (1 + i % 16, 74, i % 128));
-            input->deliver (marker);
+            {
+                handOver (path, main, input, trafficMessage (i));
+                if (perMillisecond > 0 && (i + 1) % perMillisecond == 0)
+                {
+                    nextFrame += std::chrono::milliseconds (1);
+                    std::this_thread::sleep_until (nextFrame);
+                }
+            }
+            handOver (path, main, input, marker);
+            finishedAt = juce::Time::getMillisecondCounterHiRes();
         });
 
-        const bool done = MessagePump::runUntil ([&]
-        {
-            const auto& rows = main.getMidiView().getRows();
-            return ! rows.isEmpty() && rows[rows.size() - 1].endsWith ("Program Change,16,127");
-        }, 120000);
+        const bool done = MessagePump::runUntil ([&] { return lastRowIs (main, markerRow); }, 600000);
+        const auto shownAt = juce::Time::getMillisecondCounterHiRes();
         const auto elapsed = secondsSince (start);
         producer.join();
 
-        std::printf ("monitor: %d messages in %.3f s: %.0f messages/s%s\n",
-                     messageCount, elapsed, messageCount / elapsed, done ? "" : " (did not finish)");
+        return { messageCount / elapsed, elapsed, probe.worstMs(), shownAt - finishedAt.load(),
+                 statusKilobytes ("VmHWM:") - baseline, main.getMidi().getMusicalCounts().dropped - droppedBefore, done };
+    }
+
+    void reportFlood (const char* what, Path path, const FloodResult& r)
+    {
+        std::printf ("%s %s: %.0f messages/s over %.2f s, peak memory +%.1f MB, message thread late by %.0f ms at worst, "
+                     "newest row %.0f ms after the last message, %llu dropped%s\n",
+                     what, nameOf (path), r.rate, r.seconds, (double) r.peakGrowthKb / 1024.0, r.worstLateMs,
+                     r.newestAfterMs, (unsigned long long) r.dropped, r.finished ? "" : " (did not finish)");
     }
 
     juce::String snapshotListText()
@@ -122,8 +241,10 @@ namespace
 
 int main (int argc, char** argv)
 {
-    // Optional argument: the number of monitor messages (200000 by default).
+    // Optional argument: the number of messages of the ingest figure (200000 by
+    // default); the flood sends five times as many.
     const int messageCount = argc > 1 ? juce::jmax (1, std::atoi (argv[1])) : 200000;
+    const int floodCount = messageCount * 5;
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
@@ -134,7 +255,17 @@ int main (int argc, char** argv)
     main->stopTimer();
     main->timerCallback();
 
-    benchmarkMonitorThroughput (*main, ports, messageCount);
+    main->getTabs().setCurrentTabIndex (MainComponent::midiTab);
+
+    for (auto path : { Path::batched, Path::perMessage })
+        benchmarkIngest (path, *main, ports, messageCount);
+
+    // The per-message path takes minutes over the full figures, so it gets a
+    // shorter share of each: its rates and lateness already tell.
+    reportFlood ("flood", Path::batched, flood (Path::batched, *main, ports, floodCount, 0));
+    reportFlood ("flood (1/5)", Path::perMessage, flood (Path::perMessage, *main, ports, messageCount, 0));
+    reportFlood ("275k/s for 4 s", Path::batched, flood (Path::batched, *main, ports, 1100000, 275));
+    reportFlood ("275k/s for 0.5 s", Path::perMessage, flood (Path::perMessage, *main, ports, 137500, 275));
 
     const auto snapshots = snapshotListText();
     const auto preset = presetDocumentText();
@@ -146,6 +277,18 @@ int main (int argc, char** argv)
     benchmarkApply ("snapshot view rebuild, one full bank", 36, [&] { main->getSnapshotView().refresh(); });
     benchmarkApply ("snapshot list applied, then the view rebuilt", 432, [&] { main->applySnapshotList (snapshots); });
     benchmarkApply ("preset document", 432, [&] { main->applyPresetDocument (preset); });
+
+    // The preset view rebuilding one full page (36 tiles) of the 432-control preset.
+    auto& view = main->getPresetView();
+    view.setSize (784, 418);
+    benchmarkApply ("preset view refresh, one page", 36, [&] { view.refresh(); });
+
+    // One rename written back into the 432-control document.
+    auto& list = main->getControlList();
+    list[200].name = "Renamed control";
+    size_t written = 0;
+    benchmarkApply ("document write-back, one edit", 432, [&] { written += (size_t) PresetDocumentWriter::writeEdits (list).text.length(); });
+    std::printf ("(%d bytes of document)\n", (int) preset.getNumBytesAsUTF8());
 
     main.reset();
     return 0;

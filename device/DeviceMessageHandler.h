@@ -2,8 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+class MusicalMessageBatch;
+
 // Where the dispatcher delivers what the device sends. The main component
-// implements it; tests use their own.
+// implements it; tests use their own. Everything is called on the message thread.
 class DeviceMessageHandler
 {
 public:
@@ -15,5 +17,7 @@ public:
     virtual void applyDeviceInfo (const juce::String& payload) = 0;
     virtual void applyBankChange (int bank) = 0;
     virtual void addMidiRow (const juce::String& row) = 0;
+    // The musical messages that arrived since the last batch, oldest first.
+    virtual void addMidiBatch (const MusicalMessageBatch& batch) = 0;
     virtual void addLogLine (const juce::String& line) = 0;
 };

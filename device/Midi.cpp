@@ -26,7 +26,13 @@ Midi::Midi (juce::Component& ownerComponent, DeviceMessageHandler& messageHandle
     : creationTime (juce::Time::getMillisecondCounter()),
       owner (&ownerComponent),
       handler (messageHandler),
-      ports (portSystem)
+      ports (portSystem),
+      musicalMessages ([this] (const MusicalMessageBatch& batch)
+                       {
+                           // The handler belongs to the owner: once the owner is gone, so is the handler.
+                           if (owner != nullptr)
+                               handler.addMidiBatch (batch);
+                       })
 {
 }
 
@@ -100,14 +106,18 @@ bool Midi::openOutputs()
         const auto i = static_cast<size_t> (*index);
         auto port = ports.openOutput (device.identifier);
         const bool ok = port != nullptr;
+        auto sender = ok ? std::make_shared<OutputSender> (std::move (port)) : nullptr;
 
         {
             std::unique_lock<std::mutex> lock (controlOutputLock, std::defer_lock);
             if (i == controlPortIndex)
                 lock.lock();
 
-            outputs[i] = std::move (port);
+            std::swap (outputs[i], sender);
         }
+
+        // The replaced port closes here, outside the lock, or once a send still using it is done.
+        sender.reset();
 
         if (! ok)
             break;
@@ -122,13 +132,17 @@ void Midi::closePorts()
 {
     for (size_t i = 0; i < 3; ++i)
     {
+        std::shared_ptr<OutputSender> closing;
+
         {
             std::unique_lock<std::mutex> lock (controlOutputLock, std::defer_lock);
             if (i == controlPortIndex)
                 lock.lock();
 
-            outputs[i].reset();
+            std::swap (outputs[i], closing);
         }
+
+        closing.reset();
 
         if (inputs[i] != nullptr)
         {
@@ -153,7 +167,15 @@ void Midi::handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMes
     {
         if (inputSources[i].load() == source)
         {
-            (new IncomingMessageCallback (this, owner, &handler, message, portLabels[i], i == controlPortIndex))->post();
+            if (i == controlPortIndex)
+            {
+                (new IncomingMessageCallback (this, owner, &handler, message, portLabels[i], true))->post();
+            }
+            else
+            {
+                const auto elapsed = static_cast<juce::uint32> (juce::Time::getMillisecondCounter() - creationTime);
+                musicalMessages.push ((int) i, elapsed, message.getRawData(), message.getRawDataSize());
+            }
             return;
         }
     }
@@ -161,8 +183,13 @@ void Midi::handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMes
 
 bool Midi::isControlOutputOpen() const
 {
+    return controlOutput() != nullptr;
+}
+
+std::shared_ptr<OutputSender> Midi::controlOutput() const
+{
     std::lock_guard<std::mutex> lock (controlOutputLock);
-    return outputs[controlPortIndex] != nullptr;
+    return outputs[controlPortIndex];
 }
 
 juce::String Midi::timestampText() const
@@ -175,13 +202,10 @@ juce::String Midi::timestampText (juce::uint32 creation, juce::uint32 now)
     return juce::String (static_cast<juce::uint32> (now - creation));
 }
 
-void Midi::send (MidiOutputPort& port, const juce::Array<juce::uint8>& body, const juce::String* text)
+juce::MidiMessage Midi::frame (const juce::Array<juce::uint8>& body, const juce::String* text)
 {
     if (text == nullptr || text->isEmpty())
-    {
-        port.sendMessageNow (juce::MidiMessage::createSysExMessage (body.getRawDataPointer(), body.size()));
-        return;
-    }
+        return juce::MidiMessage::createSysExMessage (body.getRawDataPointer(), body.size());
 
     const auto utf8 = text->toRawUTF8();
     const auto textBytes = static_cast<int> (text->getNumBytesAsUTF8());
@@ -190,27 +214,22 @@ void Midi::send (MidiOutputPort& port, const juce::Array<juce::uint8>& body, con
     whole.ensureStorageAllocated (body.size() + textBytes);
     whole.addArray (body);
     whole.addArray (reinterpret_cast<const juce::uint8*> (utf8), textBytes);
-    port.sendMessageNow (juce::MidiMessage::createSysExMessage (whole.getRawDataPointer(), whole.size()));
+    return juce::MidiMessage::createSysExMessage (whole.getRawDataPointer(), whole.size());
 }
 
 void Midi::sendSysEx (juce::Array<juce::uint8>& body)
 {
-    {
-        std::lock_guard<std::mutex> lock (controlOutputLock);
-        if (auto* port = outputs[controlPortIndex].get())
-            send (*port, body, nullptr);
-    }
+    // The port is taken under the lock and used outside it.
+    if (auto port = controlOutput())
+        port->send (frame (body, nullptr));
     body.clear();
 }
 
 void Midi::sendSysExWithText (juce::Array<juce::uint8>& body, const juce::String& text)
 {
     const auto wireText = textEncoding == TextEncoding::asciiEscapes ? escapeNonAscii (text) : text;
-    {
-        std::lock_guard<std::mutex> lock (controlOutputLock);
-        if (auto* port = outputs[controlPortIndex].get())
-            send (*port, body, &wireText);
-    }
+    if (auto port = controlOutput())
+        port->send (frame (body, &wireText));
     body.clear();
 }
 
@@ -226,7 +245,11 @@ juce::Array<juce::uint8> Midi::makeBody (juce::uint8 command, juce::uint8 subCom
 
 void Midi::uploadPreset (const juce::File& presetFile)
 {
-    const auto text = presetFile.loadFileAsString();
+    uploadPresetText (presetFile.loadFileAsString());
+}
+
+void Midi::uploadPresetText (const juce::String& text)
+{
     auto body = makeBody (0x01, 0x01);
     sendSysExWithText (body, text);
 }

@@ -2,6 +2,8 @@
 
 #include "device/DeviceMessageHandler.h"
 #include "device/MidiPortSystem.h"
+#include "device/MusicalBatchDelivery.h"
+#include "device/OutputSender.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,6 +17,11 @@
 // name, owns them, hands every incoming message to the message thread and sends
 // SysEx requests on the control output. Also broadcasts the device's "Ack" and
 // "Nack" to whoever waits for them.
+//
+// Control-port messages reach the message thread one by one, in order, and are
+// never dropped. Musical messages are buffered with their arrival time and
+// handed over in batches (DeviceMessageHandler::addMidiBatch), so a full-speed
+// stream cannot flood the message queue.
 class Midi : public juce::ActionBroadcaster,
              public MidiInputPortCallback
 {
@@ -33,6 +40,7 @@ public:
     // 0, 1 or 2 for a port of the controller; nothing for any other device.
     static std::optional<int> matchPortName (const juce::String& deviceName, bool isInput);
 
+    // MIDI input thread.
     void handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMessage& message) override;
 
     // The number of MIDI inputs the system listed when the inputs were last opened.
@@ -55,10 +63,14 @@ public:
     TextEncoding getTextEncoding() const noexcept         { return textEncoding; }
 
     // Frame and send on the control output, if it is open; the body is emptied either way.
+    // Message thread or a worker; never waits for another thread's send.
     void sendSysEx (juce::Array<juce::uint8>& body);
     void sendSysExWithText (juce::Array<juce::uint8>& body, const juce::String& text);
 
+    // Upload requests (01 01): the file's text, or a preset document's text,
+    // unchanged in one message. Message thread or the upload worker.
     void uploadPreset (const juce::File& presetFile);
+    void uploadPresetText (const juce::String& text);
     void requestPreset();
     void requestSnapshotList();
     void requestMemoryInfo();
@@ -70,6 +82,12 @@ public:
     void requestUpdateMode();
 
     juce::uint32 getCreationTime() const noexcept { return creationTime; }
+
+    // Any thread: messages that arrived on the musical ports, and those dropped.
+    MusicalTrafficCounts getMusicalCounts() const noexcept { return musicalMessages.getCounts(); }
+
+    // Message thread: hands the buffered musical messages over now.
+    void deliverMusicalMessages() { musicalMessages.deliverNow(); }
     bool isControlOutputOpen() const;
 
     // Milliseconds from the link's creation to now, as the rows show them.
@@ -78,7 +96,8 @@ public:
 
 private:
     static juce::Array<juce::uint8> makeBody (juce::uint8 command, juce::uint8 subCommand);
-    static void send (MidiOutputPort& port, const juce::Array<juce::uint8>& body, const juce::String* text);
+    static juce::MidiMessage frame (const juce::Array<juce::uint8>& body, const juce::String* text);
+    std::shared_ptr<OutputSender> controlOutput() const;
 
     const juce::uint32 creationTime;
     juce::Component::SafePointer<juce::Component> owner; // made here, on the message thread; copied on the input thread
@@ -87,7 +106,8 @@ private:
 
     std::atomic<TextEncoding> textEncoding { platformTextEncoding };
 
-    std::array<std::unique_ptr<MidiOutputPort>, 3> outputs;
+    // Shared with a send under way, so closing never waits for one.
+    std::array<std::shared_ptr<OutputSender>, 3> outputs;
     std::array<std::unique_ptr<MidiInputPort>, 3> inputs;
 
     // The input thread compares sources with these, never with the slots themselves,
@@ -95,8 +115,10 @@ private:
     std::array<std::atomic<MidiInputPort*>, 3> inputSources {};
 
     // Sends may come from the upload worker while the poll replaces or closes the
-    // control output: both hold this while they touch that slot.
+    // control output. Held only to read or replace that slot, never while sending.
     mutable std::mutex controlOutputLock;
+
+    MusicalBatchDelivery musicalMessages;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Midi)
 };

@@ -4,14 +4,15 @@
 
 #include <iostream>
 
-// The application, running against the virtual controller. For tests that
-// cannot read the window otherwise: --report-screen prints what the window shows
-// (see ScreenReport), --unplugged starts without the controller.
+// The application, running against the virtual controller. --max-traffic makes
+// the controller play as fast as it can. For tests that cannot read the window
+// otherwise: --report-screen prints what the window shows (see ScreenReport),
+// --unplugged starts without the controller.
 class DemoApplication : public rawHIDApplication
 {
 public:
     DemoApplication()
-        : rawHIDApplication (std::make_unique<DemoPlatform> (! hasOption ("--unplugged")))
+        : rawHIDApplication (std::make_unique<DemoPlatform> (hasOption ("--max-traffic"), ! hasOption ("--unplugged")))
     {
     }
 

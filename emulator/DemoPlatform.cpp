@@ -2,8 +2,9 @@
 
 #include <iostream>
 
-DemoPlatform::DemoPlatform (bool controllerPluggedIn)
+DemoPlatform::DemoPlatform (bool maximumTraffic, bool controllerPluggedIn)
 {
+    controller.setMaximumTraffic (maximumTraffic);
     // One write per line, so lines from other threads never land inside it.
     controller.onTrace = [] (const juce::String& line) { std::cout << (line + "\n") << std::flush; };
     if (controllerPluggedIn)

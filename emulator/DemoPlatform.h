@@ -7,12 +7,14 @@
 
 // The demo runs the application against a virtual controller that is plugged
 // in from the start, plays and logs, and prints the control-port conversation
-// to standard output.
+// to standard output. Started with --max-traffic, the controller's music runs
+// at the full speed of its USB port.
 class DemoPlatform : public Platform
 {
 public:
+    // With maximumTraffic the controller plays as fast as a full-speed USB port allows.
     // Unplugged, the demo shows what the app shows without a controller.
-    explicit DemoPlatform (bool controllerPluggedIn = true);
+    explicit DemoPlatform (bool maximumTraffic = false, bool controllerPluggedIn = true);
     ~DemoPlatform() override;
 
     MidiPortSystem& getMidiPorts() override;

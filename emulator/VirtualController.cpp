@@ -76,6 +76,17 @@ void VirtualController::setMusicalTraffic (bool shouldPlay)
     wake.notify_all();
 }
 
+void VirtualController::setMaximumTraffic (bool shouldBeMaximum)
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        maximumTraffic = shouldBeMaximum;
+        poked = true;
+    }
+
+    wake.notify_all();
+}
+
 void VirtualController::setPeriodicLogging (bool shouldLog)
 {
     {
@@ -156,6 +167,18 @@ bool VirtualController::refusesSnapshotChange (std::initializer_list<std::pair<i
     }
 
     return refusedPlace.has_value() && std::find (places.begin(), places.end(), *refusedPlace) != places.end();
+}
+
+void VirtualController::setUploadAnswerDelay (int milliseconds)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    uploadAnswerDelayMs = juce::jmax (0, milliseconds);
+}
+
+void VirtualController::setUploadHandling (UploadHandling handling)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    uploadHandling = handling;
 }
 
 //==============================================================================
@@ -414,11 +437,12 @@ void VirtualController::run()
 
 VirtualController::Clock::time_point VirtualController::runOwnActivity (Clock::time_point now)
 {
-    bool trafficWanted, loggingWanted, panelWanted;
+    bool trafficWanted, maximumWanted, loggingWanted, panelWanted;
 
     {
         const std::lock_guard<std::mutex> guard (lock);
         trafficWanted = musicalTraffic;
+        maximumWanted = maximumTraffic;
         loggingWanted = periodicLogging;
         panelWanted = frontPanelActivity;
     }
@@ -426,7 +450,16 @@ VirtualController::Clock::time_point VirtualController::runOwnActivity (Clock::t
     auto wakeAt = now + std::chrono::seconds (1);
     std::vector<MusicalTrafficGenerator::Event> events;
 
-    if (trafficWanted)
+    if (trafficWanted && maximumWanted)
+    {
+        if (! trafficRunning || now - nextPulseAt > std::chrono::milliseconds (100))
+            nextPulseAt = now;
+
+        trafficRunning = true;
+        playMaximumTraffic (now);
+        wakeAt = std::min (wakeAt, nextPulseAt);
+    }
+    else if (trafficWanted)
     {
         // After a stall carry on from now rather than catching up in a burst.
         if (! trafficRunning || now - nextPulseAt > std::chrono::milliseconds (100))
@@ -502,6 +535,24 @@ VirtualController::Clock::time_point VirtualController::runOwnActivity (Clock::t
         queueText (commandSystem, systemLog, logLine, now);
 
     return wakeAt;
+}
+
+void VirtualController::playMaximumTraffic (Clock::time_point now)
+{
+    // Whole 1 ms frames, delivered as they fall due; the queue of timed sends
+    // would cost more than the delivery itself at this rate.
+    while (nextPulseAt <= now)
+    {
+        while ((int) trafficCarried.size() < maximumTrafficPerMs)
+            for (auto& event : traffic.nextPulse())
+                trafficCarried.push_back (std::move (event));
+
+        for (size_t i = 0; i < (size_t) maximumTrafficPerMs; ++i)
+            deliver ({ trafficCarried[i].port, trafficCarried[i].message });
+
+        trafficCarried.erase (trafficCarried.begin(), trafficCarried.begin() + maximumTrafficPerMs);
+        nextPulseAt += std::chrono::milliseconds (1);
+    }
 }
 
 void VirtualController::runFrontPanelAction()
@@ -610,8 +661,20 @@ void VirtualController::handleRequest (const ControllerFrame& frame)
             break;
 
         case (commandData << 8) | kindPreset:
-            acknowledge (replacePreset (frame.getPayloadText()));
+        {
+            if (uploadHandling == UploadHandling::ignoreAll)
+                break;
+
+            const auto uploadDue = due + std::chrono::milliseconds (uploadAnswerDelayMs);
+            const auto before = preset;
+            const bool accepted = uploadHandling == UploadHandling::takeObjects && replacePreset (frame.getPayloadText());
+
+            if (accepted)
+                logPresetChanges (before, uploadDue);
+
+            queueFrame (commandStatus, accepted ? statusAccepted : statusRejected, nullptr, 0, uploadDue);
             break;
+        }
 
         case (commandUpdate << 8) | kindSnapshot:
         {
@@ -691,6 +754,41 @@ bool VirtualController::replacePreset (const juce::String& document)
     preset = parsed;
     recomputeFreePercentage();
     return true;
+}
+
+void VirtualController::logPresetChanges (const juce::var& before, Clock::time_point due)
+{
+    // As the firmware logs a preset it has taken: its name, and each control
+    // that kept its place but got another name.
+    queueText (commandSystem, systemLog, "I preset: loaded \"" + preset.getProperty ("name", {}).toString() + "\"", due);
+
+    const auto* oldControls = before.getProperty ("controls", {}).getArray();
+    const auto* newControls = preset.getProperty ("controls", {}).getArray();
+
+    if (oldControls == nullptr || newControls == nullptr)
+        return;
+
+    int logged = 0;
+
+    for (const auto& control : *newControls)
+    {
+        for (const auto& old : *oldControls)
+        {
+            if (old.getProperty ("id", {}) != control.getProperty ("id", {})
+                || old.getProperty ("pageId", {}) != control.getProperty ("pageId", {}))
+                continue;
+
+            const auto name = control.getProperty ("name", {}).toString();
+
+            if (name != old.getProperty ("name", {}).toString() && logged++ < 8)
+                queueText (commandSystem, systemLog,
+                           juce::String::formatted ("I preset: control %d-%02d named \"", (int) control.getProperty ("pageId", 0),
+                                                    (int) control.getProperty ("id", 0))
+                               + name + "\"",
+                           due);
+            break;
+        }
+    }
 }
 
 void VirtualController::recomputeFreePercentage()

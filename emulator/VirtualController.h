@@ -62,6 +62,11 @@ public:
     // What the controller does by itself; all off by default so tests are quiet.
 
     void setMusicalTraffic (bool shouldPlay);
+
+    // The same music played as fast as a full-speed USB MIDI port carries it:
+    // maximumTrafficPerMs messages in every 1 ms frame, straight to the ports.
+    static constexpr int maximumTrafficPerMs = 275;
+    void setMaximumTraffic (bool shouldBeMaximum);
     void setPeriodicLogging (bool shouldLog);
 
     // Every 20 to 40 seconds someone at the device changes the bank, captures a
@@ -92,6 +97,18 @@ public:
     // Every snapshot change that touches this place is refused until cleared.
     void refuseSnapshotChangesAt (int bank, int slot);
     void clearSnapshotRefusals();
+
+    // Preset uploads are answered this much later still (a slow flash write).
+    void setUploadAnswerDelay (int milliseconds);
+
+    enum class UploadHandling
+    {
+        takeObjects, // a JSON object becomes the preset and is acknowledged, anything else refused
+        refuseAll,   // refused, as by a controller whose memory is full
+        ignoreAll    // neither taken nor answered; other requests still are
+    };
+
+    void setUploadHandling (UploadHandling handling);
 
     //==============================================================================
     // Sends on demand. None of them is delayed or silenced.
@@ -184,6 +201,7 @@ private:
 
     void run();
     Clock::time_point runOwnActivity (Clock::time_point now);
+    void playMaximumTraffic (Clock::time_point now);
     void runFrontPanelAction();
     void handleFromApp (const juce::MidiMessage& message);
     void deliver (const Outgoing& item);
@@ -197,6 +215,7 @@ private:
     void queue (int port, const juce::MidiMessage& message, Clock::time_point due);
     bool replacePreset (const juce::String& document);
     bool refusesSnapshotChange (std::initializer_list<std::pair<int, int>> places);
+    void logPresetChanges (const juce::var& before, Clock::time_point due);
     void recomputeFreePercentage();
     bool isIdle() const;
     juce::String deviceInfoJson() const;
@@ -212,6 +231,7 @@ private:
     int selectedBank = 0;
 
     bool musicalTraffic = false;
+    bool maximumTraffic = false;
     bool periodicLogging = false;
     bool frontPanelActivity = false;
     bool silent = false;
@@ -220,6 +240,8 @@ private:
     int answerDelayMs = 0;
     int changesToRefuse = 0;
     std::optional<std::pair<int, int>> refusedPlace;
+    int uploadAnswerDelayMs = 0;
+    UploadHandling uploadHandling = UploadHandling::takeObjects;
 
     juce::Array<juce::MidiMessage> receivedControl;
     std::deque<juce::MidiMessage> incoming;
@@ -230,6 +252,7 @@ private:
 
     // Touched by the controller's thread only.
     MusicalTrafficGenerator traffic;
+    std::vector<MusicalTrafficGenerator::Event> trafficCarried; // beyond the last full frame
     FirmwareLogGenerator logs;
     juce::Random panelRandom { 0x9a7e1 };
     int captureCount = 0;

@@ -1,80 +1,97 @@
 #include "monitoring/LogView.h"
 
+#include "app/UserDialogs.h"
 #include "monitoring/LogLine.h"
-#include "monitoring/TableRowPainter.h"
 
-LogView::LogView()
+#include <filesystem>
+
+LogView::LogView (UserDialogs* dialogsToUse) : dialogs (dialogsToUse)
 {
-    auto& header = table.getHeader();
-    constexpr auto columnFlags = juce::TableHeaderComponent::notSortable;
-    header.addColumn ("Time", 1, 100, 100, 150, columnFlags);
-    header.addColumn ("Message", 2, 680, 50, 1000, columnFlags);
-    header.setStretchToFitActive (true);
-
-    table.setMultipleSelectionEnabled (true);
+    table.addColumn ("Time", 1, 100, 100, 150);
+    table.addColumn ("Message", 2, 680, 50, 1000);
+    getTable().getHeader().setStretchToFitActive (true);
     addAndMakeVisible (table);
 
+    saveButton.setComponentID ("log-save");
     saveButton.onClick = [this] { saveLog(); };
     addAndMakeVisible (saveButton);
 
+    clearButton.setComponentID ("log-clear");
     clearButton.onClick = [this] { clear(); };
     addAndMakeVisible (clearButton);
 
     // Only offered while there is a selection to copy.
+    copyButton.setComponentID ("log-copy");
     copyButton.onClick = [this] { copySelectedToClipboard(); };
     addChildComponent (copyButton);
+
+    table.onSelectionChange = [this] { copyButton.setVisible (getTable().getNumSelectedRows() > 0); };
 }
 
 void LogView::addMessage (const juce::String& row)
 {
-    rows.add (row);
-
-    if (rows.size() > maxTableRows)
-        rows.remove (0);
-
-    table.updateContent();
-    table.setVerticalPosition (1.0);
+    table.addRow (row);
 }
 
 void LogView::clear()
 {
-    rows.clear();
-    table.updateContent();
+    table.clearRows();
 }
 
 void LogView::saveLog()
 {
-    juce::FileChooser chooser ("Save Log messages as...", juce::File(), "*.txt");
+    if (dialogs == nullptr)
+        return;
 
-    if (chooser.browseForFileToSave (true))
-        writeLog (rows, chooser.getResult()); // failures are deliberately silent
+    const auto file = dialogs->chooseFileToSave ("Save Log messages as...", "*.txt", {});
+
+    if (file == juce::File())
+        return;
+
+    if (! writeLog (getRows(), file))
+        dialogs->showMessage ("Save log", "The log could not be saved to " + file.getFullPathName()
+                                              + ". The file was left as it was.");
 }
 
 void LogView::copySelectedToClipboard()
 {
-    juce::SystemClipboard::copyTextToClipboard (clipboardText (rows, table.getSelectedRows()));
+    juce::SystemClipboard::copyTextToClipboard (clipboardText (getRows(), getTable().getSelectedRows()));
 }
 
 bool LogView::writeLog (const juce::StringArray& logRows, const juce::File& file)
 {
-    juce::FileOutputStream out (file, 16384);
-
-    if (! out.openedOk())
+    if (file == juce::File() || file.isDirectory())
         return false;
 
-    // The stream opens at the end of an existing file; start it afresh.
-    out.setPosition (0);
-    bool ok = out.truncate().wasOk();
+    // Written beside the target and moved over it only once complete.
+    juce::TemporaryFile temporary (file);
 
-    for (const auto& row : logRows)
     {
-        // Raw bytes, not writeString(), which would add a zero terminator.
-        ok = ok && out.write (row.toRawUTF8(), row.getNumBytesAsUTF8());
-        ok = ok && out.write ("\r\n", 2);
+        juce::FileOutputStream out (temporary.getFile(), 16384);
+
+        if (! out.openedOk())
+            return false;
+
+        bool ok = true;
+
+        for (const auto& row : logRows)
+        {
+            // Raw bytes, not writeString(), which would add a zero terminator.
+            ok = ok && out.write (row.toRawUTF8(), row.getNumBytesAsUTF8());
+            ok = ok && out.write ("\r\n", 2);
+        }
+
+        out.flush();
+
+        if (! ok || out.getStatus().failed())
+            return false;
     }
 
-    out.flush();
-    return ok && out.getStatus().wasOk();
+    // rename() replaces the target in one step; a failure leaves it untouched.
+    std::error_code error;
+    std::filesystem::rename (std::filesystem::u8path (temporary.getFile().getFullPathName().toStdString()),
+                             std::filesystem::u8path (file.getFullPathName().toStdString()), error);
+    return ! error;
 }
 
 juce::String LogView::clipboardText (const juce::StringArray& logRows, const juce::SparseSet<int>& selected)
@@ -111,28 +128,5 @@ void LogView::resized()
     saveButton.setBounds (strip.removeFromRight (120).reduced (8));
     copyButton.setBounds (strip.removeFromRight (150).reduced (8));
 
-    table.getHeader().setStretchToFitActive (true);
-}
-
-int LogView::getNumRows()
-{
-    return rows.size();
-}
-
-void LogView::paintRowBackground (juce::Graphics& g, int rowNumber, int, int, bool rowIsSelected)
-{
-    TableRowPainter::paintBackground (g, getLookAndFeel(), rowNumber, rowIsSelected);
-}
-
-void LogView::paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool rowIsSelected)
-{
-    TableRowPainter::paintCell (g, getLookAndFeel(), font, cellText (rows[rowNumber], columnId),
-                                width, height, rowIsSelected);
-}
-
-void LogView::cellClicked (int, int, const juce::MouseEvent&) {}
-
-void LogView::selectedRowsChanged (int)
-{
-    copyButton.setVisible (table.getNumSelectedRows() > 0);
+    getTable().getHeader().setStretchToFitActive (true);
 }

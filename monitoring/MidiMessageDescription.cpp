@@ -57,3 +57,16 @@ juce::String describeMidiMessage (const juce::MidiMessage& message)
     // System messages carry no channel.
     return "Unknown," + juce::String (status >= 0xF0 ? 0 : channel) + "," + hexBytes (message);
 }
+
+juce::String describeMonitorRow (juce::uint32 elapsedMs, int port, const juce::uint8* data, int storedSize, int size)
+{
+    juce::String row;
+    row.preallocateBytes (64);
+    row << juce::String (elapsedMs) << (port == 0 ? " 1," : " 2,")
+        << describeMidiMessage (juce::MidiMessage (data, storedSize));
+
+    if (storedSize < size)
+        row << juce::String::fromUTF8 (" \xe2\x80\xa6 (") << size << " bytes)";
+
+    return row;
+}

@@ -1,42 +1,82 @@
 #include "monitoring/MidiView.h"
 
+#include "device/MusicalMessageBatch.h"
 #include "monitoring/LogLine.h"
-#include "monitoring/TableRowPainter.h"
+#include "monitoring/MidiMessageDescription.h"
 
 MidiView::MidiView()
 {
-    auto& header = table.getHeader();
-    constexpr auto columnFlags = juce::TableHeaderComponent::notSortable;
     // Port and Channel start below their minimum on purpose; the limits only
     // apply once the header resizes them.
-    header.addColumn ("Time", 1, 120, 100, 150, columnFlags);
-    header.addColumn ("Port", 2, 80, 100, 150, columnFlags);
-    header.addColumn ("Message", 3, 120, 100, 150, columnFlags);
-    header.addColumn ("Channel", 4, 80, 100, 150, columnFlags);
-    header.addColumn ("Data", 5, 384, 50, 1000, columnFlags);
-
-    table.setMultipleSelectionEnabled (true);
+    table.addColumn ("Time", 1, 120, 100, 150);
+    table.addColumn ("Port", 2, 80, 100, 150);
+    table.addColumn ("Message", 3, 120, 100, 150);
+    table.addColumn ("Channel", 4, 80, 100, 150);
+    table.addColumn ("Data", 5, 384, 50, 1000);
     addAndMakeVisible (table);
 
+    clearButton.setComponentID ("midi-clear");
     clearButton.onClick = [this] { clear(); };
     addAndMakeVisible (clearButton);
 }
 
+void MidiView::show (const MidiMonitorRows::ShownChange& change)
+{
+    const auto& shown = model.getShown();
+
+    // A paused table keeps its place; only what it shows changes.
+    if (change.whole)
+        table.setRows (shown, ! model.isPaused());
+    else if (change.any())
+        table.removeAndAppend (change.removedFromFront, shown, shown.size() - change.appended, change.appended);
+
+    if (onRowsChange)
+        onRowsChange();
+}
+
 void MidiView::addMessage (const juce::String& row)
 {
-    rows.add (row);
+    const auto port = row.fromFirstOccurrenceOf (" ", false, false).startsWith ("2,") ? 1 : 0;
+    show (model.add ({ row, midiMessageKindOfRow (row), port }));
+}
 
-    if (rows.size() > maxTableRows)
-        rows.remove (0);
+void MidiView::addMessages (const MusicalMessageBatch& batch)
+{
+    std::vector<MidiMonitorRows::Row> rows;
+    rows.reserve ((size_t) juce::jmin (batch.size(), maxTableRows));
 
-    table.updateContent();
-    table.setVerticalPosition (1.0);
+    batch.visitNewest (maxTableRows, [&rows] (const MusicalMessageBatch::Message& message)
+    {
+        rows.push_back ({ describeMonitorRow (message.elapsedMs, message.port, message.data, message.storedSize, message.size),
+                          midiMessageKindOfStatus (message.data[0]),
+                          message.port });
+    });
+
+    show (model.addAll (std::move (rows)));
 }
 
 void MidiView::clear()
 {
-    rows.clear();
-    table.updateContent();
+    model.clear();
+    table.clearRows();
+
+    if (onRowsChange)
+        onRowsChange();
+}
+
+void MidiView::setPaused (bool shouldBePaused)
+{
+    show (model.setPaused (shouldBePaused));
+}
+
+void MidiView::setKindShown (MidiMessageKind kind, bool shouldShow)
+{
+    show (model.setKindShown (kind, shouldShow));
+}
+
+void MidiView::setPortShown (int port, bool shouldShow)
+{
+    show (model.setPortShown (port, shouldShow));
 }
 
 juce::String MidiView::cellText (const juce::String& row, int columnId)
@@ -61,23 +101,5 @@ void MidiView::resized()
     auto strip = area.removeFromBottom (40);
     table.setBounds (area);
     clearButton.setBounds (strip.removeFromRight (120).reduced (8));
-    table.getHeader().setStretchToFitActive (true);
+    getTable().getHeader().setStretchToFitActive (true);
 }
-
-int MidiView::getNumRows()
-{
-    return rows.size();
-}
-
-void MidiView::paintRowBackground (juce::Graphics& g, int rowNumber, int, int, bool rowIsSelected)
-{
-    TableRowPainter::paintBackground (g, getLookAndFeel(), rowNumber, rowIsSelected);
-}
-
-void MidiView::paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool rowIsSelected)
-{
-    TableRowPainter::paintCell (g, getLookAndFeel(), font, cellText (rows[rowNumber], columnId),
-                                width, height, rowIsSelected);
-}
-
-void MidiView::cellClicked (int, int, const juce::MouseEvent&) {}

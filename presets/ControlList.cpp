@@ -5,12 +5,14 @@
 void ControlList::clear()
 {
     records.clear();
+    loaded.clear();
+    documentText.clear();
 }
 
-bool ControlList::parse (const juce::String& documentText)
+bool ControlList::parse (const juce::String& text)
 {
     juce::var document;
-    if (SafeJson::parse (documentText, document).failed())
+    if (SafeJson::parse (text, document).failed())
         return false;
 
     append (document);
@@ -24,6 +26,7 @@ void ControlList::append (const juce::var& document)
         return;
 
     records.ensureStorageAllocated (records.size() + controls->size());
+    loaded.ensureStorageAllocated (loaded.size() + controls->size());
 
     for (const auto& element : *controls)
     {
@@ -37,23 +40,42 @@ void ControlList::append (const juce::var& document)
         record.name = element.getProperty ("name", {}).toString();
         record.type = element.getProperty ("type", {}).toString();
         record.present = true;
+        loaded.add (record);
         records.add (std::move (record));
     }
 }
 
-bool ControlList::load (const juce::String& documentText)
+bool ControlList::load (const juce::String& text)
 {
     ControlList fresh;
-    if (! fresh.parse (documentText))
+    if (! fresh.parse (text))
         return false;
 
     records.swapWith (fresh.records);
+    loaded.swapWith (fresh.loaded);
+    documentText = text;
     return true;
 }
 
-void ControlList::loadDocument (const juce::var& document)
+void ControlList::loadDocument (const juce::var& document, const juce::String& text)
 {
     ControlList fresh;
     fresh.append (document);
     records.swapWith (fresh.records);
+    loaded.swapWith (fresh.loaded);
+    documentText = text;
+}
+
+bool ControlList::hasEdits() const
+{
+    for (int i = 0; i < records.size(); ++i)
+    {
+        const auto& now = records.getReference (i);
+        const auto& before = loaded.getReference (i);
+
+        if (! now.present || now.name != before.name || now.colour != before.colour)
+            return true;
+    }
+
+    return false;
 }

@@ -2,7 +2,11 @@
 
 #include "presets/ControlRecord.h"
 
-// The controls of the current preset, in document order.
+// The controls of the current preset, in document order: record i stands for
+// element i of the document's "controls". The control editor changes records
+// in place; the list also keeps them as the document gave them, and the
+// document's text, so edits can be told apart and written back.
+// Message thread only.
 class ControlList
 {
 public:
@@ -12,18 +16,31 @@ public:
 
     // Appends the controls of a preset document; false, with the list unchanged,
     // when the text is not JSON.
-    bool parse (const juce::String& documentText);
+    bool parse (const juce::String& text);
 
     // Replaces the list with the controls of a preset document, only if it parses:
     // editors may point into the list, so a bad document must not clear it.
-    bool load (const juce::String& documentText);
+    bool load (const juce::String& text);
 
-    // The same for a document that has been parsed already.
-    void loadDocument (const juce::var& document);
+    // The same for a document that has been parsed already, with its text.
+    void loadDocument (const juce::var& document, const juce::String& text = {});
 
     int size() const noexcept { return records.size(); }
     ControlRecord& operator[] (int index) { return records.getReference (index); }
 
+    // The records as the document gave them, before any edit.
+    const juce::Array<ControlRecord>& getLoadedRecords() const noexcept { return loaded; }
+
+    // The text of the document the list was last replaced from.
+    const juce::String& getDocumentText() const noexcept { return documentText; }
+
+    // True while a record differs from what the document gave it: a new name,
+    // a new colour or a removal that the controller does not know of yet.
+    bool hasEdits() const;
+
 private:
     void append (const juce::var& document);
+
+    juce::Array<ControlRecord> loaded;
+    juce::String documentText;
 };

@@ -3,13 +3,115 @@
 PresetView::PresetView (ControlList& controlList)
     : model (controlList)
 {
+    for (auto& slot : slots)
+        addAndMakeVisible (slot);
+
     loadButton.setButtonText ("Load preset");
     addAndMakeVisible (loadButton);
+
+    sendButton.setButtonText ("Send to controller");
+    sendButton.onClick = [this] { if (onSendToController) onSendToController(); };
+    addAndMakeVisible (sendButton);
+
+    saveAsButton.setButtonText ("Save preset as...");
+    saveAsButton.onClick = [this] { if (onSavePresetAs) onSavePresetAs(); };
+    addAndMakeVisible (saveAsButton);
+
+    addAndMakeVisible (pageList);
+    addChildComponent (controlDetail);
+
+    pageList.onChange = [this] { pageChanged(); };
+
+    // Every edit shows at once and changes what there is to send.
+    controlDetail.onEdit = [this] (const juce::String&, int, int) { refresh(); };
+
+    using Track = juce::Grid::TrackInfo;
+    for (int i = 0; i < 6; ++i)
+    {
+        grid.templateColumns.add (Track (juce::Grid::Fr (1)));
+        grid.templateRows.add (Track (juce::Grid::Fr (1)));
+    }
+    grid.columnGap = juce::Grid::Px (8);
+    grid.rowGap = juce::Grid::Px (8);
+    for (auto& slot : slots)
+        grid.items.add (juce::GridItem (slot));
+
+    for (int i = 0; i < cellsPerPage; ++i)
+        slots[(size_t) i].setup (currentPage, i);
+
+    addMouseListener (this, true);
+    updateButtons();
+}
+
+PresetView::~PresetView()
+{
+    removeMouseListener (this);
+}
+
+void PresetView::pageChanged()
+{
+    currentPage = pageList.getSelectedId() - 1;
+    refresh();
+
+    if (onPageChange)
+        onPageChange (currentPage);
 }
 
 void PresetView::refresh()
 {
+    controlDetail.setVisible (false);
+
+    for (int i = 0; i < cellsPerPage; ++i)
+        slots[(size_t) i].setup (currentPage, i);
+
+    for (auto* tile : controls)
+        removeChildComponent (tile);
+    controls.clear();
+
+    for (int i = 0; i < model.size(); ++i)
+    {
+        const auto& record = model.records.getReference (i);
+
+        if (record.page != currentPage || ! record.present || record.slotIndex < 0 || record.slotIndex >= cellsPerPage)
+            continue;
+
+        auto* tile = controls.add (new Control (record.page, record.slotIndex, record.name, record.type, record.colour,
+                                               slots[(size_t) record.slotIndex].getBounds(), i));
+        addAndMakeVisible (tile);
+    }
+
+    updateButtons();
     repaint();
+}
+
+void PresetView::updateButtons()
+{
+    sendButton.setEnabled (model.hasEdits());
+    saveAsButton.setEnabled (model.getDocumentText().isNotEmpty());
+}
+
+void PresetView::openEditor (int recordIndex)
+{
+    if (! juce::isPositiveAndBelow (recordIndex, model.size()))
+        return;
+
+    controlDetail.loadRecord (model[recordIndex]);
+    controlDetail.setVisible (true);
+    controlDetail.toFront (false);
+}
+
+void PresetView::mouseUp (const juce::MouseEvent& event)
+{
+    // A press and release on one tile, without a drag, opens its editor.
+    auto* tile = dynamic_cast<Control*> (event.eventComponent);
+
+    if (tile == nullptr || ! controls.contains (tile) || ! event.mouseWasClicked())
+        return;
+
+    if (! tile->getLocalBounds().contains (event.getPosition()))
+        return;
+
+    openEditor (tile->getRecordIndex());
 }
 
 void PresetView::paint (juce::Graphics& g)
@@ -19,8 +121,30 @@ void PresetView::paint (juce::Graphics& g)
 
 void PresetView::resized()
 {
-    const auto width = getWidth();
-    const auto footerTop = juce::jmax (0, getHeight() - 40);
-    const auto slot = juce::jmin (width, 120);
-    loadButton.setBounds (width - slot + 8, footerTop + 8, juce::jmax (0, slot - 16), 24);
+    const auto width = juce::jmax (0, getWidth());
+    const auto height = juce::jmax (0, getHeight());
+
+    auto area = juce::Rectangle<int> (0, 0, width, height);
+    const auto header = area.removeFromTop (juce::jmin (height, 40));
+    auto footer = area.removeFromBottom (40);
+
+    const auto quarter = width / 4;
+    pageList.setBounds (width - quarter + 7, 7, juce::jmax (0, quarter - 14), juce::jmax (0, header.getHeight() - 14));
+
+    controlDetail.setBounds (0, 0, width, height);
+
+    // Right to left: "Load preset", "Send to controller", "Save preset as...".
+    const auto place = [&footer] (juce::Button& button, int areaWidth)
+    {
+        const auto cell = footer.removeFromRight (areaWidth);
+        button.setBounds (cell.getX() + 8, cell.getY() + 8, juce::jmax (0, cell.getWidth() - 16), 24);
+    };
+    place (loadButton, 120);
+    place (sendButton, 150);
+    place (saveAsButton, 150);
+
+    grid.performLayout (area);
+
+    for (auto* tile : controls)
+        tile->setBounds (slots[(size_t) tile->getSlotIndex()].getBounds());
 }

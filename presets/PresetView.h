@@ -1,24 +1,71 @@
 #pragma once
 
+#include "presets/Control.h"
+#include "presets/ControlDetail.h"
 #include "presets/ControlList.h"
+#include "presets/PresetPageSelectionList.h"
+#include "presets/Slot.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
+#include <functional>
 
-// The "Preset" tab: the current preset page by page, and the "Load preset" button.
-// For now it holds the button and repaints on refresh; the page grid comes next.
+// The "Preset" tab: the current preset one page at a time on a 6 x 6 grid of
+// cells, one tile per control of the page, the page selector at the top right
+// and the buttons "Save preset as...", "Send to controller" and "Load preset"
+// at the bottom right. A click on a tile opens the control editor over the
+// view; after each "Save" or "Remove" the tiles are rebuilt at once.
+// Message thread only.
 class PresetView : public juce::Component
 {
 public:
-    explicit PresetView (ControlList& model);
+    static constexpr int cellsPerPage = 36;
 
+    explicit PresetView (ControlList& model);
+    ~PresetView() override;
+
+    // Rebuilds cells and tiles for the current page, hides the editor and
+    // updates the buttons. Called after a preset document was applied.
     void refresh();
+
+    // Loads the record into the editor and shows it in front of the tiles.
+    void openEditor (int recordIndex);
+
+    // Called after each page change with the new page (0-based); optional.
+    std::function<void (int)> onPageChange;
+
+    // The owner's actions for the two buttons that need the controller or a file.
+    std::function<void()> onSendToController;
+    std::function<void()> onSavePresetAs;
+
+    int getCurrentPage() const noexcept            { return currentPage; }
+    ControlDetail& getControlDetail() noexcept     { return controlDetail; }
+    PresetPageSelectionList& getPageList() noexcept { return pageList; }
+    Slot& getSlot (int index)                      { return slots[(size_t) index]; }
+    int getNumTiles() const noexcept               { return controls.size(); }
+    Control* getTile (int index) const             { return controls[index]; }
+
     void paint (juce::Graphics& g) override;
     void resized() override;
-
-    juce::TextButton loadButton;
+    void mouseUp (const juce::MouseEvent& event) override;
 
 private:
-    ControlList& model;
+    void pageChanged();
+    void updateButtons();
 
+    ControlDetail controlDetail;
+    ControlList& model;
+    int currentPage = 0;
+    PresetPageSelectionList pageList;
+    std::array<Slot, cellsPerPage> slots;
+    juce::OwnedArray<Control> controls;
+    juce::Grid grid;
+
+public:
+    // The main component watches presses on it (it starts the file upload).
+    juce::TextButton loadButton;
+    juce::TextButton sendButton;
+    juce::TextButton saveAsButton;
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetView)
 };

@@ -7,7 +7,7 @@ packages=(
     g++ cmake ninja-build pkg-config ccache
     juce-modules-source libpng-dev libjpeg-dev libfreetype-dev
     libhidapi-dev libasound2-dev
-    libgtest-dev libx11-dev nlohmann-json3-dev
+    libgtest-dev libx11-dev libxtst-dev nlohmann-json3-dev
     clang-14 libclang-rt-14-dev llvm-14
     xvfb xdotool xclip imagemagick x11-utils
 )

@@ -1,6 +1,8 @@
 #include "device/Midi.h"
 #include "tests/support/FakeMidiPortSystem.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/RecordingHandler.h"
+#include "tests/support/SysExBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -58,5 +60,89 @@ namespace
             ASSERT_EQ (message.message.getRawData()[message.message.getRawDataSize() - 1], 0xF7);
         }
         EXPECT_EQ (ports.countOpenOutputs(), 0);
+    }
+
+    // An input thread delivers on all three inputs while the message thread keeps
+    // opening and closing the ports and handling what arrives, and a worker sends.
+    // A port that is being replaced may still deliver, and the link ignores what
+    // comes from a port no longer in its slots. Of the rest, control-port messages
+    // all come out, in order; musical ones come out or are counted as dropped.
+    TEST (MidiInputStress, DeliveriesWhilePortsOpenAndClose)
+    {
+        juce::Component owner;
+        RecordingHandler handler;
+        FakeMidiPortSystem ports;
+        ports.addController();
+        Midi midi (owner, handler, ports);
+
+        std::atomic<bool> running { true };
+        std::atomic<int> controlDelivered { 0 };
+        std::atomic<juce::uint64> musicalDelivered { 0 };
+
+        std::thread device ([&]
+        {
+            // Bounded, so that the message thread can keep up under the sanitizer.
+            for (int i = 0; running.load() && i < 40000; ++i)
+            {
+                musicalDelivered += ports.deliverTo ("in1", juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1)) ? 1 : 0;
+                musicalDelivered += ports.deliverTo ("in2", juce::MidiMessage::midiClock()) ? 1 : 0;
+                if (i % 20 == 0)
+                {
+                    const auto line = "line " + juce::String (controlDelivered.load());
+                    if (ports.deliverTo ("in3", SysExBytes::message ({ 0x7F, 0x00 }, line)))
+                        ++controlDelivered;
+                }
+            }
+        });
+
+        std::thread worker ([&]
+        {
+            while (running.load())
+            {
+                midi.requestMemoryInfo();
+                std::this_thread::yield();
+            }
+        });
+
+        for (int cycle = 0; cycle < 400; ++cycle)
+        {
+            midi.openInputs();
+            midi.openOutputs();
+            MessagePump::runFor (1);
+            if (cycle % 2 == 0)
+                midi.closePorts();
+        }
+
+        running = false;
+        device.join();
+        worker.join();
+        midi.closePorts();
+
+        MessagePump::runFor (500);
+        midi.deliverMusicalMessages();
+
+        int logs = 0, lastLine = -1;
+        juce::uint64 rows = 0;
+        for (const auto& call : handler.calls)
+        {
+            if (call.startsWith ("log:"))
+            {
+                const auto line = call.fromLastOccurrenceOf (" ", false, false).getIntValue();
+                ASSERT_GT (line, lastLine) << call;
+                lastLine = line;
+                ++logs;
+            }
+            else if (call.startsWith ("midi:"))
+            {
+                ++rows;
+            }
+        }
+
+        const auto counts = midi.getMusicalCounts();
+        EXPECT_GT (logs, 0);
+        EXPECT_LE (logs, controlDelivered.load());
+        EXPECT_GT (counts.arrived[0] + counts.arrived[1], 0u);
+        EXPECT_LE (counts.arrived[0] + counts.arrived[1], musicalDelivered.load());
+        EXPECT_EQ (rows + counts.dropped, counts.arrived[0] + counts.arrived[1]);
     }
 }

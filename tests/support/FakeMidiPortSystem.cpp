@@ -5,21 +5,27 @@
 FakeMidiPortSystem::Input::Input (FakeMidiPortSystem& system, juce::String id, MidiInputPortCallback& target)
     : identifier (std::move (id)), owner (system), callback (target)
 {
-    std::lock_guard<std::mutex> guard (owner.lock);
+    std::lock_guard<std::recursive_mutex> guard (owner.lock);
     owner.openInputs.push_back (this);
 }
 
 FakeMidiPortSystem::Input::~Input()
 {
-    std::lock_guard<std::mutex> guard (owner.lock);
+    std::lock_guard<std::recursive_mutex> guard (owner.lock);
     owner.openInputs.erase (std::remove (owner.openInputs.begin(), owner.openInputs.end(), this), owner.openInputs.end());
 }
 
 void FakeMidiPortSystem::Input::start() { started = true; }
-void FakeMidiPortSystem::Input::stop()  { started = false; }
+
+void FakeMidiPortSystem::Input::stop()
+{
+    std::lock_guard<std::recursive_mutex> guard (owner.lock);
+    started = false;
+}
 
 void FakeMidiPortSystem::Input::deliver (const juce::MidiMessage& message)
 {
+    std::lock_guard<std::recursive_mutex> guard (owner.lock);
     if (started)
         callback.handleIncomingMidiMessage (this, message);
 }
@@ -27,31 +33,31 @@ void FakeMidiPortSystem::Input::deliver (const juce::MidiMessage& message)
 FakeMidiPortSystem::Output::Output (FakeMidiPortSystem& system, juce::String id)
     : identifier (std::move (id)), owner (system)
 {
-    std::lock_guard<std::mutex> guard (owner.lock);
+    std::lock_guard<std::recursive_mutex> guard (owner.lock);
     owner.openOutputs.push_back (this);
 }
 
 FakeMidiPortSystem::Output::~Output()
 {
-    std::lock_guard<std::mutex> guard (owner.lock);
+    std::lock_guard<std::recursive_mutex> guard (owner.lock);
     owner.openOutputs.erase (std::remove (owner.openOutputs.begin(), owner.openOutputs.end(), this), owner.openOutputs.end());
 }
 
 void FakeMidiPortSystem::Output::sendMessageNow (const juce::MidiMessage& message)
 {
-    std::lock_guard<std::mutex> guard (owner.lock);
+    std::lock_guard<std::recursive_mutex> guard (owner.lock);
     owner.sent.push_back ({ identifier, message });
 }
 
 void FakeMidiPortSystem::addInput (const juce::String& name, const juce::String& identifier)
 {
-    std::lock_guard<std::mutex> guard (lock);
+    std::lock_guard<std::recursive_mutex> guard (lock);
     inputs.add ({ name, identifier.isEmpty() ? name : identifier });
 }
 
 void FakeMidiPortSystem::addOutput (const juce::String& name, const juce::String& identifier)
 {
-    std::lock_guard<std::mutex> guard (lock);
+    std::lock_guard<std::recursive_mutex> guard (lock);
     outputs.add ({ name, identifier.isEmpty() ? name : identifier });
 }
 
@@ -67,33 +73,33 @@ void FakeMidiPortSystem::addController (const juce::String& suffix)
 
 void FakeMidiPortSystem::removeAll()
 {
-    std::lock_guard<std::mutex> guard (lock);
+    std::lock_guard<std::recursive_mutex> guard (lock);
     inputs.clear();
     outputs.clear();
 }
 
 void FakeMidiPortSystem::failToOpen (const juce::String& identifier)
 {
-    std::lock_guard<std::mutex> guard (lock);
+    std::lock_guard<std::recursive_mutex> guard (lock);
     failing.add (identifier);
 }
 
 juce::Array<MidiPortInfo> FakeMidiPortSystem::getInputs()
 {
-    std::lock_guard<std::mutex> guard (lock);
+    std::lock_guard<std::recursive_mutex> guard (lock);
     return inputs;
 }
 
 juce::Array<MidiPortInfo> FakeMidiPortSystem::getOutputs()
 {
-    std::lock_guard<std::mutex> guard (lock);
+    std::lock_guard<std::recursive_mutex> guard (lock);
     return outputs;
 }
 
 std::unique_ptr<MidiInputPort> FakeMidiPortSystem::openInput (const juce::String& identifier, MidiInputPortCallback& callback)
 {
     {
-        std::lock_guard<std::mutex> guard (lock);
+        std::lock_guard<std::recursive_mutex> guard (lock);
         if (failing.contains (identifier))
             return nullptr;
     }
@@ -103,7 +109,7 @@ std::unique_ptr<MidiInputPort> FakeMidiPortSystem::openInput (const juce::String
 std::unique_ptr<MidiOutputPort> FakeMidiPortSystem::openOutput (const juce::String& identifier)
 {
     {
-        std::lock_guard<std::mutex> guard (lock);
+        std::lock_guard<std::recursive_mutex> guard (lock);
         if (failing.contains (identifier))
             return nullptr;
     }
@@ -112,27 +118,41 @@ std::unique_ptr<MidiOutputPort> FakeMidiPortSystem::openOutput (const juce::Stri
 
 FakeMidiPortSystem::Input* FakeMidiPortSystem::findOpenInput (const juce::String& identifier)
 {
-    std::lock_guard<std::mutex> guard (lock);
+    std::lock_guard<std::recursive_mutex> guard (lock);
     for (auto* input : openInputs)
         if (input->identifier == identifier)
             return input;
     return nullptr;
 }
 
+bool FakeMidiPortSystem::deliverTo (const juce::String& identifier, const juce::MidiMessage& message)
+{
+    std::lock_guard<std::recursive_mutex> guard (lock);
+    for (auto* input : openInputs)
+    {
+        if (input->identifier == identifier && input->started)
+        {
+            input->deliver (message);
+            return true;
+        }
+    }
+    return false;
+}
+
 int FakeMidiPortSystem::countOpenInputs()
 {
-    std::lock_guard<std::mutex> guard (lock);
+    std::lock_guard<std::recursive_mutex> guard (lock);
     return static_cast<int> (openInputs.size());
 }
 
 int FakeMidiPortSystem::countOpenOutputs()
 {
-    std::lock_guard<std::mutex> guard (lock);
+    std::lock_guard<std::recursive_mutex> guard (lock);
     return static_cast<int> (openOutputs.size());
 }
 
 std::vector<FakeMidiPortSystem::Sent> FakeMidiPortSystem::takeSent()
 {
-    std::lock_guard<std::mutex> guard (lock);
+    std::lock_guard<std::recursive_mutex> guard (lock);
     return std::exchange (sent, {});
 }

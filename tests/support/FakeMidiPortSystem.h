@@ -2,6 +2,7 @@
 
 #include "device/MidiPortSystem.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -18,11 +19,12 @@ public:
         void start() override;
         void stop() override;
 
-        // Delivers a message as the system's input thread would, if started.
+        // Delivers a message as the system's input thread would, if started. Like
+        // a real input, stop() and the destructor wait for a delivery under way.
         void deliver (const juce::MidiMessage& message);
 
         const juce::String identifier;
-        bool started = false;
+        std::atomic<bool> started { false };
 
     private:
         FakeMidiPortSystem& owner;
@@ -56,6 +58,10 @@ public:
 
     // Open ports by identifier; null when not open.
     Input* findOpenInput (const juce::String& identifier);
+
+    // From any thread: delivers to the open input with this identifier, if any and
+    // started, while it cannot be closed. False when there was none.
+    bool deliverTo (const juce::String& identifier, const juce::MidiMessage& message);
     int countOpenInputs();
     int countOpenOutputs();
 
@@ -67,7 +73,7 @@ private:
     friend class Input;
     friend class Output;
 
-    std::mutex lock;
+    std::recursive_mutex lock; // also held while an input delivers
     juce::Array<MidiPortInfo> inputs, outputs;
     juce::StringArray failing;
     std::vector<Input*> openInputs;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "device/DeviceMessageHandler.h"
+#include "device/MusicalMessageBatch.h"
+#include "monitoring/MidiMessageDescription.h"
 
 #include <vector>
 
@@ -14,7 +16,16 @@ public:
     void applyDeviceInfo (const juce::String& payload) override     { calls.add ("info:" + payload); }
     void applyBankChange (int bank) override                        { calls.add ("bank:" + juce::String (bank)); }
     void addMidiRow (const juce::String& row) override              { calls.add ("midi:" + row); }
+    void addMidiBatch (const MusicalMessageBatch& batch) override
+    {
+        ++batches;
+        batch.visitNewest (batch.size(), [this] (const MusicalMessageBatch::Message& m)
+        {
+            calls.add ("midi:" + describeMonitorRow (m.elapsedMs, m.port, m.data, m.storedSize, m.size));
+        });
+    }
     void addLogLine (const juce::String& line) override             { calls.add ("log:" + line); }
 
     juce::StringArray calls;
+    int batches = 0;
 };

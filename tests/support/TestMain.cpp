@@ -7,12 +7,13 @@
 // so components, timers and posted messages work without a window.
 int main (int argc, char** argv)
 {
-    // Without DISPLAY, JUCE falls back to ":0", which on a shared machine may be
-    // somebody else's X server. The tests run without one, always; programs the
-    // window tests start get their own DISPLAY.
-    setenv ("DISPLAY", "no-display-for-tests:0", 1);
-
     ::testing::InitGoogleTest (&argc, argv);
+
+    // No test talks to an X server itself: without a display JUCE falls back to
+    // ":0", which on a shared machine may be anybody's Xvfb. Window tests give
+    // the programs they start a display of their own.
+    setenv ("DISPLAY", "unix:99999", 1);
+
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return RUN_ALL_TESTS();
 }

@@ -80,7 +80,7 @@ namespace
         auto& tabs = main->getTabs();
         EXPECT_EQ (tabs.getTabNames(), juce::StringArray ({ "Logs", "MIDI", "Preset", "Snapshots" }));
         EXPECT_EQ (tabs.getCurrentTabIndex(), 0);
-        EXPECT_EQ (tabs.getTabContentComponent (1), &main->getMidiView());
+        EXPECT_EQ (tabs.getTabContentComponent (1), &main->getMidiMonitorView());
         EXPECT_EQ (main->getWidth(), 800);
         EXPECT_EQ (main->getHeight(), 540);
     }

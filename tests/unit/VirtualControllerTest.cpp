@@ -153,9 +153,16 @@ protected:
     }
 
     // The one answer to a request, as bytes; empty when there was not exactly one.
+    // Log lines the device writes while it handles the request do not count.
     Bytes answerTo (const juce::MidiMessage& toController)
     {
-        const auto answers = exchange (toController);
+        auto answers = exchange (toController);
+        answers.erase (std::remove_if (answers.begin(), answers.end(), [] (const SentMessages::Item& item)
+                                       {
+                                           const auto frame = ControllerFrame::parse (item.message);
+                                           return frame.has_value() && frame->command == 0x7F && frame->subCommand == 0x00;
+                                       }),
+                       answers.end());
 
         if (answers.size() != 1)
         {
@@ -595,6 +602,52 @@ TEST_F (VirtualControllerTest, LateAnswerIsOvertakenByANoticeSentAfterTheRequest
     const auto items = sent.get();
     EXPECT_EQ (bytesOf (items[0].message), frameBytes (0x7E, 0x02));
     EXPECT_EQ (ControllerFrame::parse (items[1].message)->subCommand, 0x7F);
+}
+
+TEST_F (VirtualControllerTest, TakenPresetIsLoggedWithItsRenamedControlsBeforeTheAck)
+{
+    ASSERT_TRUE (controller.setPresetDocument (
+        R"({"name":"Old","controls":[{"id":1,"pageId":1,"name":"A"},{"id":4,"pageId":2,"name":"B"},{"id":5,"pageId":2,"name":"C"}]})"));
+
+    const auto items = exchange (request (0x01, 0x01, textBytes (
+        R"({"name":"New","controls":[{"id":1,"pageId":1,"name":"A"},{"id":4,"pageId":2,"name":"Bee"},{"id":9,"pageId":2,"name":"D"}]})")), 3);
+
+    std::vector<juce::String> texts;
+    for (const auto& item : items)
+        texts.push_back (item.message.getSysExDataSize() > 5 ? payloadText (item.message) : juce::String ("ack"));
+    EXPECT_EQ (texts, (std::vector<juce::String> { "I preset: loaded \"New\"", "I preset: control 2-04 named \"Bee\"", "ack" }));
+    EXPECT_EQ (bytesOf (items.back().message), ack);
+}
+
+TEST_F (VirtualControllerTest, UploadsCanBeRefusedIgnoredOrAnsweredLate)
+{
+    const auto upload = request (0x01, 0x01, textBytes (R"({"name":"Next"})"));
+
+    controller.setUploadHandling (VirtualController::UploadHandling::refuseAll);
+    EXPECT_EQ (answerTo (upload), nack);
+    EXPECT_EQ (controller.getPresetName(), "Live Set");
+
+    controller.setUploadHandling (VirtualController::UploadHandling::ignoreAll);
+    EXPECT_TRUE (sendAndSettle (upload).empty());
+    EXPECT_EQ (controller.getPresetName(), "Live Set");
+    EXPECT_EQ (answerTo (request (0x7E, 0x04, { 6 })), ack) << "other requests are still answered";
+
+    // Late: taken at once, acknowledged after a notice sent later.
+    controller.setUploadHandling (VirtualController::UploadHandling::takeObjects);
+    controller.setUploadAnswerDelay (3000);
+    sent.clear();
+    controller.receive (VirtualController::controlPort, upload);
+    ASSERT_TRUE (controller.waitUntilIdle (waitTimeoutMs));
+    EXPECT_EQ (controller.getPresetName(), "Next");
+    controller.sendChangeNotice();
+    controller.receive (VirtualController::controlPort, request (0x02, 0x7E));
+
+    ASSERT_TRUE (sent.waitForCount (4));
+    const auto items = sent.get();
+    EXPECT_EQ (bytesOf (items[0].message), frameBytes (0x7E, 0x02));
+    EXPECT_EQ (ControllerFrame::parse (items[1].message)->subCommand, 0x7E) << "the memory answer is not held back";
+    EXPECT_EQ (payloadText (items[2].message), "I preset: loaded \"Next\"");
+    EXPECT_EQ (bytesOf (items[3].message), ack);
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace
 {
@@ -110,6 +111,19 @@ juce::Rectangle<int> XClient::getGeometry (unsigned long window)
     Window child = 0;
     XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
     return { x, y, attributes.width, attributes.height };
+}
+
+bool XClient::click (unsigned long window, juce::Point<int> where)
+{
+    if (display == nullptr)
+        return false;
+
+    const auto origin = getGeometry (window).getPosition() + where;
+    const auto ok = XTestFakeMotionEvent (display, -1, origin.x, origin.y, CurrentTime)
+                 && XTestFakeButtonEvent (display, 1, True, CurrentTime)
+                 && XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    XSync (display, False);
+    return ok;
 }
 
 juce::Image XClient::capture (unsigned long window)

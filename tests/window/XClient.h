@@ -21,6 +21,10 @@ public:
     juce::Rectangle<int> getGeometry (unsigned long window);
     juce::Image capture (unsigned long window);
 
+    // A real left click at a point of the window, through the XTest extension: no
+    // helper process, so the click is sent the moment this returns.
+    bool click (unsigned long window, juce::Point<int> where);
+
     // Asks the window to close, as a window manager's close button does.
     void requestClose (unsigned long window);
 

@@ -1,0 +1,46 @@
+#include "device/MusicalBatchDelivery.h"
+
+MusicalBatchDelivery::MusicalBatchDelivery (Consumer consumerToUse, size_t capacityBytesPerBatch)
+    : buffer (capacityBytesPerBatch), consumer (std::move (consumerToUse))
+{
+}
+
+MusicalBatchDelivery::~MusicalBatchDelivery()
+{
+    cancelPendingUpdate();
+    stopTimer();
+}
+
+void MusicalBatchDelivery::push (int port, juce::uint32 elapsedMs, const juce::uint8* data, int size) noexcept
+{
+    if (buffer.push (port, elapsedMs, data, size))
+        triggerAsyncUpdate();
+}
+
+void MusicalBatchDelivery::handleAsyncUpdate()
+{
+    const auto sinceLast = juce::Time::getMillisecondCounter() - lastDelivery;
+
+    if (! delivered || sinceLast >= (juce::uint32) minimumIntervalMs)
+        deliverNow();
+    else if (! isTimerRunning())
+        startTimer (minimumIntervalMs - (int) sinceLast);
+}
+
+void MusicalBatchDelivery::timerCallback()
+{
+    stopTimer();
+    deliverNow();
+}
+
+void MusicalBatchDelivery::deliverNow()
+{
+    stopTimer();
+    lastDelivery = juce::Time::getMillisecondCounter();
+    delivered = true;
+
+    const auto& batch = buffer.take();
+
+    if ((! batch.isEmpty() || batch.getDropped() > 0) && consumer)
+        consumer (batch);
+}

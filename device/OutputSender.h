@@ -1,0 +1,28 @@
+#pragma once
+
+#include "device/MidiOutputPort.h"
+
+#include <deque>
+#include <memory>
+#include <mutex>
+
+// One open output that several threads send on. A port takes one message at a
+// time, but no caller ever waits for another's send: a message that comes while
+// a send is under way is queued, and the thread that is sending sends it next.
+// So a long upload on a worker never holds up a request from the message thread.
+class OutputSender
+{
+public:
+    explicit OutputSender (std::unique_ptr<MidiOutputPort> port);
+
+    // Any thread. Messages go out in the order of the calls.
+    void send (juce::MidiMessage message);
+
+private:
+    std::unique_ptr<MidiOutputPort> port;
+    std::mutex queueLock; // held only to queue or take a message
+    std::deque<juce::MidiMessage> waiting;
+    bool sending = false;
+
+    JUCE_DECLARE_NON_COPYABLE (OutputSender)
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "monitoring/LogLine.h"
+#include "monitoring/MidiMessageKind.h"
+
+#include <array>
+#include <vector>
+
+// The rows of the MIDI monitor and what of them is shown. Keeps the newest
+// maxTableRows rows whatever the filters say, so a filter hides rows without
+// losing them. While paused, rows keep arriving and are counted, but what is
+// shown stays as it was; resuming shows the newest. Message thread only.
+class MidiMonitorRows
+{
+public:
+    struct Row
+    {
+        juce::String text;
+        MidiMessageKind kind;
+        int port; // 0 or 1
+    };
+
+    // How what is shown changed: all of it, or rows left at the front and came at the end.
+    struct ShownChange
+    {
+        bool whole = false;
+        int removedFromFront = 0;
+        int appended = 0; // the last rows of getShown()
+
+        bool any() const noexcept { return whole || removedFromFront > 0 || appended > 0; }
+    };
+
+    ShownChange add (Row row);
+    ShownChange addAll (std::vector<Row>&& newRows); // oldest first
+
+    ShownChange clear();
+
+    ShownChange setPaused (bool shouldBePaused);
+    bool isPaused() const noexcept { return paused; }
+    // Rows that arrived since the pause began.
+    juce::int64 getArrivedWhilePaused() const noexcept { return arrivedWhilePaused; }
+
+    ShownChange setKindShown (MidiMessageKind kind, bool shouldShow);
+    bool isKindShown (MidiMessageKind kind) const noexcept { return kindShown[(size_t) kind]; }
+    ShownChange setPortShown (int port, bool shouldShow);
+    bool isPortShown (int port) const noexcept { return juce::isPositiveAndBelow (port, 2) && portShown[(size_t) port]; }
+
+    // Every kept row, oldest first, shown or not.
+    const juce::StringArray& getKept() const noexcept { return keptTexts; }
+    // What the table shows, oldest first.
+    const juce::StringArray& getShown() const noexcept { return shownTexts; }
+
+private:
+    bool passes (MidiMessageKind kind, int port) const noexcept;
+    bool showsEverything() const noexcept;
+    void refreshShown();
+
+    juce::StringArray keptTexts;
+    std::vector<std::pair<MidiMessageKind, int>> keptTags; // beside keptTexts
+
+    // What was kept when the pause began.
+    juce::StringArray frozenTexts;
+    std::vector<std::pair<MidiMessageKind, int>> frozenTags;
+
+    juce::StringArray shownTexts;
+    std::array<bool, numMidiMessageKinds> kindShown { true, true, true, true, true, true };
+    std::array<bool, 2> portShown { true, true };
+    bool paused = false;
+    juce::int64 arrivedWhilePaused = 0;
+};

@@ -1,0 +1,158 @@
+#include "presets/ControlDetail.h"
+#include "tests/support/HeadlessWindow.h"
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    struct DetailFixture : public ::testing::Test
+    {
+        ControlDetail detail;
+        ControlRecord first { 3, 0, "F45C51", "Cutoff", "Knob", true };
+        ControlRecord second { 7, 2, "", "Pad", "Button", true };
+        juce::StringArray notices;
+        std::unique_ptr<HeadlessWindow> window;
+
+        void SetUp() override
+        {
+            detail.setSize (800, 540);
+            detail.onEdit = [this] (const juce::String& action, int page, int slot)
+            {
+                notices.add (action + " " + juce::String (page) + "/" + juce::String (slot));
+            };
+            window = std::make_unique<HeadlessWindow> (detail);
+        }
+
+        void TearDown() override { window.reset(); }
+
+        void open (ControlRecord& record)
+        {
+            detail.loadRecord (record);
+            detail.setVisible (true);
+        }
+
+        void typeName (const juce::String& name)
+        {
+            window->click (detail.getNameInput());
+            ASSERT_TRUE (detail.getNameInput().isBeingEdited());
+            detail.getNameInput().getCurrentTextEditor()->selectAll();
+            window->typeText (name);
+        }
+    };
+
+    TEST_F (DetailFixture, LayoutAt800By540)
+    {
+        EXPECT_EQ (detail.getNameInput().getBounds(), juce::Rectangle<int> (8, 8, 184, 55));
+        EXPECT_EQ (detail.getColourPicker().getBounds(), juce::Rectangle<int> (8, 63, 184, 55));
+        EXPECT_EQ (detail.getSaveButton().getBounds(), juce::Rectangle<int> (688, 508, 104, 24));
+        EXPECT_EQ (detail.getCancelButton().getBounds(), juce::Rectangle<int> (568, 508, 104, 24));
+        EXPECT_EQ (detail.getRemoveButton().getBounds(), juce::Rectangle<int> (8, 508, 104, 24));
+        EXPECT_EQ (detail.getSaveButton().getName(), "Save");
+        EXPECT_EQ (detail.getNameInput().getCaption(), "Control name");
+
+        for (const auto& size : { juce::Point<int> (200, 60), juce::Point<int> (50, 10), juce::Point<int> (0, 0) })
+        {
+            detail.setSize (size.x, size.y);
+            for (auto* part : detail.getChildren())
+            {
+                EXPECT_GE (part->getWidth(), 0) << size.toString();
+                EXPECT_GE (part->getHeight(), 0) << size.toString();
+            }
+        }
+    }
+
+    TEST_F (DetailFixture, SaveWritesNameAndColourOnlyThen)
+    {
+        open (first);
+        typeName ("Drive");
+        EXPECT_EQ (detail.getEdited().name, "Cutoff") << "not before the field commits";
+        window->pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        MessagePump::runFor (20);
+        EXPECT_EQ (detail.getEdited().name, "Drive");
+
+        window->click (detail.getColourPicker().getSwatch (3));
+        EXPECT_EQ (first.name, "Cutoff");
+        EXPECT_EQ (first.colour, "F45C51");
+
+        window->click (detail.getSaveButton());
+        EXPECT_EQ (first.name, "Drive");
+        EXPECT_EQ (first.colour, "529DEC");
+        EXPECT_TRUE (first.present);
+        EXPECT_FALSE (detail.isVisible());
+        EXPECT_EQ (detail.getAction(), "Save");
+        EXPECT_EQ (notices.joinIntoString (","), "Save 0/3");
+    }
+
+    TEST_F (DetailFixture, ATypedNameIsSavedByAQuickClickOnSave)
+    {
+        open (first);
+        typeName ("Drive");
+        window->click (detail.getSaveButton());
+        EXPECT_EQ (first.name, "Drive");
+    }
+
+    TEST_F (DetailFixture, EscapeKeepsTheOldName)
+    {
+        open (first);
+        typeName ("Drive");
+        window->pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+        MessagePump::runFor (20);
+        window->click (detail.getSaveButton());
+        EXPECT_EQ (first.name, "Cutoff");
+    }
+
+    TEST_F (DetailFixture, CancelAndRemove)
+    {
+        open (first);
+        typeName ("Other");
+        window->click (detail.getCancelButton());
+        EXPECT_FALSE (detail.isVisible());
+        EXPECT_EQ (first.name, "Cutoff");
+        EXPECT_TRUE (notices.isEmpty()) << "Cancel reports nothing";
+
+        open (second);
+        window->click (detail.getRemoveButton());
+        EXPECT_EQ (second.name, "");
+        EXPECT_EQ (second.colour, "");
+        EXPECT_FALSE (second.present);
+        EXPECT_EQ (detail.getAction(), "Remove");
+        EXPECT_EQ (detail.getActionPage(), 2);
+        EXPECT_EQ (detail.getActionSlot(), 7);
+        EXPECT_EQ (notices.joinIntoString (","), "Remove 2/7");
+    }
+
+    TEST_F (DetailFixture, EverySaveAndRemoveIsReportedOnceInOrder)
+    {
+        open (first);
+        window->click (detail.getSaveButton());
+        open (second);
+        window->click (detail.getRemoveButton());
+        open (first);
+        window->click (detail.getSaveButton());
+        // Nothing was delivered in between, and nothing comes later either.
+        MessagePump::runFor (30);
+        EXPECT_EQ (notices.joinIntoString (","), "Save 0/3,Remove 2/7,Save 0/3");
+    }
+
+    TEST_F (DetailFixture, AClosedPanelChangesNothing)
+    {
+        // A new preset document hides the panel while Save is held down.
+        open (first);
+        window->press (window->centreOf (detail.getSaveButton()));
+        detail.setVisible (false);
+        window->release (window->centreOf (detail.getSaveButton()));
+        detail.setVisible (true);
+        detail.getSaveButton().triggerClick();
+        MessagePump::runFor (20);
+        EXPECT_EQ (notices.size(), 1) << "only the click on the visible panel";
+
+        ControlRecord gone = first;
+        open (gone);
+        detail.setVisible (false);
+        detail.getRemoveButton().triggerClick();
+        MessagePump::runFor (20);
+        EXPECT_TRUE (gone.present);
+        EXPECT_EQ (notices.size(), 1);
+    }
+}

@@ -1,0 +1,333 @@
+#include "device/MusicalMessageBatch.h"
+#include "monitoring/MessageRateMeter.h"
+#include "monitoring/MidiMessageDescription.h"
+#include "monitoring/MidiMonitorView.h"
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    // A batch of controller messages whose values count up from `first`.
+    void addControllers (MusicalMessageBatch& batch, int first, int count, int port = 0)
+    {
+        for (int i = first; i < first + count; ++i)
+        {
+            const juce::uint8 bytes[] = { 0xB0, 7, (juce::uint8) (i % 128) };
+            batch.add (port, (juce::uint32) i, bytes, 3);
+        }
+    }
+
+    // The message time of a row is its index here, so rows can be checked by number.
+    juce::uint32 rowTime (const juce::String& row)
+    {
+        return (juce::uint32) row.getLargeIntValue();
+    }
+
+    TEST (MidiMonitorRowLimit, NewestRowsAcrossBatchesLargerAndSmallerThanTheLimit)
+    {
+        struct Case { const char* name; std::vector<int> batchSizes; };
+        const Case cases[] = {
+            { "one small batch", { 10 } },
+            { "small batches summing past the limit", { 700, 700, 700, 700 } },
+            { "exactly the limit", { 2000 } },
+            { "one batch over the limit", { 2001 } },
+            { "one huge batch", { 30000 } },
+            { "huge then small", { 5000, 3 } },
+            { "small then huge", { 3, 5000 } },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            MidiView view;
+            view.setSize (600, 300);
+            int total = 0;
+
+            for (auto size : c.batchSizes)
+            {
+                MusicalMessageBatch batch (size_t (size + 10) * 16);
+                addControllers (batch, total, size);
+                ASSERT_EQ (batch.size(), size);
+                view.addMessages (batch);
+                total += size;
+            }
+
+            const auto expected = juce::jmin (total, maxTableRows);
+            const auto& rows = view.getRows();
+            ASSERT_EQ (rows.size(), expected);
+            EXPECT_EQ (view.getNumRows(), expected);
+
+            for (int i = 0; i < expected; ++i)
+                ASSERT_EQ (rowTime (rows[i]), (juce::uint32) (total - expected + i)) << rows[i];
+        }
+    }
+
+    TEST (MidiMonitorRows, BatchRowsReadAsTodaysRowsWithTheArrivalTime)
+    {
+        MidiView view;
+        MusicalMessageBatch batch (4096);
+        const juce::uint8 note[] = { 0x92, 61, 90 }, clock[] = { 0xF8 }, sysex[] = { 0xF0, 0x7D, 0x01, 0xF7 };
+        batch.add (0, 42, note, 3);
+        batch.add (1, 43, clock, 1);
+        batch.add (1, 4294967295u, sysex, 4);
+        view.addMessages (batch);
+
+        EXPECT_EQ (view.getRows(), juce::StringArray ({ "42 1,Note On,3,C#3   90", "43 2,Unknown,0,f8",
+                                                        "4294967295 2,SysEx,,f0 7d 01 f7" }));
+    }
+
+    TEST (MidiMonitorRows, LongSysExShowsItsFirstBytesAndItsSize)
+    {
+        std::vector<juce::uint8> sysex (1000, 0x22);
+        sysex.front() = 0xF0;
+        sysex.back() = 0xF7;
+        const auto row = describeMonitorRow (7, 0, sysex.data(), MusicalMessageBatch::maxStoredBytes, (int) sysex.size());
+
+        const auto data = MidiView::cellText (row, 5);
+        EXPECT_TRUE (data.startsWith ("f0 22 22 ")) << data;
+        EXPECT_TRUE (data.endsWith (juce::String::fromUTF8 ("22 \xe2\x80\xa6 (1000 bytes)"))) << data;
+        EXPECT_EQ (MidiView::cellText (row, 3), "SysEx");
+    }
+
+    TEST (MidiMessageKinds, ByStatusAndByRowText)
+    {
+        struct Case { std::vector<juce::uint8> bytes; MidiMessageKind kind; };
+        const Case cases[] = {
+            { { 0x90, 60, 1 }, MidiMessageKind::notes },
+            { { 0x9F, 60, 0 }, MidiMessageKind::notes },
+            { { 0x80, 60, 0 }, MidiMessageKind::notes },
+            { { 0xB3, 1, 2 }, MidiMessageKind::controllers },
+            { { 0xC0, 5 }, MidiMessageKind::programChanges },
+            { { 0xF8 }, MidiMessageKind::realTime },
+            { { 0xFA }, MidiMessageKind::realTime },
+            { { 0xFB }, MidiMessageKind::realTime },
+            { { 0xFC }, MidiMessageKind::realTime },
+            { { 0xFE }, MidiMessageKind::realTime },
+            { { 0xFF }, MidiMessageKind::realTime },
+            { { 0xF0, 1, 0xF7 }, MidiMessageKind::sysEx },
+            { { 0xE0, 0, 64 }, MidiMessageKind::other },
+            { { 0xA0, 60, 5 }, MidiMessageKind::other },
+            { { 0xD0, 5 }, MidiMessageKind::other },
+            { { 0xF6 }, MidiMessageKind::other },
+            { { 0xF2, 1, 2 }, MidiMessageKind::other },
+        };
+
+        for (const auto& c : cases)
+        {
+            const auto row = describeMonitorRow (1, 1, c.bytes.data(), (int) c.bytes.size(), (int) c.bytes.size());
+            SCOPED_TRACE (row);
+            EXPECT_EQ (midiMessageKindOfStatus (c.bytes[0]), c.kind);
+            EXPECT_EQ (midiMessageKindOfRow (row), c.kind);
+        }
+
+        EXPECT_EQ (midiMessageKindOfRow ("garbage"), MidiMessageKind::other);
+        EXPECT_EQ (midiMessageKindOfRow ("5 1,Unknown,0,"), MidiMessageKind::other);
+    }
+
+    // Rows of every kind on both ports, oldest first.
+    juce::StringArray mixedRows()
+    {
+        return { "1 1,Note On,1,C3   100", "2 1,Unknown,0,f8", "3 2,Controller,2,7    64", "4 2,Unknown,0,f8",
+                 "5 1,Program Change,1,3", "6 2,SysEx,,f0 01 f7", "7 1,Unknown,1,e0 00 40", "8 2,Note Off,2,D3   0" };
+    }
+
+    TEST (MidiMonitorFilters, HideRowsWithoutLosingThem)
+    {
+        MidiView view;
+        view.setSize (600, 300);
+        for (const auto& row : mixedRows())
+            view.addMessage (row);
+
+        struct Step { const char* name; std::function<void()> change; juce::StringArray shownTimes; };
+        const Step steps[] = {
+            { "no clock", [&] { view.setKindShown (MidiMessageKind::realTime, false); }, { "1", "3", "5", "6", "7", "8" } },
+            { "no clock, no notes", [&] { view.setKindShown (MidiMessageKind::notes, false); }, { "3", "5", "6", "7" } },
+            { "and port 2 hidden", [&] { view.setPortShown (1, false); }, { "5", "7" } },
+            { "port 1 hidden too", [&] { view.setPortShown (0, false); }, {} },
+            { "both ports back", [&] { view.setPortShown (0, true); view.setPortShown (1, true); }, { "3", "5", "6", "7" } },
+            { "everything back", [&] { view.setKindShown (MidiMessageKind::realTime, true); view.setKindShown (MidiMessageKind::notes, true); },
+              { "1", "2", "3", "4", "5", "6", "7", "8" } },
+            { "only SysEx and other", [&] { for (auto k : { MidiMessageKind::notes, MidiMessageKind::controllers, MidiMessageKind::programChanges, MidiMessageKind::realTime }) view.setKindShown (k, false); },
+              { "6", "7" } },
+        };
+
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (step.name);
+            step.change();
+            juce::StringArray times;
+            for (const auto& row : view.getShownRows())
+                times.add (row.upToFirstOccurrenceOf (" ", false, false));
+            EXPECT_EQ (times, step.shownTimes);
+            EXPECT_EQ (view.getNumRows(), step.shownTimes.size());
+            EXPECT_EQ (view.getRows(), mixedRows()); // all kept
+        }
+
+        // New rows are filtered as they come.
+        view.addMessage ("9 1,Unknown,0,f8");
+        view.addMessage ("10 2,SysEx,,f0 02 f7");
+        EXPECT_EQ (view.getShownRows().size(), 3);
+        EXPECT_EQ (view.getShownRows()[2], "10 2,SysEx,,f0 02 f7");
+        EXPECT_EQ (view.getRows().size(), 10);
+    }
+
+    TEST (MidiMonitorPause, KeepsTheViewStillAndResumeShowsTheNewest)
+    {
+        MidiView view;
+        view.setSize (600, 300);
+        auto& table = view.getTable();
+
+        MusicalMessageBatch batch (1 << 20);
+        addControllers (batch, 0, 100);
+        view.addMessages (batch);
+
+        view.setPaused (true);
+        EXPECT_TRUE (view.isPaused());
+        table.setVerticalPosition (0.0); // the user scrolls up to read
+        const auto shownBefore = view.getShownRows();
+
+        for (int round = 1; round <= 5; ++round)
+        {
+            MusicalMessageBatch more (1 << 20);
+            addControllers (more, round * 1000, 1000);
+            view.addMessages (more);
+        }
+
+        EXPECT_EQ (view.getShownRows(), shownBefore);
+        EXPECT_EQ (view.getNumRows(), 100);
+        EXPECT_EQ (table.getViewport()->getViewPositionY(), 0);
+        EXPECT_EQ (view.getArrivedWhilePaused(), 5000);
+        EXPECT_EQ (view.getRows().size(), maxTableRows);         // rows still arrive
+        EXPECT_EQ (rowTime (view.getRows()[maxTableRows - 1]), 5999u);
+
+        // A filter applies to the still view, which stays still.
+        view.setKindShown (MidiMessageKind::controllers, false);
+        EXPECT_EQ (view.getNumRows(), 0);
+        view.setKindShown (MidiMessageKind::controllers, true);
+        EXPECT_EQ (view.getShownRows(), shownBefore);
+
+        view.setPaused (false);
+        EXPECT_FALSE (view.isPaused());
+        EXPECT_EQ (view.getArrivedWhilePaused(), 0);
+        ASSERT_EQ (view.getNumRows(), maxTableRows);
+        EXPECT_EQ (rowTime (view.getShownRows()[maxTableRows - 1]), 5999u);
+        const auto last = table.getRowPosition (maxTableRows - 1, true);
+        EXPECT_GE (last.getY(), 0);
+        EXPECT_LE (last.getBottom(), table.getHeight());
+    }
+
+    TEST (MidiMonitorPause, ClearWhilePausedEmptiesTheTable)
+    {
+        MidiView view;
+        view.addMessage ("1 1,Start,,");
+        view.setPaused (true);
+        view.addMessage ("2 1,Stop,,");
+        view.clear();
+        EXPECT_EQ (view.getNumRows(), 0);
+        EXPECT_TRUE (view.getRows().isEmpty());
+        view.setPaused (false);
+        EXPECT_EQ (view.getNumRows(), 0);
+    }
+
+    TEST (MessageRateMeter, RatesPerPortTotalAndDrops)
+    {
+        MessageRateMeter meter;
+        EXPECT_EQ (meter.getText(), "0 msg/s");
+
+        MusicalTrafficCounts counts;
+        counts.arrived = { 1000, 500 };
+        meter.update (counts, 10.0);
+        EXPECT_EQ (meter.getTotalRate(), 0.0); // only a starting point
+
+        counts.arrived = { 7200, 700 };
+        meter.update (counts, 10.5);
+        EXPECT_DOUBLE_EQ (meter.getRate (0), 12400.0);
+        EXPECT_DOUBLE_EQ (meter.getRate (1), 400.0);
+        EXPECT_EQ (meter.getText(), "12,800 msg/s");
+        EXPECT_EQ (meter.getPerPortText(), "Port 1: 12,400 msg/s\nPort 2: 400 msg/s");
+
+        counts.dropped = 3200;
+        counts.arrived = { 7200, 700 };
+        meter.update (counts, 11.0);
+        EXPECT_EQ (meter.getText(), "0 msg/s, 3,200 dropped");
+
+        // No time passed: the rates stand.
+        counts.arrived = { 9000, 900 };
+        meter.update (counts, 11.0);
+        EXPECT_EQ (meter.getTotalRate(), 0.0);
+    }
+
+    TEST (MessageRateMeter, ThousandsSeparators)
+    {
+        const std::pair<juce::uint64, const char*> cases[] = {
+            { 0, "0" }, { 999, "999" }, { 1000, "1,000" }, { 12400, "12,400" }, { 275000, "275,000" },
+            { 1234567, "1,234,567" }, { 18446744073709551615ull, "18,446,744,073,709,551,615" },
+        };
+        for (const auto& [value, text] : cases)
+            EXPECT_EQ (MessageRateMeter::withThousands (value), juce::String (text));
+    }
+
+    juce::Component* findById (juce::Component& parent, const juce::String& id)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (child->getComponentID() == id)
+                return child;
+            if (auto* found = findById (*child, id))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // The toolbar's buttons, clicked through the framework's click path.
+    TEST (MidiMonitorView, ToolbarPausesFiltersAndShowsTheRate)
+    {
+        MidiMonitorView monitor;
+        monitor.setSize (784, 420);
+        MusicalTrafficCounts counts;
+        monitor.readCounts = [&] { return counts; };
+        monitor.updateRate();
+
+        auto& view = monitor.getMidiView();
+        EXPECT_EQ (view.getBounds(), juce::Rectangle<int> (0, MidiMonitorView::toolbarHeight, 784, 420 - MidiMonitorView::toolbarHeight));
+
+        auto* pause = dynamic_cast<juce::Button*> (findById (monitor, "midi-pause"));
+        auto* clock = dynamic_cast<juce::Button*> (findById (monitor, "midi-show-real-time"));
+        auto* port2 = dynamic_cast<juce::Button*> (findById (monitor, "midi-port-2"));
+        ASSERT_NE (pause, nullptr);
+        ASSERT_NE (clock, nullptr);
+        ASSERT_NE (port2, nullptr);
+        EXPECT_EQ (pause->getButtonText(), "Pause");
+        EXPECT_EQ (clock->getButtonText(), "Clock and other real-time");
+        for (auto* button : { pause, clock, port2 })
+            EXPECT_FALSE (button->getBounds().isEmpty());
+
+        pause->triggerClick();
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return view.isPaused(); }, 2000));
+        EXPECT_EQ (pause->getButtonText(), "Resume");
+        view.addMessage ("1 1,Unknown,0,f8");
+        view.addMessage ("2 2,Note On,1,C3   1");
+        EXPECT_EQ (dynamic_cast<juce::Label*> (findById (monitor, "midi-paused"))->getText(), "2 new");
+        pause->triggerClick();
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return ! view.isPaused(); }, 2000));
+        EXPECT_EQ (pause->getButtonText(), "Pause");
+        EXPECT_EQ (view.getNumRows(), 2);
+
+        clock->triggerClick();
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return ! view.isKindShown (MidiMessageKind::realTime); }, 2000));
+        EXPECT_EQ (view.getShownRows(), juce::StringArray ({ "2 2,Note On,1,C3   1" }));
+        port2->triggerClick();
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return ! view.isPortShown (1); }, 2000));
+        EXPECT_EQ (view.getNumRows(), 0);
+        EXPECT_EQ (view.getRows().size(), 2);
+
+        counts.arrived = { 6000, 200 };
+        counts.dropped = 12;
+        juce::Thread::sleep (20);
+        monitor.updateRate();
+        EXPECT_TRUE (monitor.getRateText().endsWith (" msg/s, 12 dropped")) << monitor.getRateText();
+        EXPECT_NE (monitor.getRateText(), "0 msg/s, 12 dropped");
+
+    }
+}

@@ -1,0 +1,466 @@
+#include "app/MainComponent.h"
+#include "emulator/VirtualController.h"
+#include "emulator/VirtualMidiPortSystem.h"
+#include "presets/PresetDocumentWriter.h"
+#include "tests/support/HeadlessWindow.h"
+#include "tests/support/JucePrinters.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestPlatform.h"
+#include "tests/support/ThreadedUploadRunner.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    const juce::String filePreset =
+        R"({"name":"From File","controls":[{"id":1,"pageId":1,"name":"Alpha","color":"F45C51","type":"Knob"},)"
+        R"({"id":2,"pageId":1,"name":"Beta","color":"529DEC","type":"Fader","curve":"log"}],"tempo":120.50})";
+
+    // The main component against the virtual controller; uploads run without
+    // the modal window, on a worker while the test's thread runs the message loop.
+    struct TransfersFixture : public ::testing::Test
+    {
+        VirtualController controller;
+        VirtualMidiPortSystem ports;
+        TestPlatform platform { ports };
+        std::unique_ptr<MainComponent> main;
+        ThreadedUploadRunner runner;
+        juce::TemporaryFile folderName;
+        juce::File folder;
+
+        void SetUp() override
+        {
+            main = std::make_unique<MainComponent> (platform);
+            main->stopTimer();
+            main->getPresetTransfers().runUpload = [this] (Midi& midi, const juce::String& text) { return runner (midi, text); };
+            MessagePump::runFor (20);
+            folder = folderName.getFile();
+            ASSERT_TRUE (folder.createDirectory().wasOk());
+        }
+
+        void TearDown() override
+        {
+            main.reset();
+            ports.unplug();
+            MessagePump::runFor (10);
+            folder.deleteRecursively();
+        }
+
+        void settle()
+        {
+            ASSERT_TRUE (controller.waitUntilIdle (5000));
+            MessagePump::runFor (30);
+        }
+
+        void connect()
+        {
+            ports.plugIn (controller);
+            main->timerCallback();
+            settle();
+            ASSERT_EQ (main->getPresetInfo().getPresetNameText(), controller.getPresetName());
+            controller.clearReceived();
+        }
+
+        // Command and sub-command of each request the controller received, with the payload size.
+        juce::StringArray takeRequests()
+        {
+            ([&] { ASSERT_TRUE (controller.waitUntilIdle (5000)); })();
+            juce::StringArray requests;
+            for (const auto& message : controller.getReceivedControlMessages())
+                requests.add (juce::String::toHexString (message.getSysExData() + 3, 2) + " +"
+                              + juce::String (message.getSysExDataSize() - 5));
+            controller.clearReceived();
+            return requests;
+        }
+
+        juce::File writeFile (const juce::String& name, const juce::MemoryBlock& bytes)
+        {
+            auto file = folder.getChildFile (name);
+            // replaceWithData would delete the file for no bytes.
+            EXPECT_TRUE (bytes.isEmpty() ? file.deleteFile() && file.create().wasOk()
+                                         : file.replaceWithData (bytes.getData(), bytes.getSize()));
+            return file;
+        }
+
+        juce::File writeFile (const juce::String& name, const juce::String& text)
+        {
+            return writeFile (name, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+        }
+
+        void loadFile (const juce::File& file)
+        {
+            platform.dialogs.filesToOpen.push_back (file);
+            main->loadPreset();
+            settle();
+        }
+
+        juce::StringArray messages() { return platform.dialogs.messages(); }
+    };
+
+    TEST_F (TransfersFixture, LoadingAFileTheDeviceTakesAsksBackAndShowsIt)
+    {
+        connect();
+        const auto file = writeFile ("live.qpr", filePreset);
+        loadFile (file);
+
+        ASSERT_EQ (platform.dialogs.asked.size(), 1u);
+        EXPECT_EQ (platform.dialogs.asked[0].kind, "open");
+        EXPECT_EQ (platform.dialogs.asked[0].title, "Select preset to load...");
+        EXPECT_EQ (platform.dialogs.asked[0].text, "*.qpr");
+        EXPECT_EQ (takeRequests(), (juce::StringArray { "01 01 +" + juce::String (filePreset.getNumBytesAsUTF8()), "02 01 +0", "02 7e +0" }));
+        EXPECT_EQ (controller.getPresetName(), "From File");
+        EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "From File");
+        EXPECT_EQ (main->getControlList().size(), 2);
+        EXPECT_TRUE (messages().isEmpty());
+    }
+
+    TEST_F (TransfersFixture, TheFileIsSentUnchangedWhateverItHolds)
+    {
+        connect();
+        const juce::String contents[] = { filePreset, "  {\"name\" : \"Spaced\",\n \"controls\" : [ ]}\n", "not json",
+                                          juce::String::fromUTF8 ("{\"name\":\"Größe\"}") };
+        for (const auto& text : contents)
+        {
+            SCOPED_TRACE (text);
+            platform.dialogs.filesToOpen.push_back (writeFile ("any.qpr", text));
+            main->loadPreset();
+            ASSERT_TRUE (controller.waitUntilIdle (5000));
+            const auto received = controller.getReceivedControlMessages();
+            ASSERT_GE (received.size(), 1);
+            const auto& upload = received.getReference (0);
+            EXPECT_EQ (juce::String::fromUTF8 ((const char*) upload.getSysExData() + 5, upload.getSysExDataSize() - 5), text);
+            settle();
+            controller.clearReceived();
+        }
+    }
+
+    TEST_F (TransfersFixture, ARefusedPresetSaysSoAndAsksNothingBack)
+    {
+        connect();
+        loadFile (writeFile ("broken.qpr", "{\"name\": \"Broken\""));
+
+        EXPECT_EQ (takeRequests(), juce::StringArray ("01 01 +17"));
+        EXPECT_EQ (messages(), juce::StringArray ("The controller refused the preset broken.qpr."));
+        EXPECT_EQ (main->getPresetInfo().getPresetNameText(), controller.getPresetName());
+    }
+
+    TEST_F (TransfersFixture, AnEmptyFileIsSentEmptyAndRefused)
+    {
+        connect();
+        loadFile (writeFile ("empty.qpr", juce::MemoryBlock()));
+
+        EXPECT_EQ (takeRequests(), juce::StringArray ("01 01 +0"));
+        EXPECT_EQ (messages(), juce::StringArray ("The controller refused the preset empty.qpr."));
+        ASSERT_FALSE (runner.getProgress().empty());
+        EXPECT_EQ (runner.getProgress().front(), -1.0);
+    }
+
+    TEST_F (TransfersFixture, ALargeFileFillsTheBarInTwentySteps)
+    {
+        connect();
+        controller.setUploadHandling (VirtualController::UploadHandling::ignoreAll);
+        runner.realPauses = false;
+        runner.cancelAfterSteps = 25;
+
+        // 2.5 times the assumed rate: q = 2.
+        juce::String text ("{\"name\":\"Big\",\"pad\":\"");
+        text << juce::String::repeatedString ("x", 202500 - (int) text.getNumBytesAsUTF8() - 2) << "\"}";
+        ASSERT_EQ (text.getNumBytesAsUTF8(), (size_t) 202500);
+        loadFile (writeFile ("big.qpr", text));
+
+        const auto progress = runner.getProgress();
+        ASSERT_EQ (progress.size(), 26u);
+        EXPECT_EQ (progress[0], -1.0);
+        for (size_t i = 1; i <= 20; ++i)
+            EXPECT_NEAR (progress[i], 0.05 * (double) i, 1e-9) << i;
+        for (size_t i = 21; i < progress.size(); ++i)
+            EXPECT_EQ (progress[i], 1.0) << i;
+
+        EXPECT_EQ (takeRequests(), juce::StringArray ("01 01 +202500")) << "one message, no follow-up";
+        EXPECT_TRUE (messages().isEmpty()) << "a cancel needs no message";
+    }
+
+    TEST_F (TransfersFixture, CancelEndsTheWaitAndALateAckReachesNoLoader)
+    {
+        connect();
+        controller.setUploadAnswerDelay (400);
+        runner.cancelAfterSteps = 1;
+
+        const auto started = juce::Time::getMillisecondCounter();
+        loadFile (writeFile ("late.qpr", filePreset));
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, 400u) << "cancelled before the answer";
+
+        // The late Ack arrives with nobody listening: nothing is asked back.
+        EXPECT_TRUE (MessagePump::runUntil ([&] { return controller.getPresetName() == "From File" && controller.waitUntilIdle (0); }, 5000));
+        MessagePump::runFor (100);
+        settle();
+        EXPECT_EQ (takeRequests(), juce::StringArray ("01 01 +" + juce::String (filePreset.getNumBytesAsUTF8())));
+        EXPECT_TRUE (messages().isEmpty());
+
+        // A second upload is not fooled by the first one's answer.
+        controller.setUploadAnswerDelay (0);
+        runner.cancelAfterSteps = -1;
+        loadFile (writeFile ("second.qpr", "[1]"));
+        EXPECT_EQ (messages(), juce::StringArray ("The controller refused the preset second.qpr."));
+    }
+
+    TEST_F (TransfersFixture, UnreadableFilesSendNothing)
+    {
+        connect();
+        const auto directory = folder.getChildFile ("folder.qpr");
+        ASSERT_TRUE (directory.createDirectory().wasOk());
+
+        struct Case { const char* name; juce::File file; const char* message; };
+        const Case cases[] = {
+            { "vanished", folder.getChildFile ("gone.qpr"), "The preset file gone.qpr could not be read." },
+            { "a folder", directory, "The preset file folder.qpr could not be read." },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            platform.dialogs.asked.clear();
+            loadFile (c.file);
+            EXPECT_EQ (messages(), juce::StringArray (c.message));
+            EXPECT_TRUE (takeRequests().isEmpty());
+            EXPECT_EQ (runner.getRuns(), 0);
+        }
+    }
+
+    TEST_F (TransfersFixture, CancelledChooserStartsNothing)
+    {
+        connect();
+        main->loadPreset();   // no file queued: the user cancelled
+        EXPECT_EQ (platform.dialogs.asked.size(), 1u);
+        EXPECT_TRUE (messages().isEmpty());
+        EXPECT_EQ (runner.getRuns(), 0);
+        EXPECT_TRUE (takeRequests().isEmpty());
+    }
+
+    TEST_F (TransfersFixture, WithoutTheControllerNothingStarts)
+    {
+        // A preset seen earlier, with an edit waiting to be sent.
+        main->applyPresetDocument (filePreset);
+        main->getControlList()[0].name = "Edited";
+
+        // Never connected, then connected and unplugged.
+        for (int round = 0; round < 2; ++round)
+        {
+            SCOPED_TRACE (round);
+            platform.dialogs.asked.clear();
+            platform.dialogs.filesToOpen.push_back (writeFile ("live.qpr", filePreset));
+            main->loadPreset();
+            main->getPresetView().onSendToController();
+
+            EXPECT_EQ (messages(), juce::StringArray ({ "Connect the controller first.", "Connect the controller first." }));
+            EXPECT_EQ (platform.dialogs.asked.size(), 2u) << "no file chooser";
+            EXPECT_EQ (runner.getRuns(), 0);
+            platform.dialogs.filesToOpen.clear();
+
+            if (round == 0)
+            {
+                ports.plugIn (controller);
+                main->timerCallback();
+                settle();
+                ASSERT_EQ (main->getMonitor().getStatusText(), "Connected");
+                ports.unplug();
+                main->timerCallback();
+                ASSERT_EQ (main->getMonitor().getStatusText(), "Disconnected");
+                main->applyPresetDocument (filePreset);
+                main->getControlList()[0].name = "Edited";
+            }
+        }
+    }
+
+    TEST_F (TransfersFixture, TheLoadPressIsTheTrigger)
+    {
+        connect();
+        main->setVisible (true);
+        main->getTabs().setCurrentTabIndex (MainComponent::presetTab);
+        HeadlessWindow window (*main);
+        auto& button = main->getPresetView().loadButton;
+
+        // A press starts it, before any release.
+        platform.dialogs.filesToOpen.push_back (writeFile ("live.qpr", filePreset));
+        window.press (window.centreOf (button));
+        EXPECT_EQ (platform.dialogs.asked.size(), 1u);
+        window.release (window.centreOf (button));
+        settle();
+        EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "From File");
+
+        // Keyboard activation does nothing.
+        button.triggerClick();
+        MessagePump::runFor (30);
+        EXPECT_EQ (platform.dialogs.asked.size(), 1u);
+    }
+
+    struct SendFixture : public TransfersFixture
+    {
+        std::unique_ptr<HeadlessWindow> window;
+
+        void SetUp() override
+        {
+            TransfersFixture::SetUp();
+            connect();
+            main->getTabs().setCurrentTabIndex (MainComponent::presetTab);
+            window = std::make_unique<HeadlessWindow> (*main);
+            settle();   // the tab change asks for the preset
+            controller.clearReceived();
+        }
+
+        void TearDown() override
+        {
+            window.reset();
+            TransfersFixture::TearDown();
+        }
+
+        PresetView& view() { return main->getPresetView(); }
+
+        Control* tileNamed (const juce::String& name)
+        {
+            for (int i = 0; i < view().getNumTiles(); ++i)
+                if (view().getTile (i)->getControlName() == name)
+                    return view().getTile (i);
+            return nullptr;
+        }
+
+        void rename (const juce::String& from, const juce::String& to)
+        {
+            auto* tile = tileNamed (from);
+            ASSERT_NE (tile, nullptr) << from;
+            window->click (*tile);
+            auto& detail = view().getControlDetail();
+            ASSERT_TRUE (detail.isVisible());
+            window->click (detail.getNameInput());
+            detail.getNameInput().getCurrentTextEditor()->selectAll();
+            window->typeText (to);
+            window->click (detail.getSaveButton());
+        }
+    };
+
+    TEST_F (SendFixture, ARenameReachesTheControllerAndComesBack)
+    {
+        const auto firstName = main->getControlList()[0].name;
+        const auto before = controller.getPresetDocument();
+        ASSERT_FALSE (view().sendButton.isEnabled());
+
+        const auto newName = juce::String::fromUTF8 ("Bass Drive ü");
+        rename (firstName, newName);
+        EXPECT_NE (tileNamed (newName), nullptr) << "shown at once";
+        ASSERT_TRUE (view().sendButton.isEnabled());
+
+        window->click (view().sendButton);
+        settle();
+
+        const auto requests = takeRequests();
+        ASSERT_EQ (requests.size(), 3) << requests.joinIntoString (",");
+        EXPECT_TRUE (requests[0].startsWith ("01 01 +"));
+        EXPECT_EQ (requests[1], "02 01 +0");
+        EXPECT_EQ (requests[2], "02 7e +0");
+
+        // The device holds the document with only the name changed; it sent it back.
+        juce::var was, now;
+        ASSERT_TRUE (juce::JSON::parse (before, was).wasOk());
+        ASSERT_TRUE (juce::JSON::parse (controller.getPresetDocument(), now).wasOk());
+        EXPECT_EQ (now.getProperty ("controls", {})[0].getProperty ("name", {}).toString(), newName);
+        now.getProperty ("controls", {})[0].getDynamicObject()->setProperty ("name", firstName);
+        EXPECT_EQ (juce::JSON::toString (now, true), juce::JSON::toString (was, true));
+
+        EXPECT_EQ (main->getControlList()[0].name, newName);
+        EXPECT_FALSE (main->getControlList().hasEdits());
+        EXPECT_FALSE (view().sendButton.isEnabled());
+        EXPECT_NE (tileNamed (newName), nullptr);
+        EXPECT_TRUE (messages().isEmpty());
+    }
+
+    TEST_F (SendFixture, ARemovalIsSentAsAShorterList)
+    {
+        const auto count = main->getControlList().size();
+        const auto firstName = main->getControlList()[0].name;
+        window->click (*tileNamed (firstName));
+        window->click (view().getControlDetail().getRemoveButton());
+        EXPECT_EQ (tileNamed (firstName), nullptr);
+
+        window->click (view().sendButton);
+        settle();
+        EXPECT_EQ (main->getControlList().size(), count - 1);
+        EXPECT_NE (main->getControlList()[0].name, firstName);
+    }
+
+    TEST_F (SendFixture, ARefusedSendKeepsTheEdits)
+    {
+        main->applyPresetDocument (R"({"name":"Odd","controls":[{"id":1,"pageId":1,"name":"A"}]})");
+        rename ("A", "B");
+        controller.setUploadHandling (VirtualController::UploadHandling::refuseAll);
+
+        window->click (view().sendButton);
+        settle();
+
+        const auto requests = takeRequests();
+        EXPECT_EQ (requests.size(), 1) << "the upload, nothing asked back: " << requests.joinIntoString (",");
+        EXPECT_EQ (messages(), juce::StringArray ("The controller refused the preset Odd."));
+        EXPECT_TRUE (main->getControlList().hasEdits());
+        EXPECT_TRUE (view().sendButton.isEnabled());
+        EXPECT_NE (tileNamed ("B"), nullptr);
+    }
+
+    TEST_F (SendFixture, ANewPresetFromTheDeviceDiscardsUnsentEdits)
+    {
+        rename (main->getControlList()[0].name, "Unsent");
+        ASSERT_TRUE (view().sendButton.isEnabled());
+
+        controller.frontPanelLoadPreset (filePreset);
+        settle();   // the change notice makes the app ask again
+        settle();
+        EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "From File");
+        EXPECT_FALSE (main->getControlList().hasEdits());
+        EXPECT_FALSE (view().sendButton.isEnabled());
+    }
+
+    TEST_F (SendFixture, ADocumentWithoutAControlsArrayHasNothingToSend)
+    {
+        main->applyPresetDocument (R"({"name":"Flat","controls":{"id":1}})");
+        EXPECT_EQ (view().getNumTiles(), 0);
+        EXPECT_FALSE (view().sendButton.isEnabled());
+        main->getPresetView().onSendToController();
+        EXPECT_EQ (runner.getRuns(), 0);
+        EXPECT_TRUE (messages().isEmpty());
+    }
+
+    TEST_F (SendFixture, SaveAsWritesTheEditedDocument)
+    {
+        main->applyPresetDocument (filePreset);
+        rename ("Beta", juce::String::fromUTF8 ("Größe"));
+
+        struct Case { const char* chosen; const char* written; };
+        const Case cases[] = { { "copy.qpr", "copy.qpr" }, { "noextension", "noextension.qpr" } };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.chosen);
+            platform.dialogs.asked.clear();
+            platform.dialogs.filesToSave.push_back (folder.getChildFile (c.chosen));
+            window->click (view().saveAsButton);
+
+            ASSERT_EQ (platform.dialogs.asked.size(), 1u);
+            EXPECT_EQ (platform.dialogs.asked[0].kind, "save");
+            EXPECT_EQ (platform.dialogs.asked[0].title, "Save preset as...");
+            EXPECT_EQ (platform.dialogs.asked[0].text, "*.qpr");
+
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE (folder.getChildFile (c.written).loadFileAsData (bytes));
+            const auto expected = filePreset.replace ("\"Beta\"", juce::String::fromUTF8 ("\"Größe\""));
+            EXPECT_EQ (bytes, juce::MemoryBlock (expected.toRawUTF8(), expected.getNumBytesAsUTF8())) << "UTF-8, no byte-order mark";
+        }
+
+        // Saving sends nothing and keeps the edits pending.
+        EXPECT_TRUE (takeRequests().isEmpty());
+        EXPECT_TRUE (main->getControlList().hasEdits());
+
+        // A place that cannot be written says so.
+        platform.dialogs.filesToSave.push_back (folder.getChildFile ("missing").getChildFile ("x.qpr"));
+        window->click (view().saveAsButton);
+        ASSERT_EQ (messages().size(), 1);
+        EXPECT_TRUE (messages()[0].startsWith ("The preset could not be saved as ")) << messages()[0];
+    }
+}

@@ -1,0 +1,208 @@
+#include "tests/window/TestProcess.h"
+#include "tests/window/WindowTestSupport.h"
+#include "tests/window/XClient.h"
+#include "tests/window/XvfbSession.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    // Window coordinates at the default window size: the preset view fills
+    // (8, 114, 784, 418) below the tab bar.
+    const juce::Point<int> presetTab { 160, 98 };
+    const juce::Rectangle<int> firstTile { 8, 154, 124, 49 };     // cell 1-01
+    const juce::Point<int> nameField { 108, 150 };                // the editor's name field
+    const juce::Point<int> saveButton { 732, 512 };               // the editor's "Save"
+    const juce::Point<int> loadButton { 732, 512 };               // "Load preset" (editor closed)
+    const juce::Point<int> sendButton { 597, 512 };               // "Send to controller"
+    const juce::Rectangle<int> presetPanel { 600, 15, 185, 46 };  // the preset name in the header
+    const juce::Point<int> dialogFileBox { 310, 436 };            // in JUCE's own file dialog
+
+    juce::StringArray traceLinesStartingWith (TestProcess& demo, const juce::String& prefix)
+    {
+        juce::StringArray found;
+        for (const auto& line : juce::StringArray::fromLines (demo.readStandardOutput()))
+            if (line.startsWith (prefix))
+                found.add (line);
+        return found;
+    }
+
+    int indexOfLine (TestProcess& demo, const juce::String& prefix, int from = 0)
+    {
+        const auto lines = juce::StringArray::fromLines (demo.readStandardOutput());
+        for (int i = from; i < lines.size(); ++i)
+            if (lines[i].startsWith (prefix))
+                return i;
+        return -1;
+    }
+
+    bool key (const juce::String& display, const juce::String& keys)
+    {
+        return WindowTestSupport::runOnDisplay (display, "xdotool key --delay 30 " + keys).first == 0;
+    }
+
+    bool type (const juce::String& display, const juce::String& text)
+    {
+        return WindowTestSupport::runOnDisplay (display, "xdotool type --delay 20 '" + text + "'").first == 0;
+    }
+
+    struct DemoPresetWindow : public ::testing::Test
+    {
+        XvfbSession xvfb;
+        std::unique_ptr<XClient> x;
+        std::unique_ptr<TestProcess> demo;
+        std::optional<unsigned long> window;
+        juce::File folder;
+        juce::String display;
+
+        void SetUp() override
+        {
+            ASSERT_TRUE (xvfb.isRunning());
+            display = xvfb.getDisplayName();
+            x = std::make_unique<XClient> (display);
+            folder = juce::File::createTempFile ("preset-window");
+            ASSERT_TRUE (folder.createDirectory().wasOk());
+
+            juce::StringPairArray environment;
+            environment.set ("DISPLAY", display);
+            demo = std::make_unique<TestProcess> (QUORVELIUM_DEMO_PATH, environment, juce::StringArray(), folder);
+            window = x->waitForWindow ("Quorvelium", 30000);
+            ASSERT_TRUE (window.has_value()) << demo->readStandardError();
+
+            // The preset is known and the "Preset" tab is showing it.
+            ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return ! traceLinesStartingWith (*demo, "dev>app 01 01 ").isEmpty(); }, 15000));
+            ASSERT_TRUE (WindowTestSupport::click (display, *window, presetTab));
+            ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return traceLinesStartingWith (*demo, "dev>app 01 01 ").size() >= 2; }, 10000));
+            juce::Thread::sleep (300);   // let the tiles paint
+        }
+
+        void TearDown() override
+        {
+            if (window.has_value())
+            {
+                x->requestClose (*window);
+                EXPECT_EQ (demo->waitForExit (5000).value_or (-1), 0);
+                EXPECT_EQ (demo->readStandardError(), "");
+            }
+            folder.deleteRecursively();
+        }
+
+        bool capturesDiffer (const juce::Image& before, juce::Rectangle<int> area, int timeoutMs)
+        {
+            return WindowTestSupport::waitFor ([&]
+            {
+                return WindowTestSupport::countDifferentPixels (before, x->capture (*window), area) > 30;
+            }, timeoutMs);
+        }
+    };
+
+    // Open a tile's editor, rename the control, send it to the controller and
+    // see the new name come back.
+    TEST_F (DemoPresetWindow, RenamesAControlAndSendsItToTheController)
+    {
+        const auto tiles = x->capture (*window);
+        WindowTestSupport::saveScreenshot (tiles, "demo-preset-tiles");
+        EXPECT_GT (WindowTestSupport::countBrightPixels (tiles, firstTile), 20) << "the tile of 1-01 shows its texts";
+
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, firstTile.getCentre()));
+        ASSERT_TRUE (capturesDiffer (tiles, firstTile, 5000)) << "the editor covers the tiles";
+        WindowTestSupport::saveScreenshot (x->capture (*window), "demo-preset-editor");
+
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, nameField));
+        juce::Thread::sleep (200);
+        ASSERT_TRUE (key (display, "ctrl+a"));
+        ASSERT_TRUE (type (display, "Bass Drive"));
+        ASSERT_TRUE (key (display, "Return"));
+        juce::Thread::sleep (200);
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, saveButton));
+        juce::Thread::sleep (300);
+        const auto saved = x->capture (*window);
+        WindowTestSupport::saveScreenshot (saved, "demo-preset-saved");
+        EXPECT_GT (WindowTestSupport::countDifferentPixels (tiles, saved, firstTile), 30) << "the tile shows the new name at once";
+
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, sendButton));
+
+        // The upload, the controller's log of the rename, its Ack, and the preset asked back.
+        const auto uploaded = [&] { return indexOfLine (*demo, "app>dev 01 01 "); };
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return uploaded() >= 0; }, 10000)) << demo->readStandardOutput();
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return indexOfLine (*demo, "dev>app 7E 01 0", uploaded()) >= 0; }, 10000));
+        const auto named = indexOfLine (*demo, "dev>app 7F 00 ", uploaded());
+        ASSERT_GE (named, 0);
+        EXPECT_TRUE (juce::StringArray::fromLines (demo->readStandardOutput()).joinIntoString ("\n")
+                         .contains ("I preset: control 1-01 named \"Bass Drive\""));
+        const auto ack = indexOfLine (*demo, "dev>app 7E 01 0", uploaded());
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return indexOfLine (*demo, "dev>app 01 01 ", ack) >= 0
+                                                           && indexOfLine (*demo, "app>dev 02 7E 0", ack) >= 0; }, 10000));
+        EXPECT_GE (indexOfLine (*demo, "app>dev 02 01 0", ack), 0);
+
+        for (const auto& line : juce::StringArray::fromLines (demo->readStandardOutput()))
+            if (line.startsWith ("app>dev 01 01") || line.contains ("I preset: ") || line.startsWith ("dev>app 7E"))
+                std::cout << "[ INFO     ] " << line << std::endl;
+
+        juce::Thread::sleep (300);
+        const auto after = x->capture (*window);
+        WindowTestSupport::saveScreenshot (after, "demo-preset-sent");
+        EXPECT_EQ (WindowTestSupport::countDifferentPixels (saved, after, firstTile), 0) << "the name that came back is the one shown";
+    }
+}
+
+namespace
+{
+    // "Load preset" through the real file chooser: a preset file the controller
+    // takes changes the preset name; one it refuses says so in a message box.
+    TEST_F (DemoPresetWindow, LoadsAPresetFileChosenInTheFileChooser)
+    {
+        folder.getChildFile ("studio.qpr").replaceWithText (
+            R"({"name":"Studio","controls":[{"id":1,"pageId":1,"name":"Room","color":"03A598","type":"Knob"}]})");
+        folder.getChildFile ("broken.qpr").replaceWithText ("{\"name\":");
+
+        struct Case { const char* file; bool taken; };
+        const Case cases[] = { { "studio.qpr", true }, { "broken.qpr", false } };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.file);
+            const auto before = x->capture (*window);
+            const auto uploadsBefore = traceLinesStartingWith (*demo, "app>dev 01 01 ").size();
+
+            ASSERT_TRUE (WindowTestSupport::click (display, *window, loadButton));
+            const auto chooser = x->waitForWindow ("Select preset to load...", 10000);
+            if (! chooser.has_value())
+                WindowTestSupport::saveScreenshot (x->capture (*window), "demo-preset-no-chooser");
+            ASSERT_TRUE (chooser.has_value());
+            juce::Thread::sleep (300);
+            WindowTestSupport::saveScreenshot (x->capture (*chooser), "demo-preset-chooser");
+
+            // The chooser opens in the working folder; the name goes into its file
+            // box. JUCE's own dialog (no desktop one is installed) takes no
+            // keyboard focus without a click, so the box is clicked where the
+            // dialog puts it.
+            ASSERT_TRUE (WindowTestSupport::click (display, *chooser, dialogFileBox));
+            ASSERT_TRUE (type (display, c.file));
+            WindowTestSupport::saveScreenshot (x->capture (*chooser), "demo-preset-chooser-typed");
+            ASSERT_TRUE (key (display, "Return"));
+
+            ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return traceLinesStartingWith (*demo, "app>dev 01 01 ").size() > uploadsBefore; }, 10000));
+            // The chooser and then the progress window have closed.
+            ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return ! x->waitForWindow ("Select preset to load...", 0).has_value()
+                                                                  && ! x->waitForWindow ("Loading a preset", 0).has_value(); }, 10000));
+
+            if (c.taken)
+            {
+                ASSERT_TRUE (WindowTestSupport::waitFor ([&] {
+                    return demo->readStandardOutput().contains ("I preset: loaded \"Studio\""); }, 10000))
+                    << demo->readStandardOutput();
+                EXPECT_TRUE (capturesDiffer (before, presetPanel, 10000)) << "the preset name changes to the file's";
+                WindowTestSupport::saveScreenshot (x->capture (*window), "demo-preset-loaded");
+            }
+            else
+            {
+                const auto box = x->waitForWindow ("Load preset", 10000);
+                ASSERT_TRUE (box.has_value()) << "the refusal is shown";
+                WindowTestSupport::saveScreenshot (x->capture (*box), "demo-preset-refused");
+                ASSERT_TRUE (key (display, "Return"));
+                EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return x->getTitle (*box).isEmpty(); }, 5000));
+            }
+        }
+    }
+}
