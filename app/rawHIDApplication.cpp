@@ -16,10 +16,14 @@ bool rawHIDApplication::moreThanOneInstanceAllowed()          { return true; }
 void rawHIDApplication::initialise (const juce::String&)
 {
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), *platform);
+
+    if (WineRepaintFlush::isRunningUnderWine())
+        wineRepaintFlush = std::make_unique<WineRepaintFlush>();
 }
 
 void rawHIDApplication::shutdown()
 {
+    wineRepaintFlush = nullptr;
     mainWindow = nullptr;
 }
 

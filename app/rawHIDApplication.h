@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Platform.h"
+#include "app/WineRepaintFlush.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,4 +33,5 @@ public:
 private:
     std::unique_ptr<Platform> platform;
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<WineRepaintFlush> wineRepaintFlush;
 };

@@ -1,5 +1,6 @@
 # The JUCE modules are compiled once, into one static library that the app,
 # the demo and every test link against.
+find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 
@@ -18,7 +19,8 @@ target_link_libraries(quorvelium_juce
         juce::juce_recommended_config_flags
         # Debian's JUCE decodes images with the system libraries without declaring them.
         PNG::PNG
-        JPEG::JPEG)
+        JPEG::JPEG
+        ZLIB::ZLIB)
 target_compile_definitions(quorvelium_juce
     PUBLIC
         JUCE_WEB_BROWSER=0

@@ -1,6 +1,7 @@
 #include "device/Midi.h"
 #include "device/IncomingMessageCallback.h"
 #include "device/MakerIdentifier.h"
+#include "device/escapeNonAscii.h"
 
 namespace
 {
@@ -226,8 +227,9 @@ void Midi::sendSysEx (juce::Array<juce::uint8>& body)
 
 void Midi::sendSysExWithText (juce::Array<juce::uint8>& body, const juce::String& text)
 {
+    const auto wireText = textEncoding == TextEncoding::asciiEscapes ? escapeNonAscii (text) : text;
     if (auto port = controlOutput())
-        port->send (frame (body, &text));
+        port->send (frame (body, &wireText));
     body.clear();
 }
 

@@ -49,6 +49,19 @@ public:
     // The number of MIDI inputs the system lists now.
     int countInputDevices();
 
+    // How the texts of sendSysExWithText travel. The Linux ALSA sequencer ends a
+    // SysEx message at any byte of 0x80 or more, so there every non-ASCII
+    // character goes as a JSON escape; all texts sent are JSON, so their meaning
+    // stays the same. Windows' MIDI service carries the raw UTF-8 bytes.
+    enum class TextEncoding { rawUtf8, asciiEscapes };
+   #if JUCE_LINUX
+    static constexpr TextEncoding platformTextEncoding = TextEncoding::asciiEscapes;
+   #else
+    static constexpr TextEncoding platformTextEncoding = TextEncoding::rawUtf8;
+   #endif
+    void setTextEncoding (TextEncoding encoding) noexcept { textEncoding = encoding; }
+    TextEncoding getTextEncoding() const noexcept         { return textEncoding; }
+
     // Frame and send on the control output, if it is open; the body is emptied either way.
     // Message thread or a worker; never waits for another thread's send.
     void sendSysEx (juce::Array<juce::uint8>& body);
@@ -90,6 +103,8 @@ private:
     juce::Component::SafePointer<juce::Component> owner; // made here, on the message thread; copied on the input thread
     DeviceMessageHandler& handler;
     MidiPortSystem& ports;
+
+    std::atomic<TextEncoding> textEncoding { platformTextEncoding };
 
     // Shared with a send under way, so closing never waits for one.
     std::array<std::shared_ptr<OutputSender>, 3> outputs;

@@ -2,11 +2,13 @@
 
 #include <iostream>
 
-DemoPlatform::DemoPlatform (bool maximumTraffic)
+DemoPlatform::DemoPlatform (bool maximumTraffic, bool controllerPluggedIn)
 {
     controller.setMaximumTraffic (maximumTraffic);
-    controller.onTrace = [] (const juce::String& line) { std::cout << line << std::endl; };
-    portSystem.plugIn (controller);
+    // One write per line, so lines from other threads never land inside it.
+    controller.onTrace = [] (const juce::String& line) { std::cout << (line + "\n") << std::flush; };
+    if (controllerPluggedIn)
+        portSystem.plugIn (controller);
     bootloader.attach (controller, portSystem);
     controller.setMusicalTraffic (true);
     controller.setPeriodicLogging (true);

@@ -15,7 +15,8 @@ class DemoPlatform : public Platform
 {
 public:
     // With maximumTraffic the controller plays as fast as a full-speed USB port allows.
-    explicit DemoPlatform (bool maximumTraffic = false);
+    // Unplugged, the demo shows what the app shows without a controller.
+    explicit DemoPlatform (bool maximumTraffic = false, bool controllerPluggedIn = true);
     ~DemoPlatform() override;
 
     MidiPortSystem& getMidiPorts() override;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the app and the tests need, if any is missing.
+# With --packages, installs the packages named after it instead.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,10 @@ packages=(
     clang-14 libclang-rt-14-dev llvm-14
     xvfb xdotool xclip imagemagick x11-utils
 )
+if [ "${1:-}" = "--packages" ]; then
+    shift
+    packages=("$@")
+fi
 
 missing=()
 for package in "${packages[@]}"; do

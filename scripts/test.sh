@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test:
 #  1. build/: logic and off-screen component tests, the ThreadSanitizer stress
-#     test and the real-window tests under Xvfb;
+#     test, the real-window tests under Xvfb and, once scripts/build-windows.sh
+#     has made the Windows executables, their smoke test under Wine (reported
+#     as skipped before that);
 #  2. build-asan/: the unit tests again under ASan and UBSan (clang);
 #  3. each fuzz target for a short smoke run (FUZZ_SECONDS, 20 by default).
 # Every stage runs; the script fails if any of them failed. Arguments go to

@@ -166,6 +166,7 @@ namespace
 
     TEST_F (LinkFixture, TextPayloadsCarryAllTheirUtf8Bytes)
     {
+        midi->setTextEncoding (Midi::TextEncoding::rawUtf8);
         connect();
 
         midi->updateSnapshot (0, 0, juce::String ("x").paddedRight ('x', 60));
@@ -183,6 +184,7 @@ namespace
 
     TEST_F (LinkFixture, UploadSendsTheFileUnchangedInOneMessage)
     {
+        midi->setTextEncoding (Midi::TextEncoding::rawUtf8);
         connect();
         juce::TemporaryFile empty (".qpr"), preset (".qpr");
         ASSERT_TRUE (empty.getFile().create().wasOk());
@@ -198,6 +200,48 @@ namespace
         EXPECT_EQ (sent[0], SysExBytes::frame ({ 0x01, 0x01 }));
         EXPECT_EQ (sent[1], SysExBytes::frame ({ 0x01, 0x01 }, preset.getFile().loadFileAsString()));
         EXPECT_EQ (sent[2], SysExBytes::frame ({ 0x01, 0x01 }));
+    }
+
+    TEST (LinkTextEncoding, OnlyLinuxEscapesByDefault)
+    {
+       #if JUCE_LINUX
+        EXPECT_EQ (Midi::platformTextEncoding, Midi::TextEncoding::asciiEscapes);
+       #else
+        EXPECT_EQ (Midi::platformTextEncoding, Midi::TextEncoding::rawUtf8);
+       #endif
+
+        juce::Component owner;
+        RecordingHandler handler;
+        FakeMidiPortSystem ports;
+        EXPECT_EQ (Midi (owner, handler, ports).getTextEncoding(), Midi::platformTextEncoding);
+    }
+
+    TEST_F (LinkFixture, EscapedTextsKeepEveryByteBelow0x80)
+    {
+        midi->setTextEncoding (Midi::TextEncoding::asciiEscapes);
+        connect();
+
+        const auto name = juce::String::fromUTF8 ("{\"name\":\"Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x8e\xb9\"}");
+        const juce::String escapedName = "{\"name\":\"Gr\\u00fc\\u00dfe \\u20ac \\ud83c\\udfb9\"}";
+        juce::TemporaryFile preset (".qpr");
+        ASSERT_TRUE (preset.getFile().replaceWithText (juce::String::fromUTF8 ("{\"name\": \"Caf\xc3\xa9\"}")));
+
+        midi->updateSnapshot (3, 7, name);
+        midi->uploadPreset (preset.getFile());
+        juce::Array<juce::uint8> body { makerIdentifier[0], makerIdentifier[1], makerIdentifier[2], 0x04, 0x06, 0x7F };
+        midi->sendSysExWithText (body, juce::String::fromUTF8 ("\xc3\xa9"));
+        midi->updateSnapshot (0, 0, "plain ASCII");
+
+        const auto sent = sentOnControl();
+        ASSERT_EQ (sent.size(), 4u);
+        EXPECT_EQ (sent[0], SysExBytes::frame ({ 0x04, 0x06, 0x03, 0x07 }, escapedName));
+        EXPECT_EQ (sent[1], SysExBytes::frame ({ 0x01, 0x01 }, "{\"name\": \"Caf\\u00e9\"}"));
+        EXPECT_EQ (sent[2], SysExBytes::frame ({ 0x04, 0x06, 0x7F }, "\\u00e9"));
+        EXPECT_EQ (sent[3], SysExBytes::frame ({ 0x04, 0x06, 0x00, 0x00 }, "plain ASCII"));
+
+        for (size_t i = 0; i < sent.size(); ++i)
+            for (size_t b = 1; b + 1 < sent[i].size(); ++b)
+                EXPECT_LT (sent[i][b], 0x80) << "message " << i << ", byte " << b;
     }
 
     TEST_F (LinkFixture, RequestsWhileClosedAreDroppedAndBodiesEmptied)

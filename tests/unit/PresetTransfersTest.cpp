@@ -31,6 +31,8 @@ namespace
         void SetUp() override
         {
             main = std::make_unique<MainComponent> (platform);
+            // The file's bytes as they are: the Windows form (Linux escapes are tested with Midi).
+            main->getMidi().setTextEncoding (Midi::TextEncoding::rawUtf8);
             main->stopTimer();
             main->getPresetTransfers().runUpload = [this] (Midi& midi, const juce::String& text) { return runner (midi, text); };
             MessagePump::runFor (20);

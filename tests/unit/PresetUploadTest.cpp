@@ -63,6 +63,8 @@ namespace
 
         void SetUp() override
         {
+            // The file's bytes as they are: the Windows form (Linux escapes are tested with Midi).
+            midi.setTextEncoding (Midi::TextEncoding::rawUtf8);
             ports.addController();
             ASSERT_TRUE (midi.openInputs());
             ASSERT_TRUE (midi.openOutputs());

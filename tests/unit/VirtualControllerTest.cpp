@@ -349,6 +349,8 @@ TEST_F (VirtualControllerTest, PresetUploadIsAcceptedOnlyForAJsonObject)
     const Case cases[] = {
         { "object", R"({"name":"Ambient","controls":[]})", true, "Ambient" },
         { "object with a non-ASCII name", juce::String::fromUTF8 (u8R"({"name":"Café Noir"})"), true, juce::String::fromUTF8 (u8"Café Noir") },
+        { "non-ASCII name escaped", R"({"name":"Caf\u00e9 \u20ac \ud83c\udfb9"})", true, juce::String::fromUTF8 (u8"Café € 🎹") },
+        { "raw name beyond the BMP", juce::String::fromUTF8 (u8R"({"name":"Café € 🎹"})"), true, juce::String::fromUTF8 (u8"Café € 🎹") },
         { "object without a name", R"({"controls":[]})", true, "" },
         { "multi-line object", "{\r\n  \"name\": \"Spaced\"\r\n}", true, "Spaced" },
         { "array", R"([{"name":"List"}])", false, "" },
@@ -410,6 +412,27 @@ TEST_F (VirtualControllerTest, SnapshotUpdateStoresNameAndColour)
     EXPECT_EQ (answerTo (request (0x04, 0x06, Bytes { 2, 5 } + textBytes (R"({"name":"Dawn","color":"F49500"})"))), ack);
     EXPECT_EQ (controller.getSnapshot (2, 5), std::optional<StoredSnapshot> ({ "Dawn", "F49500" }));
     EXPECT_EQ (controller.getSnapshotCount(), count);
+}
+
+TEST_F (VirtualControllerTest, SnapshotUpdateReadsEscapedAndRawUtf8Alike)
+{
+    // The Linux app escapes every non-ASCII character, the Windows app sends UTF-8.
+    const auto expected = juce::String::fromUTF8 (u8"Été 🎹 №5");
+    const juce::String forms[] = {
+        R"({"name":"\u00c9t\u00e9 \ud83c\udfb9 \u21165","color":"03A598"})",
+        juce::String::fromUTF8 (u8R"({"name":"Été 🎹 №5","color":"03A598"})"),
+    };
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        SCOPED_TRACE (forms[slot]);
+        EXPECT_EQ (answerTo (request (0x04, 0x06, Bytes { 4, static_cast<std::uint8_t> (slot) } + textBytes (forms[slot]))), ack);
+        EXPECT_EQ (controller.getSnapshot (4, slot), std::optional<StoredSnapshot> ({ expected, "03A598" }));
+    }
+
+    // The device writes the name back as raw UTF-8.
+    const auto listText = answerText (0x05);
+    EXPECT_TRUE (listText.contains (juce::String::fromUTF8 (u8R"("name":"Été 🎹 №5")"))) << listText;
 }
 
 TEST_F (VirtualControllerTest, SnapshotRemoveEmptiesTheSlot)

@@ -1,0 +1,104 @@
+#include "emulator/ScreenReport.h"
+#include "snapshots/Snapshot.h"
+
+namespace
+{
+    juce::String quoted (const juce::String& text)
+    {
+        return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"").replace ("\n", "\\n").replace ("\r", "\\r") + "\"";
+    }
+
+    juce::String boundsText (juce::Rectangle<int> r)
+    {
+        return juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " " + juce::String (r.getHeight());
+    }
+
+    // The part of the component its ancestors do not clip away, on the screen.
+    juce::Rectangle<int> visibleScreenBounds (const juce::Component& component)
+    {
+        auto area = component.getScreenBounds();
+        for (auto* parent = component.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+            area = area.getIntersection (parent->getScreenBounds());
+        return area;
+    }
+
+    void describe (juce::Component& component, juce::StringArray& lines)
+    {
+        if (! component.isShowing())
+            return;
+
+        if (auto* label = dynamic_cast<juce::Label*> (&component))
+            lines.add ("screen label " + quoted (label->getText()) + " " + boundsText (visibleScreenBounds (*label)));
+        else if (auto* button = dynamic_cast<juce::Button*> (&component);
+                 button != nullptr && dynamic_cast<juce::TabBarButton*> (&component) == nullptr)
+            lines.add ("screen button " + quoted (button->getButtonText()));
+
+        if (auto* bar = dynamic_cast<juce::TabbedButtonBar*> (&component))
+        {
+            for (int i = 0; i < bar->getNumTabs(); ++i)
+            {
+                const auto* tab = bar->getTabButton (i);
+                lines.add ("screen tab " + juce::String (i) + " " + quoted (bar->getTabNames()[i])
+                           + (i == bar->getCurrentTabIndex() ? " current " : " other ")
+                           + (tab != nullptr ? boundsText (visibleScreenBounds (*tab)) : juce::String ("0 0 0 0")));
+            }
+        }
+
+        const auto name = component.getName();
+        if (auto* snapshot = dynamic_cast<Snapshot*> (&component))
+            lines.add ("screen tile " + quoted (name) + " " + quoted (snapshot->getSnapshotName()));
+        else if (name == "Snapshot" || name == "Control")
+            lines.add ("screen tile " + quoted (name) + " " + quoted (component.getTitle()));
+
+        for (auto* child : component.getChildren())
+            describe (*child, lines);
+    }
+}
+
+ScreenReport::ScreenReport (std::function<void (const juce::String&)> writeBlock)
+    : write (std::move (writeBlock))
+{
+    startTimer (250);
+}
+
+ScreenReport::~ScreenReport()
+{
+    stopTimer();
+}
+
+juce::String ScreenReport::describeDesktop()
+{
+    juce::StringArray lines;
+    lines.add ("screen begin");
+
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* top = desktop.getComponent (i);
+        if (top == nullptr || ! top->isShowing())
+            continue;
+
+        if (auto* window = dynamic_cast<juce::ResizableWindow*> (top))
+        {
+            const auto* content = window->getContentComponent();
+            const auto area = content != nullptr ? content->getScreenBounds() : juce::Rectangle<int>();
+            lines.add ("screen window " + quoted (window->getName()) + " " + juce::String (area.getWidth()) + "x"
+                       + juce::String (area.getHeight()) + " at " + juce::String (area.getX()) + " " + juce::String (area.getY()));
+        }
+
+        describe (*top, lines);
+    }
+
+    lines.add ("screen end");
+    return lines.joinIntoString ("\n");
+}
+
+void ScreenReport::timerCallback()
+{
+    auto block = describeDesktop();
+    if (block != lastBlock)
+    {
+        lastBlock = block;
+        write (block);
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// What the demo's windows show, in words, for tests that drive the demo from
+// outside (under Wine, where nothing else can read the window): every few
+// hundred milliseconds, when anything changed, one block of lines
+//
+//     screen begin
+//     screen window "Quorvelium" 800x540 at 240 130   title, content size and screen position
+//     screen tab 2 "Preset" current 312 64 80 24      index, name, shown or not, screen bounds
+//     screen label "Connected" 287 130 753 15         every showing label, screen bounds
+//     screen button "Load preset"                     every showing button
+//     screen tile "Snapshot" "Dawn"                   every showing tile (by component name), its name
+//     screen end
+//
+// Texts are quoted as they are, with quotes and backslashes escaped.
+class ScreenReport : private juce::Timer
+{
+public:
+    explicit ScreenReport (std::function<void (const juce::String&)> writeBlock);
+    ~ScreenReport() override;
+
+    // The block for the current state of the desktop's windows.
+    static juce::String describeDesktop();
+
+private:
+    void timerCallback() override;
+
+    std::function<void (const juce::String&)> write;
+    juce::String lastBlock;
+
+    JUCE_DECLARE_NON_COPYABLE (ScreenReport)
+};
