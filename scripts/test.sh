@@ -5,7 +5,8 @@
 #     has made the Windows executables, their smoke test under Wine (reported
 #     as skipped before that);
 #  2. build-asan/: the unit tests again under ASan and UBSan (clang);
-#  3. each fuzz target for a short smoke run (FUZZ_SECONDS, 20 by default).
+#  3. each fuzz target for a short smoke run (FUZZ_SECONDS, 20 by default);
+#  4. the Windows executables, cross-built, and their smoke test under Wine.
 # Every stage runs; the script fails if any of them failed. Arguments go to
 # the first ctest run (e.g. -R Dispatcher).
 set -uo pipefail
@@ -29,7 +30,20 @@ stage() {
 }
 
 build_and_test() {
-    bash scripts/build.sh && ctest --test-dir build --output-on-failure --parallel 2 "$@"
+    bash scripts/build.sh && ctest --test-dir build --output-on-failure --parallel 2 -LE wine "$@"
+}
+
+# The cross build fetches source packages from Debian's archive. When the archive
+# cannot be reached (status 75) that is no fault of the code: the Windows part is
+# reported as skipped and the Linux result stands.
+windows_build_and_wine() {
+    local status=0
+    bash scripts/build-windows.sh || status=$?
+    if [ "$status" -eq 75 ]; then
+        echo "WINDOWS BUILD SKIPPED: Debian's source archive could not be reached; the Wine smoke test did not run." >&2
+        return 0
+    fi
+    [ "$status" -eq 0 ] && ctest --test-dir build --output-on-failure -L wine
 }
 
 sanitized_unit_tests() {
@@ -41,6 +55,7 @@ sanitized_unit_tests() {
 stage "Build and tests" build_and_test "$@"
 stage "Unit tests under ASan and UBSan" sanitized_unit_tests
 stage "Fuzz smoke" bash scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
+stage "Windows build and Wine smoke test" windows_build_and_wine
 
 echo
 if [ ${#failed[@]} -ne 0 ]; then
