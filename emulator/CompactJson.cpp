@@ -1,4 +1,5 @@
 #include "emulator/CompactJson.h"
+#include "presets/PresetDocumentWriter.h"
 
 juce::String CompactJson::toString (const juce::var& value)
 {
@@ -65,24 +66,5 @@ void CompactJson::write (juce::String& out, const juce::var& value)
 
 void CompactJson::writeText (juce::String& out, const juce::String& text)
 {
-    out << '"';
-
-    for (auto c : text)
-    {
-        switch (c)
-        {
-            case '"':  out << "\\\""; break;
-            case '\\': out << "\\\\"; break;
-            case '\n': out << "\\n"; break;
-            case '\r': out << "\\r"; break;
-            case '\t': out << "\\t"; break;
-            default:
-                if (c < 0x20)
-                    out << "\\u" << juce::String::toHexString ((int) c).paddedLeft ('0', 4);
-                else
-                    out << juce::String::charToString (c);
-        }
-    }
-
-    out << '"';
+    out << PresetDocumentWriter::quote (text);
 }

@@ -25,14 +25,7 @@ PresetView::PresetView (ControlList& controlList)
     // Every edit shows at once and changes what there is to send.
     controlDetail.onEdit = [this] (const juce::String&, int, int) { refresh(); };
 
-    using Track = juce::Grid::TrackInfo;
-    for (int i = 0; i < 6; ++i)
-    {
-        grid.templateColumns.add (Track (juce::Grid::Fr (1)));
-        grid.templateRows.add (Track (juce::Grid::Fr (1)));
-    }
-    grid.columnGap = juce::Grid::Px (8);
-    grid.rowGap = juce::Grid::Px (8);
+    Slot::setUpGrid (grid);
     for (auto& slot : slots)
         grid.items.add (juce::GridItem (slot));
 

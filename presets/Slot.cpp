@@ -76,3 +76,15 @@ void Slot::mouseExit (const juce::MouseEvent&)
     hovered = false;
     repaint();
 }
+
+void Slot::setUpGrid (juce::Grid& grid)
+{
+    using Track = juce::Grid::TrackInfo;
+    for (int i = 0; i < 6; ++i)
+    {
+        grid.templateColumns.add (Track (juce::Grid::Fr (1)));
+        grid.templateRows.add (Track (juce::Grid::Fr (1)));
+    }
+    grid.columnGap = juce::Grid::Px (8);
+    grid.rowGap = juce::Grid::Px (8);
+}

@@ -25,6 +25,9 @@ public:
     // "%d-%02d" of page + 1 and index + 1.
     static juce::String caption (int page, int index);
 
+    // Six equal columns and rows, 8 px apart: the grid both views lay their cells on.
+    static void setUpGrid (juce::Grid& grid);
+
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseEnter (const juce::MouseEvent& event) override;

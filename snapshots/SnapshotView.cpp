@@ -7,14 +7,7 @@ SnapshotView::SnapshotView (SnapshotList& list)
     for (auto& cell : cells)
         cell = std::make_unique<Slot>();
 
-    using Track = juce::Grid::TrackInfo;
-    for (int i = 0; i < 6; ++i)
-    {
-        grid.templateColumns.add (Track (juce::Grid::Fr (1)));
-        grid.templateRows.add (Track (juce::Grid::Fr (1)));
-    }
-    grid.columnGap = juce::Grid::Px (8);
-    grid.rowGap = juce::Grid::Px (8);
+    Slot::setUpGrid (grid);
     grid.autoFlow = juce::Grid::AutoFlow::row;
     for (auto& cell : cells)
         grid.items.add (juce::GridItem (*cell));

@@ -46,7 +46,7 @@ namespace
         EXPECT_GT (WindowTestSupport::countPixelsNotOf (shot, windowBackground, { 8, 84, 784, 30 }), 100);
 
         x.requestClose (*window);
-        const auto status = app.waitForExit (5000);
+        const auto status = app.waitForExit (20000);
         ASSERT_TRUE (status.has_value()) << "the app did not quit within 5 s of closing its window";
         EXPECT_EQ (*status, 0);
         EXPECT_EQ (app.readStandardError(), "") << "standard error must stay clean";

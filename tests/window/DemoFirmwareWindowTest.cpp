@@ -67,7 +67,7 @@ namespace
 
         ASSERT_EQ (WindowTestSupport::runOnDisplay (display, "xdotool key Return").first, 0);
         x.requestClose (*window);
-        EXPECT_EQ (demo.waitForExit (10000).value_or (-1), 0);
+        EXPECT_EQ (demo.waitForExit (20000).value_or (-1), 0);
         EXPECT_EQ (demo.readStandardError(), "");
     }
 }

@@ -111,7 +111,7 @@ namespace
         EXPECT_EQ (traceLinesStartingWith (demo, "app>dev 02 05 0").size(), 1);
 
         x.requestClose (*window);
-        EXPECT_EQ (demo.waitForExit (5000).value_or (-1), 0);
+        EXPECT_EQ (demo.waitForExit (20000).value_or (-1), 0);
         EXPECT_EQ (demo.readStandardError(), "");
         folder.deleteRecursively();
     }

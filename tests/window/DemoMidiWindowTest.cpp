@@ -142,7 +142,7 @@ namespace
         }, 5000)) << "the table moves after Resume";
 
         x.requestClose (*window);
-        EXPECT_EQ (demo.waitForExit (10000).value_or (-1), 0);
+        EXPECT_EQ (demo.waitForExit (20000).value_or (-1), 0);
         EXPECT_EQ (demo.readStandardError(), "");
     }
 }

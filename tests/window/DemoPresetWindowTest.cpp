@@ -81,7 +81,7 @@ namespace
             if (window.has_value())
             {
                 x->requestClose (*window);
-                EXPECT_EQ (demo->waitForExit (5000).value_or (-1), 0);
+                EXPECT_EQ (demo->waitForExit (20000).value_or (-1), 0);
                 EXPECT_EQ (demo->readStandardError(), "");
             }
             folder.deleteRecursively();

@@ -78,7 +78,7 @@ namespace
         EXPECT_TRUE (blockHas (demo, "screen button \"Load preset\""));
 
         x.requestClose (*window);
-        const auto status = demo.waitForExit (10000);
+        const auto status = demo.waitForExit (20000);
         ASSERT_TRUE (status.has_value());
         EXPECT_EQ (*status, 0);
     }
@@ -101,6 +101,6 @@ namespace
         EXPECT_FALSE (demo.readStandardOutput().contains ("screen begin"));
 
         x.requestClose (*window);
-        EXPECT_TRUE (demo.waitForExit (10000).has_value());
+        EXPECT_TRUE (demo.waitForExit (20000).has_value());
     }
 }

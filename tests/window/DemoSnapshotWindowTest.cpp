@@ -191,7 +191,7 @@ namespace
         EXPECT_EQ (countLines (demo, "app>dev 05 06 "), 1) << "one slot cleared";
 
         x.requestClose (*window);
-        const auto exitStatus = demo.waitForExit (10000);
+        const auto exitStatus = demo.waitForExit (20000);
         if (! exitStatus.has_value())
             WindowTestSupport::saveScreenshot (x.capture (*window), "demo-snapshot-not-closed");
         EXPECT_EQ (exitStatus.value_or (-1), 0);

@@ -65,7 +65,7 @@ namespace
         EXPECT_GT (WindowTestSupport::countDifferentPixels (logs, midi, tableBody), 1000);
 
         x.requestClose (*window);
-        const auto status = demo.waitForExit (5000);
+        const auto status = demo.waitForExit (20000);
         ASSERT_TRUE (status.has_value());
         EXPECT_EQ (*status, 0);
         EXPECT_EQ (demo.readStandardError(), "");

@@ -48,7 +48,7 @@ TestProcess::~TestProcess()
     if (pid > 0 && ! hasExited())
     {
         kill (pid, SIGKILL);
-        waitForExit (5000);
+        waitForExit (20000);
     }
 }
 

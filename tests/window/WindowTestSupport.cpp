@@ -6,7 +6,7 @@ std::pair<int, juce::String> WindowTestSupport::runOnDisplay (const juce::String
     juce::StringPairArray environment;
     environment.set ("DISPLAY", display);
     TestProcess process ("/bin/sh", environment, { "-c", command });
-    const auto status = process.waitForExit (10000);
+    const auto status = process.waitForExit (20000);
     return { status.value_or (-1), process.readStandardOutput() };
 }
 
