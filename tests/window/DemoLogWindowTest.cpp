@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace
 {
     // Window coordinates of the log view's parts at the default window size.
@@ -60,15 +62,24 @@ namespace
                             .fromFirstOccurrenceOf (" ", false, false).fromFirstOccurrenceOf (" ", false, false));
 
         // Rows 1 to 3 selected: the copy button appears and copies them as a fenced block.
+        const auto beforeSelection = x.capture (*window);
+        const juce::Rectangle<int> copyButtonArea { copyButton.x - 40, copyButton.y - 8, 80, 16 };
         ASSERT_TRUE (WindowTestSupport::click (display, *window, firstRow));
         ASSERT_TRUE (WindowTestSupport::click (display, *window, thirdRow, true));
-        juce::Thread::sleep (300);
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&]
+        {
+            return WindowTestSupport::countDifferentPixels (beforeSelection, x.capture (*window), copyButtonArea) > 30;
+        }, 5000)) << "the copy button appears with the selection";
         WindowTestSupport::saveScreenshot (x.capture (*window), "demo-log-selection");
         ASSERT_TRUE (WindowTestSupport::click (display, *window, copyButton));
-        juce::Thread::sleep (300);
 
-        const auto [clipStatus, clipboard] = WindowTestSupport::runOnDisplay (display, "xclip -o -selection clipboard");
-        ASSERT_EQ (clipStatus, 0);
+        int clipStatus = -1;
+        juce::String clipboard;
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&]
+        {
+            std::tie (clipStatus, clipboard) = WindowTestSupport::runOnDisplay (display, "xclip -o -selection clipboard");
+            return clipStatus == 0 && clipboard.startsWith ("```");
+        }, 5000)) << clipboard;
         const auto clipLines = juce::StringArray::fromTokens (clipboard, "\n", "");
         ASSERT_EQ (clipLines.size(), 6) << clipboard;   // fence, three rows, fence, and the empty rest after the last \n
         EXPECT_EQ (clipLines[0], "```");

@@ -73,7 +73,7 @@ namespace
             ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return ! traceLinesStartingWith (*demo, "dev>app 01 01 ").isEmpty(); }, 15000));
             ASSERT_TRUE (WindowTestSupport::click (display, *window, presetTab));
             ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return traceLinesStartingWith (*demo, "dev>app 01 01 ").size() >= 2; }, 10000));
-            juce::Thread::sleep (300);   // let the tiles paint
+            ASSERT_TRUE (WindowTestSupport::waitUntilSettled ([&] { return x->capture (*window); }, 10000)) << "the tiles are painted";
         }
 
         void TearDown() override

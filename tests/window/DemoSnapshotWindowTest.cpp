@@ -126,7 +126,7 @@ namespace
         ASSERT_TRUE (WindowTestSupport::click (display, *window, backUpButton));
         const auto dialog = x.waitForWindow ("Back up snapshots", 10000);
         ASSERT_TRUE (dialog.has_value());
-        juce::Thread::sleep (300);
+        ASSERT_TRUE (WindowTestSupport::waitUntilSettled ([&] { return x.capture (*dialog); }, 10000));
         // JUCE's own save dialog (no desktop dialog is installed here): its file
         // name box runs along the bottom, above the buttons, "Save" at the bottom
         // right. The keys go to the box
@@ -136,7 +136,7 @@ namespace
         ASSERT_TRUE (xdotool (display, "key ctrl+a"));
         const auto saved = folder.getChildFile ("set.qsn");
         ASSERT_TRUE (xdotool (display, "type --delay 10 " + saved.getFullPathName().quoted ('\'')));
-        juce::Thread::sleep (300);
+        ASSERT_TRUE (WindowTestSupport::waitUntilSettled ([&] { return x.capture (*dialog); }, 10000));
         WindowTestSupport::saveScreenshot (x.capture (*dialog), "demo-snapshot-backup-dialog");
         ASSERT_TRUE (WindowTestSupport::click (display, *dialog, { dialogSize.getWidth() - 55, dialogSize.getHeight() - 24 }));
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return saved.getSize() > 0; }, 10000));
@@ -160,7 +160,7 @@ namespace
         ASSERT_TRUE (WindowTestSupport::click (display, *window, restoreButton));
         const auto openDialog = x.waitForWindow ("Restore snapshots", 10000);
         ASSERT_TRUE (openDialog.has_value());
-        juce::Thread::sleep (300);
+        ASSERT_TRUE (WindowTestSupport::waitUntilSettled ([&] { return x.capture (*openDialog); }, 10000));
         const auto openSize = x.getGeometry (*openDialog);
         ASSERT_TRUE (WindowTestSupport::click (display, *openDialog, { openSize.getWidth() / 2, openSize.getHeight() - 63 }));
         ASSERT_TRUE (xdotool (display, "key ctrl+a"));

@@ -30,6 +30,24 @@ bool WindowTestSupport::waitFor (const std::function<bool()>& condition, int tim
     return true;
 }
 
+bool WindowTestSupport::waitUntilSettled (const std::function<juce::Image()>& capture, int timeoutMilliseconds)
+{
+    juce::Image previous;
+    return waitFor ([&]
+    {
+        auto current = capture();
+        if (! current.isValid())
+            return false;
+
+        const auto whole = current.getBounds();
+        const bool painted = countPixelsNotOf (current, current.getPixelAt (0, 0), whole) > 0;
+        const bool still = previous.isValid() && previous.getBounds() == whole
+                           && countDifferentPixels (previous, current, whole) == 0;
+        previous = current;
+        return painted && still;
+    }, timeoutMilliseconds);
+}
+
 juce::File WindowTestSupport::saveScreenshot (const juce::Image& image, const juce::String& name)
 {
     const juce::File folder (QUORVELIUM_TEST_OUTPUT_DIR);

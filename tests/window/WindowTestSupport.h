@@ -16,6 +16,10 @@ namespace WindowTestSupport
     // Polls the condition every 50 ms until it holds or the time-out passes.
     bool waitFor (const std::function<bool()>& condition, int timeoutMilliseconds);
 
+    // Polls captures until two in a row, 50 ms apart, are alike and show more
+    // than one colour: the window has been painted and has stopped changing.
+    bool waitUntilSettled (const std::function<juce::Image()>& capture, int timeoutMilliseconds);
+
     // Writes a screenshot into the build's test output folder and returns its file.
     juce::File saveScreenshot (const juce::Image& image, const juce::String& name);
 
