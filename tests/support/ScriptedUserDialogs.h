@@ -14,6 +14,7 @@ public:
         juce::String kind; // "open", "save", "message" or "confirm"
         juce::String title;
         juce::String text;  // the message, or the chooser's file patterns
+        juce::File suggestion; // the file a save chooser offered first
     };
 
     std::deque<juce::File> filesToOpen;
