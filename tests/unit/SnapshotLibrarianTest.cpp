@@ -102,6 +102,15 @@ namespace
             ASSERT_TRUE (view().detail.isVisible());
         }
 
+        // Types over the editor's name and saves; the editor must be open.
+        void typeNameAndSave (const juce::String& name)
+        {
+            window->click (view().detail.getNameInput());
+            window->pressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'));
+            window->typeText (name);
+            window->click (view().detail.getSaveButton());
+        }
+
         juce::String tileName (int slot)
         {
             auto* tile = view().findTile (slot);
@@ -406,14 +415,7 @@ namespace
         const Case cases[] = {
             { "move", [this] { drag (4, 30); } },
             { "swap", [this] { drag (4, 9); } },
-            { "rename", [this]
-              {
-                  open (9);
-                  window->click (view().detail.getNameInput());
-                  window->pressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'));
-                  window->typeText ("Offline");
-                  window->click (view().detail.getSaveButton());
-              } },
+            { "rename", [this] { open (9); typeNameAndSave ("Offline"); } },
             { "remove", [this] { open (20); window->click (view().detail.getRemoveButton()); } },
         };
 
@@ -452,14 +454,7 @@ namespace
         };
         const Case cases[] = {
             { "move to an empty place", [this] { drag (4, 30); } },
-            { "rename", [this]
-              {
-                  open (9);
-                  window->click (view().detail.getNameInput());
-                  window->pressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'));
-                  window->typeText ("Renamed");
-                  window->click (view().detail.getSaveButton());
-              } },
+            { "rename", [this] { open (9); typeNameAndSave ("Renamed"); } },
         };
 
         for (const auto& c : cases)
@@ -491,10 +486,7 @@ namespace
     {
         controller.refuseNextSnapshotChanges (1);
         open (4);
-        window->click (view().detail.getNameInput());
-        window->pressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'));
-        window->typeText ("Refused");
-        window->click (view().detail.getSaveButton());
+        typeNameAndSave ("Refused");
         settle();
         ASSERT_EQ (view().getNoticeText(), SnapshotLibrarian::failedChangeNotice);
 
@@ -702,10 +694,7 @@ namespace
                 trail.add ("rename " + juce::String (slot + 1) + " " + name.quoted());
                 if (! openEditor (slot))
                     return false;
-                window->click (view().detail.getNameInput());
-                window->pressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'));
-                window->typeText (name);
-                window->click (view().detail.getSaveButton());
+                typeNameAndSave (name);
                 if (! refused)
                     model[{ bank, slot }].name = name;
                 return true;
