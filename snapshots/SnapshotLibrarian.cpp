@@ -223,9 +223,7 @@ void SnapshotLibrarian::restore()
     // A change still waiting for its answer may fill a place the confirmed list
     // leaves empty: clear whatever either of them holds.
     auto held = confirmed.getRecords();
-    for (const auto& record : list.getRecords())
-        if (confirmed.findInList (record.bankNumber, record.slot) == nullptr)
-            held.add (record);
+    held.addArray (list.getRecords());
 
     auto steps = SnapshotRestore::plan (backup, held);
     const auto writes = SnapshotRestore::countOf (steps, SnapshotRestore::Step::Kind::write);

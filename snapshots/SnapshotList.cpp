@@ -2,6 +2,9 @@
 #include "device/ClampedInt.h"
 #include "device/SafeJson.h"
 
+#include <map>
+#include <utility>
+
 namespace
 {
     // JUCE's writer escapes BEL as \a, which is not JSON: a strict reader, the
@@ -57,8 +60,11 @@ bool SnapshotList::load (const juce::String& jsonText)
     if (elements == nullptr)
         return false;
 
-    SnapshotList fresh;
-    fresh.records.ensureStorageAllocated (elements->size());
+    juce::Array<SnapshotRecord> fresh;
+    fresh.ensureStorageAllocated (elements->size());
+
+    // Indexed by place: a long list from outside must not take quadratic time.
+    std::map<std::pair<int, int>, int> indexByPlace;
 
     for (const auto& element : *elements)
     {
@@ -67,10 +73,15 @@ bool SnapshotList::load (const juce::String& jsonText)
         record.name = element.getProperty ("name", {}).toString();
         record.bankNumber = ClampedInt::fromVar (element.getProperty ("bankNumber", 0));
         record.color = element.getProperty ("color", {}).toString();
-        fresh.store (record);
+
+        const auto [entry, isNew] = indexByPlace.insert ({ { record.bankNumber, record.slot }, fresh.size() });
+        if (isNew)
+            fresh.add (std::move (record));
+        else
+            fresh.set (entry->second, std::move (record));
     }
 
-    records.swapWith (fresh.records);
+    records.swapWith (fresh);
     return true;
 }
 
