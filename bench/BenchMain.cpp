@@ -251,10 +251,7 @@ namespace
             for (int slot = 0; slot < 36; ++slot)
             {
                 const auto stored = controller.getSnapshot (bank, slot);
-                const SnapshotRecord* shown = nullptr;
-                for (const auto& record : main.getSnapshotList().records)
-                    if (record.inUse && record.bankNumber == bank && record.slot == slot)
-                        shown = &record;
+                const auto* shown = main.getSnapshotList().findInList (bank, slot);
 
                 const bool same = stored.has_value() ? (shown != nullptr && shown->name == stored->name && shown->color == stored->color)
                                                      : shown == nullptr;
