@@ -24,3 +24,8 @@ bool NativeUserDialogs::confirm (const juce::String& title, const juce::String& 
 {
     return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, text, "OK", "Cancel");
 }
+
+bool NativeUserDialogs::confirmAction (const juce::String& title, const juce::String& text, const juce::String& actionName)
+{
+    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, text, actionName, "Cancel");
+}

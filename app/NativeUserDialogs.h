@@ -11,4 +11,5 @@ public:
                                  const juce::File& suggestion) override;
     void showMessage (const juce::String& title, const juce::String& text) override;
     bool confirm (const juce::String& title, const juce::String& text) override;
+    bool confirmAction (const juce::String& title, const juce::String& text, const juce::String& actionName) override;
 };

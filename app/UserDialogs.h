@@ -21,4 +21,12 @@ public:
 
     // OK / Cancel; true for OK.
     virtual bool confirm (const juce::String& title, const juce::String& text) = 0;
+
+    // The same question with the confirming button named after what it does
+    // ("Quit"); true for that button.
+    virtual bool confirmAction (const juce::String& title, const juce::String& text, const juce::String& actionName)
+    {
+        juce::ignoreUnused (actionName);
+        return confirm (title, text);
+    }
 };

@@ -36,11 +36,13 @@ void MusicalBatchDelivery::timerCallback()
 void MusicalBatchDelivery::deliverNow()
 {
     stopTimer();
-    lastDelivery = juce::Time::getMillisecondCounter();
     delivered = true;
 
     const auto& batch = buffer.take();
 
     if ((! batch.isEmpty() || batch.getDropped() > 0) && consumer)
         consumer (batch);
+
+    // Stamped after the consumer: a slow batch must not make the next one due at once.
+    lastDelivery = juce::Time::getMillisecondCounter();
 }
