@@ -29,6 +29,16 @@ void MusicalBatchDelivery::handleAsyncUpdate()
 
 void MusicalBatchDelivery::timerCallback()
 {
+    // A timer started just after a long callback can fire early (JUCE counts it
+    // down by time that passed before it was started): wait out the rest.
+    const auto sinceLast = juce::Time::getMillisecondCounter() - lastDelivery;
+
+    if (sinceLast < (juce::uint32) minimumIntervalMs)
+    {
+        startTimer (minimumIntervalMs - (int) sinceLast);
+        return;
+    }
+
     stopTimer();
     deliverNow();
 }

@@ -127,12 +127,11 @@ namespace
             SCOPED_TRACE (text);
             platform.dialogs.filesToOpen.push_back (writeFile ("any.qpr", text));
             main->loadPreset();
-            ASSERT_TRUE (controller.waitUntilIdle (5000));
+            settle();
             const auto received = controller.getReceivedControlMessages();
             ASSERT_GE (received.size(), 1);
             const auto& upload = received.getReference (0);
             EXPECT_EQ (juce::String::fromUTF8 ((const char*) upload.getSysExData() + 5, upload.getSysExDataSize() - 5), text);
-            settle();
             controller.clearReceived();
         }
     }
@@ -175,7 +174,7 @@ namespace
         main->loadPreset();
         settle();
 
-        EXPECT_EQ (takeRequests(), juce::StringArray ({ "01 01 +" + juce::String (filePreset.getNumBytesAsUTF8()), "01 01 +3" }))
+        EXPECT_EQ (takeRequests(), juce::StringArray ("01 01 +" + juce::String (filePreset.getNumBytesAsUTF8()), "01 01 +3"))
             << "nothing asked back for the late Ack";
         EXPECT_EQ (messages(), juce::StringArray ("The controller refused the preset second.qpr."));
     }

@@ -188,7 +188,7 @@ namespace
             EXPECT_NEAR (log[1 + i].fromFirstOccurrenceOf (" ", false, false).getDoubleValue(), 0.05 * i, 1e-3) << i;
         for (int i = 21; i <= 25; ++i)
             EXPECT_EQ (log[1 + i], "progress 1.000") << i;
-        EXPECT_EQ (log.getLast(), "cancel");
+        EXPECT_EQ (log[log.size() - 1], "cancel");
     }
 
     TEST_F (UploadFixture, OnlyTheFirstAnswerInTimeCounts)

@@ -73,12 +73,11 @@ namespace
             return WindowTestSupport::runOnDisplay (display, "xdotool " + arguments).first == 0;
         }
 
-        // A key for a box centred over the main window: without a window manager
-        // keys go to the window under the pointer.
-        bool keyOverTheWindow (const juce::String& key)
+        // Without a window manager keys go to the window under the pointer.
+        bool keyOver (unsigned long target, const juce::String& key)
         {
-            const auto centre = x.getGeometry (*window).withZeroOrigin().getCentre();
-            return xdotool ("mousemove --window " + juce::String ((juce::int64) *window) + " " + juce::String (centre.x) + " "
+            const auto centre = x.getGeometry (target).withZeroOrigin().getCentre();
+            return xdotool ("mousemove --window " + juce::String ((juce::int64) target) + " " + juce::String (centre.x) + " "
                             + juce::String (centre.y))
                 && xdotool ("key " + key);
         }
@@ -166,12 +165,13 @@ namespace
                   ASSERT_TRUE (s.click (snapshotsTab));
                   ASSERT_TRUE (s.waitForTrace ("dev>app 01 05 ", 1, 10000));
                   ASSERT_TRUE (s.click (restoreButton));
-                  ASSERT_TRUE (s.x.waitForWindow ("Restore snapshots", 10000).has_value());
-                  ASSERT_TRUE (s.keyOverTheWindow ("Return"));
+                  const auto question = s.x.waitForWindow ("Restore snapshots", 10000);
+                  ASSERT_TRUE (question.has_value());
+                  ASSERT_TRUE (s.keyOver (*question, "Return"));
                   ASSERT_TRUE (s.waitForTrace ("app>dev 04 06 ", 2, 10000)) << "the restore is under way";
               } },
             { "a snapshot move waiting for its answer",
-              [] (const juce::File&) { return juce::StringArray { "--answer-delay-ms=1500" }; },
+              [] (const juce::File&) { return juce::StringArray { "--answer-delay-ms=4000" }; },
               [] (DemoSession& s)
               {
                   ASSERT_TRUE (s.click (snapshotsTab));
@@ -222,17 +222,21 @@ namespace
 
         // Declined: the question goes, the update and the app stay.
         s.x.requestClose (*s.window);
-        ASSERT_TRUE (s.x.waitForWindow ("Quit", 10000).has_value());
-        ASSERT_TRUE (s.keyOverTheWindow ("Escape"));
+        auto question = s.x.waitForWindow ("Quit", 10000);
+        ASSERT_TRUE (question.has_value());
+        ASSERT_TRUE (s.keyOver (*question, "Escape"));
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return ! s.x.waitForWindow ("Quit", 0).has_value(); }, 10000));
         EXPECT_FALSE (s.demo->hasExited());
-        EXPECT_TRUE (s.x.waitForWindow ("Updating firmware", 0).has_value());
+        if (! s.x.waitForWindow ("Updating firmware", 0).has_value())
+            WindowTestSupport::saveScreenshot (s.x.capture (*s.window), "demo-quit-declined");
+        EXPECT_TRUE (s.x.waitForWindow ("Updating firmware", 0).has_value()) << s.demo->readStandardOutput();
 
         // Confirmed: the update stops and the app exits.
         s.x.requestClose (*s.window);
-        ASSERT_TRUE (s.x.waitForWindow ("Quit", 10000).has_value());
+        question = s.x.waitForWindow ("Quit", 10000);
+        ASSERT_TRUE (question.has_value());
         const auto answered = juce::Time::getMillisecondCounter();
-        ASSERT_TRUE (s.keyOverTheWindow ("Return"));
+        ASSERT_TRUE (s.keyOver (*question, "Return"));
         const auto exitedAfter = s.timeExit (answered, exitLimitMs);
         ASSERT_TRUE (exitedAfter.has_value()) << "no exit within " << exitLimitMs << " ms of \"Quit\"";
         std::cout << "[ INFO     ] firmware update: exited " << *exitedAfter << " ms after \"Quit\"" << std::endl;
@@ -298,8 +302,9 @@ namespace
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return ! s.x.waitForWindow ("Loading a preset", 0).has_value(); }, 10000));
         std::cout << "[ INFO     ] the window went " << juce::Time::getMillisecondCounter() - pressed << " ms after Cancel" << std::endl;
 
-        ASSERT_TRUE (s.x.waitForWindow ("Load preset", 10000).has_value()) << "the restart is told";
-        ASSERT_TRUE (s.keyOverTheWindow ("Return"));
+        const auto told = s.x.waitForWindow ("Load preset", 10000);
+        ASSERT_TRUE (told.has_value()) << "the restart is told";
+        ASSERT_TRUE (s.keyOver (*told, "Return"));
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return ! s.x.waitForWindow ("Load preset", 0).has_value(); }, 10000));
 
         const auto listsBefore = s.countTrace ("dev>app 01 05 ");
