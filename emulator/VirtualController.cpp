@@ -286,11 +286,22 @@ bool VirtualController::waitUntilIdle (int timeoutMilliseconds) const
     return idleState.wait_for (guard, std::chrono::milliseconds (timeoutMilliseconds), [this] { return isIdle(); });
 }
 
+bool VirtualController::waitUntilHandled (int timeoutMilliseconds) const
+{
+    std::unique_lock<std::mutex> guard (lock);
+    return idleState.wait_for (guard, std::chrono::milliseconds (timeoutMilliseconds), [this] { return isHandled(); });
+}
+
+bool VirtualController::isHandled() const
+{
+    // A poke may have asked for something the thread has not got round to yet.
+    return incoming.empty() && ! busy && ! poked && (outgoing.empty() || outgoing.begin()->first > Clock::now());
+}
+
 bool VirtualController::isIdle() const
 {
-    // A poke may have asked for something the thread has not got round to yet,
-    // and an answer scheduled for later is still to come.
-    return incoming.empty() && ! busy && ! poked && outgoing.empty();
+    // An answer scheduled for later is still to come.
+    return isHandled() && outgoing.empty();
 }
 
 juce::Array<juce::MidiMessage> VirtualController::getReceivedControlMessages() const

@@ -148,6 +148,10 @@ public:
     // which is bound to happen while musical traffic or logging keep it busy.
     bool waitUntilIdle (int timeoutMilliseconds) const;
 
+    // Waits only until everything received so far has been handled and what is
+    // due now has been sent; answers scheduled for later may still be waiting.
+    bool waitUntilHandled (int timeoutMilliseconds) const;
+
     // What the app sent on the control port, in order of arrival.
     juce::Array<juce::MidiMessage> getReceivedControlMessages() const;
     void clearReceived();
@@ -234,6 +238,7 @@ private:
     void logPresetChanges (const juce::var& before, Clock::time_point due);
     void recomputeFreePercentage();
     bool isIdle() const;
+    bool isHandled() const;
     juce::String deviceInfoJson() const;
 
     mutable std::mutex lock;
