@@ -68,6 +68,16 @@ namespace
 
         bool click (juce::Point<int> where) { return WindowTestSupport::click (display, *window, where); }
 
+        // A step of the set-up, not the thing measured: a click the freshly
+        // started window missed is given again.
+        bool clickUntil (juce::Point<int> where, const std::function<bool()>& done)
+        {
+            for (int attempt = 0; attempt < 4; ++attempt)
+                if (click (where) && WindowTestSupport::waitFor (done, 5000))
+                    return true;
+            return false;
+        }
+
         bool xdotool (const juce::String& arguments)
         {
             return WindowTestSupport::runOnDisplay (display, "xdotool " + arguments).first == 0;
@@ -90,11 +100,17 @@ namespace
             return timeExit (asked, limitMs);
         }
 
+        // Waits well beyond the limit, so that a slow exit is told apart from a hang.
         std::optional<juce::uint32> timeExit (juce::uint32 since, int limitMs)
         {
             if (! demo->waitForExit (limitMs).has_value())
             {
                 WindowTestSupport::saveScreenshot (x.capture (*window), "demo-quit-not-exited");
+                const auto late = demo->waitForExit (20000).has_value();
+                std::cout << "[ INFO     ] not exited within " << limitMs << " ms; "
+                          << (late ? "exited " + juce::String (juce::Time::getMillisecondCounter() - since) + " ms after the request"
+                                   : juce::String ("still running 20 s later"))
+                          << std::endl;
                 return std::nullopt;
             }
             return juce::Time::getMillisecondCounter() - since;
@@ -131,8 +147,7 @@ namespace
               },
               [] (DemoSession& s)
               {
-                  ASSERT_TRUE (s.click (presetTab));
-                  ASSERT_TRUE (s.waitForTrace ("dev>app 01 01 ", 2, 10000));
+                  ASSERT_TRUE (s.clickUntil (presetTab, [&] { return s.countTrace ("dev>app 01 01 ") >= 2; }));
                   ASSERT_TRUE (s.click (loadButton));
                   ASSERT_TRUE (s.x.waitForWindow ("Loading a preset", 10000).has_value());
               } },
@@ -140,8 +155,7 @@ namespace
               [] (const juce::File&) { return juce::StringArray(); },
               [] (DemoSession& s)
               {
-                  ASSERT_TRUE (s.click (presetTab));
-                  ASSERT_TRUE (s.waitForTrace ("dev>app 01 01 ", 2, 10000));
+                  ASSERT_TRUE (s.clickUntil (presetTab, [&] { return s.countTrace ("dev>app 01 01 ") >= 2; }));
                   ASSERT_TRUE (s.click (loadButton));
                   ASSERT_TRUE (s.x.waitForWindow ("Select preset to load...", 10000).has_value());
               } },
@@ -149,8 +163,7 @@ namespace
               [] (const juce::File&) { return juce::StringArray { "--choose-file=missing.qpr" }; },
               [] (DemoSession& s)
               {
-                  ASSERT_TRUE (s.click (presetTab));
-                  ASSERT_TRUE (s.waitForTrace ("dev>app 01 01 ", 2, 10000));
+                  ASSERT_TRUE (s.clickUntil (presetTab, [&] { return s.countTrace ("dev>app 01 01 ") >= 2; }));
                   ASSERT_TRUE (s.click (loadButton));
                   ASSERT_TRUE (s.x.waitForWindow ("Load preset", 10000).has_value());
               } },
@@ -162,8 +175,7 @@ namespace
               },
               [] (DemoSession& s)
               {
-                  ASSERT_TRUE (s.click (snapshotsTab));
-                  ASSERT_TRUE (s.waitForTrace ("dev>app 01 05 ", 1, 10000));
+                  ASSERT_TRUE (s.clickUntil (snapshotsTab, [&] { return s.countTrace ("dev>app 01 05 ") >= 1; }));
                   ASSERT_TRUE (s.click (restoreButton));
                   const auto question = s.x.waitForWindow ("Restore snapshots", 10000);
                   ASSERT_TRUE (question.has_value());
@@ -174,8 +186,7 @@ namespace
               [] (const juce::File&) { return juce::StringArray { "--answer-delay-ms=4000" }; },
               [] (DemoSession& s)
               {
-                  ASSERT_TRUE (s.click (snapshotsTab));
-                  ASSERT_TRUE (s.waitForTrace ("dev>app 01 05 ", 1, 10000));
+                  ASSERT_TRUE (s.clickUntil (snapshotsTab, [&] { return s.countTrace ("dev>app 01 05 ") >= 1; }));
                   const auto windowId = juce::String ((juce::int64) *s.window);
                   const auto from = cellCentre (0), to = cellCentre (20);
                   ASSERT_TRUE (s.xdotool ("mousemove --window " + windowId + " " + juce::String (from.x) + " " + juce::String (from.y) + " mousedown 1"));
@@ -288,8 +299,7 @@ namespace
         s.start ({ "--stall-uploads", "--choose-file=big.qpr" });
         ASSERT_FALSE (testing::Test::HasFatalFailure());
 
-        ASSERT_TRUE (s.click (presetTab));
-        ASSERT_TRUE (s.waitForTrace ("dev>app 01 01 ", 2, 10000));
+        ASSERT_TRUE (s.clickUntil (presetTab, [&] { return s.countTrace ("dev>app 01 01 ") >= 2; }));
         ASSERT_TRUE (s.click (loadButton));
         const auto loading = s.x.waitForWindow ("Loading a preset", 10000);
         ASSERT_TRUE (loading.has_value());
