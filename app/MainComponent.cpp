@@ -9,6 +9,7 @@ MainComponent::MainComponent (Platform& platform)
       snapshotLibrarian (midi, snapshotList, snapshotView, platform.getDialogs(), *this),
       presetTransfers (midi, platform.getDialogs(),
                        [this] { return deviceStatus.isConnected() && midi.isControlOutputOpen(); }),
+      presetEditKeeper (controlList, platform.getDialogs(), [this] (const juce::String& text) { replacePresetDocument (text); }),
       dialogs (platform.getDialogs()),
       hidLayer (platform.getHidDevices())
 {
@@ -75,7 +76,7 @@ bool MainComponent::mayQuit()
         return false;
 
     const juce::ScopedValueSetter<bool> asking (askingToQuit, true);
-    return dialogs.confirmAction ("Quit", quitDuringUpdateText, "Quit");
+    return dialogs.ask ("Quit", quitDuringUpdateText, "Quit", "Cancel");
 }
 
 void MainComponent::mouseDown (const juce::MouseEvent& event)
@@ -308,6 +309,12 @@ void MainComponent::tellUser (const juce::String& text)
 }
 
 void MainComponent::applyPresetDocument (const juce::String& payload)
+{
+    // Unsent edits are not thrown away unasked.
+    presetEditKeeper.documentArrived (payload);
+}
+
+void MainComponent::replacePresetDocument (const juce::String& payload)
 {
     presetSummary.documentText = payload;
     const auto parsed = presetSummary.parse();

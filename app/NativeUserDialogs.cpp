@@ -25,7 +25,8 @@ bool NativeUserDialogs::confirm (const juce::String& title, const juce::String& 
     return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, text, "OK", "Cancel");
 }
 
-bool NativeUserDialogs::confirmAction (const juce::String& title, const juce::String& text, const juce::String& actionName)
+bool NativeUserDialogs::ask (const juce::String& title, const juce::String& text,
+                             const juce::String& acceptText, const juce::String& declineText)
 {
-    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, text, actionName, "Cancel");
+    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, text, acceptText, declineText);
 }

@@ -11,5 +11,6 @@ public:
                                  const juce::File& suggestion) override;
     void showMessage (const juce::String& title, const juce::String& text) override;
     bool confirm (const juce::String& title, const juce::String& text) override;
-    bool confirmAction (const juce::String& title, const juce::String& text, const juce::String& actionName) override;
+    bool ask (const juce::String& title, const juce::String& text,
+              const juce::String& acceptText, const juce::String& declineText) override;
 };

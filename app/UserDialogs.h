@@ -22,11 +22,7 @@ public:
     // OK / Cancel; true for OK.
     virtual bool confirm (const juce::String& title, const juce::String& text) = 0;
 
-    // The same question with the confirming button named after what it does
-    // ("Quit"); true for that button.
-    virtual bool confirmAction (const juce::String& title, const juce::String& text, const juce::String& actionName)
-    {
-        juce::ignoreUnused (actionName);
-        return confirm (title, text);
-    }
+    // A question with two buttons of the given texts; true for the first.
+    virtual bool ask (const juce::String& title, const juce::String& text,
+                      const juce::String& acceptText, const juce::String& declineText) = 0;
 };
