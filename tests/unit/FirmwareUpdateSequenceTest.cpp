@@ -1,7 +1,6 @@
 #include "firmware/BootloaderReport.h"
 #include "firmware/FirmwareUpdateSequence.h"
 #include "tests/support/FakeFirmwareEnvironment.h"
-#include "tests/support/JucePrinters.h"
 #include "tests/support/ScriptedHidSystem.h"
 #include "tests/support/WriteResultCase.h"
 
@@ -401,7 +400,7 @@ namespace
             for (const auto& status : environment.statuses)
                 if (shown.isEmpty() || shown[shown.size() - 1] != status)
                     shown.add (status);
-            EXPECT_EQ (shown, c.expected);
+            EXPECT_EQ (shown.joinIntoString (" | "), c.expected.joinIntoString (" | "));
         }
     }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "tests/window/ShownText.h"
 #include "tests/window/XClient.h"
 
 #include <optional>
+#include <vector>
 
 // JUCE's own file dialog (the one used where no desktop dialog is installed),
 // opened by the program under test and driven as a user drives it: the dialog
@@ -15,7 +17,8 @@ class FileDialog
 public:
     FileDialog (XClient& x, const juce::String& display);
 
-    // Waits for the dialog with this title and for its "file:" label to show.
+    // Waits for the dialog with this title and for its "file:" label to show,
+    // and reads where its other words are.
     bool open (const juce::String& title, int timeoutMilliseconds);
 
     // Clicks into the file box, replaces its text and types this.
@@ -33,5 +36,7 @@ private:
     XClient& x;
     juce::String display;
     std::optional<unsigned long> window;
-    std::optional<juce::Rectangle<int>> fileLabel;
+    std::optional<juce::Rectangle<int>> find (const juce::String& word) const;
+
+    std::vector<ShownText::Word> shown;
 };

@@ -20,11 +20,16 @@ std::vector<ShownText::Word> ShownText::read (const juce::Image& image)
             return {};
     }
 
-    const auto command = "convert " + captured.getFile().getFullPathName().quoted ('\'')
-                       + " -colorspace Gray -negate -resize " + juce::String (scale * 100) + "% "
-                       + prepared.getFile().getFullPathName().quoted ('\'')
-                       + " && tesseract " + prepared.getFile().getFullPathName().quoted ('\'')
-                       + " stdout --psm 11 tsv 2>/dev/null";
+    // Two readings, as grey and as black and white: each finds words the other
+    // misses (dim text of a disabled button, small labels).
+    const auto in = captured.getFile().getFullPathName().quoted ('\'');
+    const auto out = prepared.getFile().getFullPathName().quoted ('\'');
+    const auto reading = [&] (const juce::String& extra)
+    {
+        return "convert " + in + " -colorspace Gray -negate -resize " + juce::String (scale * 100) + "% " + extra + " " + out
+             + " && tesseract " + out + " stdout --psm 11 tsv 2>/dev/null";
+    };
+    const auto command = reading ({}) + " && " + reading ("-threshold 50%");
     const auto [status, tsv] = WindowTestSupport::runOnDisplay ({}, command);
     if (status != 0)
         return {};
