@@ -5,6 +5,8 @@
 #include "device/SafeJson.h"
 #include "tests/fuzz/FuzzCheck.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <optional>

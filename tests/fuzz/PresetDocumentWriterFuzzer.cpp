@@ -1,6 +1,5 @@
-// Control edits written into any preset document: the first input byte says how
-// many of the following bytes are edits (control, and rename, recolour or
-// removal), the rest is the document. Whenever the document is one JSON
+// Control edits (renames, new colours, removals, picked from the input's bytes)
+// written into any preset document. Whenever the document is one JSON
 // object, the writer succeeds; reading its text back gives the edited records;
 // its tree is the document's tree with the edits made; and, when no element
 // is removed and no key added, every byte outside the edited values is the
@@ -11,13 +10,14 @@
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/VarComparison.h"
 
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 namespace
 {
-    const char* const names[] = { "Drive", "Gr\xc3\xb6\xc3\x9f" "e", "Say \"hi\"", "back\\slash", "line\nbreak\ttab",
+    const char* const names[] = { "Drive", "Gr\u00f6\u00dfe", "Say \"hi\"", "back\\slash", "line\nbreak\ttab",
                                   "\x01", "", "{\"json\":[1]}", "\xf0\x9f\x8e\xb9", "name" };
     const char* const colours[] = { "529DEC", "", "\"", "color" };
 
@@ -131,11 +131,14 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
 {
-    if (size == 0)
-        return 0;
-    const auto editCount = juce::jmin (size - 1, (size_t) (data[0] % 8));
-    const auto* edits = data + 1;
-    const auto document = fuzzText (data + 1 + editCount, size - 1 - editCount);
+    // The input is the document, so that any JSON text is a seed; the edits
+    // follow from its bytes.
+    const auto document = fuzzText (data, size);
+    juce::Random random (static_cast<juce::int64> (std::hash<std::string> {} (std::string (reinterpret_cast<const char*> (data), size))));
+    std::vector<juce::uint8> edits ((size_t) random.nextInt (8));
+    for (auto& edit : edits)
+        edit = static_cast<juce::uint8> (random.nextInt (256));
+    const auto editCount = edits.size();
 
     ControlList list;
     if (! list.load (document) || list.size() == 0)
