@@ -255,11 +255,6 @@ juce::Array<juce::uint8> Midi::makeBody (juce::uint8 command, juce::uint8 subCom
     return body;
 }
 
-void Midi::uploadPreset (const juce::File& presetFile)
-{
-    uploadPresetText (presetFile.loadFileAsString());
-}
-
 void Midi::uploadPresetText (const juce::String& text)
 {
     auto body = makeBody (0x01, 0x01);

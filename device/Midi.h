@@ -73,9 +73,8 @@ public:
     void sendSysEx (juce::Array<juce::uint8>& body);
     void sendSysExWithText (juce::Array<juce::uint8>& body, const juce::String& text);
 
-    // Upload requests (01 01): the file's text, or a preset document's text,
-    // unchanged in one message. Message thread or the upload worker.
-    void uploadPreset (const juce::File& presetFile);
+    // Upload request (01 01): a preset document's text unchanged in one message.
+    // Message thread or the upload worker.
     void uploadPresetText (const juce::String& text);
 
     // The same upload sent on a thread of its own (see BackgroundSend); any
