@@ -8,12 +8,15 @@
 // the controller play as fast as it can; --log-rate N and --notice-rate N make it
 // log N lines and announce N changes a second. For tests that cannot read the window
 // otherwise: --report-screen prints what the window shows (see ScreenReport),
-// --unplugged starts without the controller.
+// --unplugged starts without the controller. For tests of long operations:
+// --choose-file=PATH answers every "open" file chooser with that file,
+// --answer-delay-ms=N makes the controller answer that much later, and
+// --stall-uploads makes it stop reading in the middle of a preset upload, and
+// --firmware-write-delay-ms=N makes its bootloader take each record that much later.
 class DemoApplication : public rawHIDApplication
 {
 public:
-    DemoApplication()
-        : rawHIDApplication (makePlatform())
+    DemoApplication() : DemoApplication (std::make_unique<DemoPlatform> (hasOption ("--max-traffic"), ! hasOption ("--unplugged")))
     {
     }
 
@@ -33,13 +36,39 @@ public:
     }
 
 private:
+    explicit DemoApplication (std::unique_ptr<DemoPlatform> demoPlatform)
+        : rawHIDApplication (configured (std::move (demoPlatform)))
+    {
+    }
+
+    static std::unique_ptr<DemoPlatform> configured (std::unique_ptr<DemoPlatform> demoPlatform)
+    {
+        auto& demo = *demoPlatform;
+        if (const auto file = optionValue ("--choose-file="); file.isNotEmpty())
+            demo.getDemoDialogs().answerOpenChoosersWith (juce::File::getCurrentWorkingDirectory().getChildFile (file));
+
+        if (const auto delay = optionValue ("--answer-delay-ms="); delay.isNotEmpty())
+            demo.getController().setAnswerDelay (juce::jlimit (0, 60000, delay.getIntValue()));
+
+        if (const auto delay = optionValue ("--firmware-write-delay-ms="); delay.isNotEmpty())
+            demo.getBootloader().setWriteDelay (juce::jlimit (0, 60000, delay.getIntValue()));
+
+        if (hasOption ("--stall-uploads"))
+            demo.getController().setUploadHandling (VirtualController::UploadHandling::stopReading);
+
+        demo.getController().setLogRate (numberAfter ("--log-rate"));
+        demo.getController().setChangeNoticeRate (numberAfter ("--notice-rate"));
+
+        return demoPlatform;
+    }
+
     static bool hasOption (const juce::String& option)
     {
         return getCommandLineParameterArray().contains (option);
     }
 
-    // The number after the option; 0 when it is missing or not a number.
-    static int optionValue (const juce::String& option)
+    // The number in the argument after the option; 0 when it is missing or not a number.
+    static int numberAfter (const juce::String& option)
     {
         const auto parameters = getCommandLineParameterArray();
         const auto index = parameters.indexOf (option);
@@ -47,12 +76,14 @@ private:
         return value.isNotEmpty() && value.length() <= 7 && value.containsOnly ("0123456789") ? juce::jlimit (0, 1000000, value.getIntValue()) : 0;
     }
 
-    static std::unique_ptr<DemoPlatform> makePlatform()
+    // The text after the prefix of the first argument that starts with it.
+    static juce::String optionValue (const juce::String& prefix)
     {
-        auto platform = std::make_unique<DemoPlatform> (hasOption ("--max-traffic"), ! hasOption ("--unplugged"));
-        platform->getController().setLogRate (optionValue ("--log-rate"));
-        platform->getController().setChangeNoticeRate (optionValue ("--notice-rate"));
-        return platform;
+        for (const auto& argument : getCommandLineParameterArray())
+            if (argument.startsWith (prefix))
+                return argument.substring (prefix.length());
+
+        return {};
     }
 
     std::unique_ptr<ScreenReport> screenReport;
