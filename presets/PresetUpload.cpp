@@ -43,20 +43,30 @@ double PresetUpload::nextEstimate (double estimate, juce::int64 quotient)
 PresetUpload::Outcome PresetUpload::run (Host& host)
 {
     host.showProgress (-1.0);
+    const auto queuedBefore = midi.getControlOutputProgress().queued;
     midi.uploadPresetText (text);
+    const auto queuedAfter = midi.getControlOutputProgress().queued;
 
+    // An output that sends later says how far it has got; otherwise the time is estimated.
+    const bool outputReportsBytes = queuedAfter > queuedBefore;
     const auto quotient = payloadBytes / assumedBytesPerSecond;
     double estimate = 0.0;
 
     while (! answered.load (std::memory_order_acquire) && ! host.stopRequested())
     {
-        estimate = nextEstimate (estimate, quotient);
+        estimate = outputReportsBytes ? sentFraction (midi.getControlOutputProgress(), queuedBefore, queuedAfter)
+                                      : nextEstimate (estimate, quotient);
         host.showProgress (estimate);
         host.pause (pollIntervalMs);
     }
 
     if (host.stopRequested())
+    {
+        // What has not left yet never reaches the controller.
+        if (outputReportsBytes)
+            midi.stopControlSysEx (queuedBefore, queuedAfter);
         return Outcome::cancelled;
+    }
 
     if (answer != "Ack")
         return Outcome::refused;
@@ -66,4 +76,13 @@ PresetUpload::Outcome PresetUpload::run (Host& host)
     host.pause (followUpPauseMs);
     midi.requestMemoryInfo();
     return Outcome::acknowledged;
+}
+
+double PresetUpload::sentFraction (MidiOutputPort::Progress progress, juce::int64 queuedBefore, juce::int64 queuedAfter)
+{
+    // A replaced output counts from zero again: it will never send this upload.
+    if (progress.queued < queuedAfter)
+        return 1.0;
+
+    return juce::jlimit (0.0, 1.0, (double) (progress.sent - queuedBefore) / (double) (queuedAfter - queuedBefore));
 }

@@ -6,7 +6,8 @@
 
 // One upload of a preset to the controller, apart from any window: sends the
 // text in one message, waits for the device's "Ack" or "Nack" while it
-// estimates the progress (81000 bytes per second, a step every 100 ms), and
+// shows the progress (the bytes the output has sent, when it says so;
+// otherwise estimated at 81000 bytes per second, a step every 100 ms), and
 // after "Ack" asks for the preset and the memory report, 100 ms apart.
 //
 // It listens to the link's broadcasts exactly while it exists, so an answer
@@ -49,6 +50,10 @@ public:
     // The progress estimate after one more poll, for a payload of
     // `quotient` = bytes / 81000 (remainder dropped).
     static double nextEstimate (double estimate, juce::int64 quotient);
+
+    // The share of the upload's bytes that the control output has sent, the
+    // upload having been queued between `queuedBefore` and `queuedAfter`.
+    static double sentFraction (MidiOutputPort::Progress progress, juce::int64 queuedBefore, juce::int64 queuedAfter);
 
 private:
     void actionListenerCallback (const juce::String& message) override;
