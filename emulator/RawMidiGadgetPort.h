@@ -30,8 +30,9 @@ public:
 
     bool isGone() const;
 
+    struct Handles; // the ALSA handles, shared with the paced writer
+
 private:
-    struct Handles;
     RawMidiGadgetPort (std::shared_ptr<Handles>, int bytesPerSecond, Receiver, CutReporter);
     void read();
 

@@ -6,7 +6,10 @@
 #     as skipped before that);
 #  2. build-asan/: the unit tests again under ASan and UBSan (clang);
 #  3. each fuzz target for a short smoke run (FUZZ_SECONDS, 20 by default);
-#  4. the Windows executables, cross-built, and their smoke test under Wine.
+#  4. the Windows executables, cross-built, and their smoke test under Wine;
+#  5. the USB stage: the app on the real Linux USB MIDI stack in a virtual
+#     machine (tests/usb; skipped, and said so, when Debian's archive cannot
+#     be reached for the VM's kit).
 # Every stage runs; the script fails if any of them failed. Arguments go to
 # the first ctest run (e.g. -R Dispatcher).
 set -uo pipefail
@@ -20,9 +23,12 @@ stage() {
     shift
     echo
     echo "== $name"
-    local start=$SECONDS
-    if "$@"; then
+    local start=$SECONDS status=0
+    "$@" || status=$?
+    if [ "$status" -eq 0 ]; then
         echo "== $name: passed ($((SECONDS - start)) s)"
+    elif [ "$status" -eq 77 ]; then
+        echo "== $name: SKIPPED ($((SECONDS - start)) s)"
     else
         echo "== $name: FAILED ($((SECONDS - start)) s)"
         failed+=("$name")
@@ -30,7 +36,7 @@ stage() {
 }
 
 build_and_test() {
-    bash scripts/build.sh && ctest --test-dir build --output-on-failure --parallel 2 -LE wine "$@"
+    bash scripts/build.sh && ctest --test-dir build --output-on-failure --parallel 2 -LE 'wine|usb' "$@"
 }
 
 # The cross build fetches source packages from Debian's archive. When the archive
@@ -52,10 +58,22 @@ sanitized_unit_tests() {
         ctest --test-dir build-asan --output-on-failure --parallel 2
 }
 
+# ctest counts a skipped test as passed; the stage says SKIPPED (status 77) instead.
+usb_stage() {
+    local log=build/usb-stage.log
+    QUORVELIUM_USB_STAGE=1 ctest --test-dir build --output-on-failure -L usb 2>&1 | tee "$log"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || return 1
+    if grep -q 'usb_stage .*Skipped' "$log"; then
+        echo "USB STAGE SKIPPED: Debian's archive could not be reached for the VM's kit; see build/usb-stage/" >&2
+        return 77
+    fi
+}
+
 stage "Build and tests" build_and_test "$@"
 stage "Unit tests under ASan and UBSan" sanitized_unit_tests
 stage "Fuzz smoke" bash scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
 stage "Windows build and Wine smoke test" windows_build_and_wine
+stage "USB stage" usb_stage
 
 echo
 if [ ${#failed[@]} -ne 0 ]; then

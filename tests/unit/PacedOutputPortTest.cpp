@@ -229,9 +229,11 @@ namespace
 
             // A cut frame still ends, so the receiver never waits for the rest.
             const auto writes = f.link->takeWrites();
-            for (size_t i = 0; i < writes.size(); ++i)
-                if (writes[i].bytes.size() == 1)
-                    EXPECT_EQ (writes[i].bytes[0], 0xf7);
+            for (const auto& write : writes)
+            {
+                if (write.bytes.size() == 1)
+                    EXPECT_EQ (write.bytes[0], 0xf7);
+            }
             EXPECT_EQ (f.port.getProgress().queued, 2903);
         }
     }
@@ -459,8 +461,9 @@ namespace
         }
 
         ASSERT_EQ (sent.size(), 2u);
+        // The four pieces shown, perhaps the one already handed to the output when Cancel came, and the end.
         const auto cut = SysExBytes::of (sent[0].message);
-        EXPECT_EQ (cut.size(), 4u * 256 + 1);
+        EXPECT_TRUE (cut.size() == 4u * 256 + 1 || cut.size() == 5u * 256 + 1) << cut.size();
         EXPECT_EQ (cut.back(), 0xf7);
         EXPECT_EQ (SysExBytes::of (sent[1].message), SysExBytes::frame ({ 0x02, 0x7f }));
     }

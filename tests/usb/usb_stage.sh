@@ -10,7 +10,9 @@
 # The VM's kit is kept in <source>/build-usb/deps (prepare-vm.sh); the outputs
 # and screenshots in <build>/usb-stage. QUORVELIUM_USB_APP runs another build
 # of the app instead of <build>/bin/Quorvelium.
-# Exits 77 (skipped) when Debian's archive cannot be reached for the kit.
+# Exits 77 (skipped) when Debian's archive cannot be reached for the kit, and
+# unless QUORVELIUM_USB_STAGE=1 (it boots a VM: only the test command's USB
+# stage, or someone who asks for it, runs it).
 set -uo pipefail
 src="$(cd "${1:?source folder}" && pwd)"
 build="$(cd "${2:?build folder}" && pwd)"
@@ -20,6 +22,8 @@ work="$build/usb-stage"
 
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
+
+[ "${QUORVELIUM_USB_STAGE:-}" = 1 ] || skip "set QUORVELIUM_USB_STAGE=1 to boot the USB stage's VM"
 
 status=0
 bash "$here/prepare-vm.sh" "$cache" || status=$?
