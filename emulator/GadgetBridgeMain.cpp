@@ -1,3 +1,4 @@
+#include "device/JuceMidiPortSystem.h"
 #include "emulator/GadgetBridge.h"
 
 #include <csignal>
@@ -32,6 +33,9 @@ int main (int argc, char** argv)
             return 2;
         }
     }
+
+    // Until the gadget is bound, every attempt to open its card would print an ALSA error.
+    JuceMidiPortSystem::silenceSystemErrorOutput();
 
     sigset_t signals;
     sigemptyset (&signals);

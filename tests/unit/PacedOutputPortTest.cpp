@@ -232,7 +232,9 @@ namespace
             for (const auto& write : writes)
             {
                 if (write.bytes.size() == 1)
+                {
                     EXPECT_EQ (write.bytes[0], 0xf7);
+                }
             }
             EXPECT_EQ (f.port.getProgress().queued, 2903);
         }

@@ -112,9 +112,15 @@ reference_connected() {
     for f in "${figures[@]}"; do crop "$shots/demo.png" "${rect[$f]}" "$shots/ref-$f.png" || return 1; done
 }
 poll 30 reference_connected || { fail setup "no screenshot of the demo"; finish; }
-# The "Load preset" button's place, from the demo's preset tab.
-xdotool mousemove --sync $preset_tab click 1
-poll 30 block_has 'screen button "Load preset"' || { fail setup "the demo's preset tab shows no Load preset"; finish; }
+# The "Load preset" button's place, from the demo's preset tab. A click that
+# comes before the window takes clicks is lost: click again until it shows.
+click_until() { # x y seconds-per-try condition...
+    local x=$1 y=$2 wait=$3
+    shift 3
+    xdotool mousemove --sync "$x" "$y" click 1
+    poll "$wait" "$@"
+}
+poll 60 click_until $preset_tab 3 block_has 'screen button "Load preset"' || { fail setup "the demo's preset tab shows no Load preset"; finish; }
 load_button="$(centre_of button "Load preset")"
 load_rect="$(rect_of button "Load preset")"
 reference_load() { screenshot "$shots/demo-preset.png" && crop "$shots/demo-preset.png" "$load_rect" "$shots/ref-load.png"; }
@@ -132,8 +138,8 @@ app=$!
 pids+=($app)
 poll 120 find_window || { fail discovery "the app opened no window"; finish; }
 
-shows_disconnected() {
-    screenshot "$shots/app.png" && crop "$shots/app.png" "$disconnected_rect" "$shots/app-status.png" \
+shows_disconnected() { # only the label's pixels are read, so each try is quick
+    import -window root -crop "$disconnected_rect" +repage "$shots/app-status.png" 2>/dev/null \
         && same_pixels "$shots/ref-disconnected.png" "$shots/app-status.png"
 }
 shows_connected() {
@@ -185,6 +191,7 @@ fi
 # zenity of the work folder, which answers with the file named in chosen-file.
 acks() { grep -c '^dev>app 7E 01' "$work/bridge.out"; }
 frames() { ls "$work/frames" | wc -l; }
+zenity_asked() { cat "$work/zenity.log" 2>/dev/null | wc -l; }
 shows_load_button() {
     screenshot "$shots/app.png" && crop "$shots/app.png" "$load_rect" "$shots/app-load.png" && same_pixels "$shots/ref-load.png" "$shots/app-load.png"
 }
@@ -193,10 +200,10 @@ upload() { # name file
     acks_before=$(acks)
     frames_before=$(frames)
     echo "$file" > "$work/chosen-file"
-    xdotool mousemove --sync $preset_tab click 1
-    poll 30 shows_load_button || { fail "$name" "the app's preset tab shows no Load preset button"; return; }
+    poll 60 click_until $preset_tab 3 shows_load_button || { fail "$name" "the app's preset tab shows no Load preset button"; return; }
     local t0; t0=$(now)
-    xdotool mousemove --sync $load_button click 1
+    local asked; asked=$(zenity_asked)
+    poll 60 click_until $load_button 5 eval '[ "$(zenity_asked)" -gt "$asked" ]' || { fail "$name" "a click on Load preset opened no file dialog"; return; }
     if ! poll 180 eval '[ "$(acks)" -gt "$acks_before" ]'; then
         fail "$name" "no Ack from the controller within 180 s; $(frames) frames kept; bridge: $(tail -3 "$work/bridge.out" | tr '\n' ' ')"
         return

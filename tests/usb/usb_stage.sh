@@ -42,7 +42,7 @@ version="$(cat "$cache/kernel/version")"
 # The guest's modprobe, against the unpacked kernel package.
 printf '#!/bin/bash\nexec -a modprobe /usr/bin/kmod -d %q "$@"\n' "$cache/kernel" > "$bin/modprobe"
 # The app's file dialog: JUCE asks zenity; this one answers with the file the checks chose.
-printf '#!/bin/bash\ncat %q\n' "$work/chosen-file" > "$bin/zenity"
+printf '#!/bin/bash\necho "$*" >> %q\ncat %q\n' "$work/zenity.log" "$work/chosen-file" > "$bin/zenity"
 chmod +x "$bin/modprobe" "$bin/zenity"
 for exe in QuorveliumDemo QuorveliumGadgetBridge; do ln -s "$(readlink -f "$build/bin/$exe")" "$bin/$exe"; done
 ln -s "$(readlink -f "$app")" "$bin/Quorvelium"
