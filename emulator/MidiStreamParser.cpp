@@ -42,6 +42,11 @@ void MidiStreamParser::dropSysEx()
     inSysEx = false;
 }
 
+void MidiStreamParser::finish()
+{
+    dropSysEx();
+}
+
 void MidiStreamParser::push (const juce::uint8* data, size_t size)
 {
     for (size_t i = 0; i < size; ++i)

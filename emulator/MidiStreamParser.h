@@ -25,6 +25,9 @@ public:
     // Forgets a message that was under way, as after a reconnection.
     void reset();
 
+    // The stream has ended: a SysEx still open is reported as cut.
+    void finish();
+
 private:
     static int lengthOf (juce::uint8 status);
     void emit (const juce::uint8* data, size_t size);

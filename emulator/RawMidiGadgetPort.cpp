@@ -97,6 +97,7 @@ RawMidiGadgetPort::~RawMidiGadgetPort()
 {
     stopping = true;
     reader.join();
+    parser.finish();
     output.reset(); // its thread ends before the handles close
 }
 

@@ -21,7 +21,8 @@ public:
 
     // Any thread. Null when the port cannot be opened (no such card yet).
     // `receiver` runs on the port's reading thread.
-    // `cut` hears of each SysEx frame that arrived without its end (see MidiStreamParser).
+    // `cut` hears of each SysEx frame that arrived without its end (see MidiStreamParser),
+    // also of one still open when the port closes.
     static std::unique_ptr<RawMidiGadgetPort> open (const juce::String& deviceName, int bytesPerSecond, Receiver receiver, CutReporter cut);
     ~RawMidiGadgetPort();
 

@@ -22,6 +22,7 @@ namespace
 
         for (size_t i = 0; i < stream.size(); i += pieceSize)
             parser.push (stream.data() + i, std::min (pieceSize, stream.size() - i));
+        parser.finish();
         return result;
     }
 
@@ -43,6 +44,8 @@ namespace
               { { 0xb0, 7, 127 } }, {} },
             { "system common of each length", { 0xf1, 9, 0xf2, 1, 2, 0xf3, 4, 0xf6 },
               { { 0xf1, 9 }, { 0xf2, 1, 2 }, { 0xf3, 4 }, { 0xf6 } }, {} },
+            { "a SysEx still open when the stream ends", { 0x90, 1, 2, 0xf0, 1, 2, 3, 4, 5 },
+              { { 0x90, 1, 2 } }, { 6 } },
         };
 
         for (const auto& c : cases)
