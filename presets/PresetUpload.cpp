@@ -18,16 +18,6 @@ void PresetUpload::actionListenerCallback (const juce::String& message)
     receiveAnswer (message);
 }
 
-void PresetUpload::receiveAnswer (const juce::String& message)
-{
-    // The worker may be reading `answer` once `answered` is set: never write it twice.
-    if (answered.load (std::memory_order_acquire))
-        return;
-
-    answer = message;
-    answered.store (true, std::memory_order_release);
-}
-
 double PresetUpload::nextEstimate (double estimate, juce::int64 quotient)
 {
     if (estimate >= 1.0)
@@ -40,49 +30,123 @@ double PresetUpload::nextEstimate (double estimate, juce::int64 quotient)
     return estimate + 1.0 / (double) quotient / 10.0;
 }
 
-PresetUpload::Outcome PresetUpload::run (Host& host)
+void PresetUpload::start()
 {
-    host.showProgress (-1.0);
-    const auto queuedBefore = midi.getControlOutputProgress().queued;
-    midi.uploadPresetText (text);
-    const auto queuedAfter = midi.getControlOutputProgress().queued;
+    if (started)
+        return;
 
-    // An output that sends later says how far it has got; otherwise the time is estimated.
-    const bool outputReportsBytes = queuedAfter > queuedBefore;
-    const auto quotient = payloadBytes / assumedBytesPerSecond;
-    double estimate = 0.0;
+    started = true;
+    progress = -1.0;
+    queuedBefore = midi.getControlOutputProgress().queued;
+    send = midi.uploadPresetTextInBackground (text);
 
-    while (! answered.load (std::memory_order_acquire) && ! host.stopRequested())
-    {
-        estimate = outputReportsBytes ? sentFraction (midi.getControlOutputProgress(), queuedBefore, queuedAfter)
-                                      : nextEstimate (estimate, quotient);
-        host.showProgress (estimate);
-        host.pause (pollIntervalMs);
-    }
-
-    if (host.stopRequested())
-    {
-        // What has not left yet never reaches the controller.
-        if (outputReportsBytes)
-            midi.stopControlSysEx (queuedBefore, queuedAfter);
-        return Outcome::cancelled;
-    }
-
-    if (answer != "Ack")
-        return Outcome::refused;
-
-    host.pause (followUpPauseMs);
-    midi.requestPreset();
-    host.pause (followUpPauseMs);
-    midi.requestMemoryInfo();
-    return Outcome::acknowledged;
+    if (send == nullptr)
+        end (Outcome::notConnected);
 }
 
-double PresetUpload::sentFraction (MidiOutputPort::Progress progress, juce::int64 queuedBefore, juce::int64 queuedAfter)
+bool PresetUpload::isSendUnfinished() const
+{
+    return send != nullptr && ! send->isFinished();
+}
+
+void PresetUpload::receiveAnswer (const juce::String& message)
+{
+    if (! started || isOver() || answered)
+        return;
+
+    answered = true;
+
+    if (message != "Ack")
+        end (Outcome::refused);
+}
+
+void PresetUpload::poll()
+{
+    if (! started || isOver())
+        return;
+
+    if (answered)
+    {
+        sendFollowUp();
+        if (followUpsSent == 2)
+            end (Outcome::acknowledged);
+        return;
+    }
+
+    // Unplugged meanwhile: no answer can come any more.
+    if (! midi.isControlOutputOpen())
+    {
+        end (Outcome::notConnected);
+        return;
+    }
+
+    if (outputReportsBytes())
+    {
+        progress = sentFraction (midi.getControlOutputProgress(), queuedBefore, queuedAfter);
+        return;
+    }
+
+    estimate = nextEstimate (estimate, payloadBytes / assumedBytesPerSecond);
+    progress = estimate;
+}
+
+bool PresetUpload::outputReportsBytes()
+{
+    if (queuedAfter < 0 && send != nullptr && send->isFinished())
+    {
+        const auto queued = midi.getControlOutputProgress().queued;
+        queuedAfter = queued > queuedBefore ? queued : 0;
+    }
+
+    return queuedAfter > queuedBefore;
+}
+
+double PresetUpload::sentFraction (MidiOutputPort::Progress sentSoFar, juce::int64 before, juce::int64 after)
 {
     // A replaced output counts from zero again: it will never send this upload.
-    if (progress.queued < queuedAfter)
+    if (sentSoFar.queued < after)
         return 1.0;
 
-    return juce::jlimit (0.0, 1.0, (double) (progress.sent - queuedBefore) / (double) (queuedAfter - queuedBefore));
+    return juce::jlimit (0.0, 1.0, (double) (sentSoFar.sent - before) / (double) (after - before));
+}
+
+void PresetUpload::sendFollowUp()
+{
+    if (followUpsSent == 0)
+        midi.requestPreset();
+    else if (followUpsSent == 1)
+        midi.requestMemoryInfo();
+    else
+        return;
+
+    ++followUpsSent;
+}
+
+void PresetUpload::cancel()
+{
+    if (isOver())
+        return;
+
+    if (! answered)
+    {
+        // An output that sends later still holds what has not left: it never reaches the controller.
+        if (outputReportsBytes())
+            midi.stopControlSysEx (queuedBefore, queuedAfter);
+
+        outcome = Outcome::cancelled;
+        return;
+    }
+
+    while (followUpsSent < 2)
+        sendFollowUp();
+
+    outcome = Outcome::acknowledged;
+}
+
+void PresetUpload::end (Outcome result)
+{
+    outcome = result;
+
+    if (onEnd)
+        onEnd();
 }

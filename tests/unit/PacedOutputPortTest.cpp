@@ -386,43 +386,20 @@ namespace
         };
     };
 
-    struct CancelAfterPolls : public PresetUpload::Host
+    // Lets one more piece out and waits until the output counts it.
+    bool letOnePieceOut (PacedFakePorts& ports, Midi& midi)
     {
-        PacedFakePorts& ports;
-        Midi& midi;
-        int cancelAt;
-        int polls = 0;
-        std::vector<double> shown;
-        bool gateFollowed = true;
-
-        CancelAfterPolls (PacedFakePorts& p, Midi& m, int cancelAtPoll) : ports (p), midi (m), cancelAt (cancelAtPoll) {}
-
-        void showProgress (double progress) override
+        const auto before = midi.getControlOutputProgress().sent;
+        ports.gate.allowOneMore();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (midi.getControlOutputProgress().sent == before)
         {
-            shown.push_back (progress);
-            if (progress >= 0.0)
-                ++polls;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
-
-        bool stopRequested() override { return polls >= cancelAt; }
-
-        // Each poll's pause lets one more piece out and waits until the output counts it.
-        void pause (int) override
-        {
-            const auto before = midi.getControlOutputProgress().sent;
-            ports.gate.allowOneMore();
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-            while (midi.getControlOutputProgress().sent == before)
-            {
-                if (std::chrono::steady_clock::now() > deadline)
-                {
-                    gateFollowed = false;
-                    return;
-                }
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            }
-        }
-    };
+        return true;
+    }
 
     TEST (PacedUpload, ProgressFollowsTheBytesSentAndCancelStopsTheRest)
     {
@@ -437,17 +414,33 @@ namespace
 
         const auto text = juce::String::repeatedString ("x", 2000);
         const auto frameSize = (double) SysExBytes::frame ({ 0x01, 0x01 }, text).size();
-        CancelAfterPolls host (ports, midi, 4);
+        std::vector<double> shown;
         {
             PresetUpload upload (midi, text);
-            EXPECT_EQ (upload.run (host), PresetUpload::Outcome::cancelled);
+            upload.start();
+            shown.push_back (upload.getProgress());
+
+            // The send thread hands the frame to the output, which only queues it.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+            while (upload.isSendUnfinished() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            ASSERT_FALSE (upload.isSendUnfinished());
+
+            for (int poll = 0; poll < 4; ++poll)
+            {
+                upload.poll();
+                shown.push_back (upload.getProgress());
+                ASSERT_TRUE (letOnePieceOut (ports, midi)) << "poll " << poll;
+            }
+
+            upload.cancel();
+            EXPECT_EQ (upload.getOutcome(), PresetUpload::Outcome::cancelled);
         }
-        EXPECT_TRUE (host.gateFollowed);
 
         const std::vector<double> expected { -1.0, 0.0, 256 / frameSize, 512 / frameSize, 768 / frameSize };
-        ASSERT_EQ (host.shown.size(), expected.size());
+        ASSERT_EQ (shown.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i)
-            EXPECT_NEAR (host.shown[i], expected[i], 1e-9) << "poll " << i;
+            EXPECT_NEAR (shown[i], expected[i], 1e-9) << "poll " << i;
 
         // A request after the Cancel goes whole, behind the cut frame.
         midi.requestDeviceInfo();
