@@ -43,15 +43,18 @@ install(FILES "${QUORVELIUM_GENERATED_PACKAGING_DIR}/${QUORVELIUM_APP_ID}.metain
 install(FILES "${QUORVELIUM_PACKAGING_DIR}/50-quorvelium-bootloader.rules"
     DESTINATION "/lib/udev/rules.d")
 
-# Debian wants the copyright and a compressed changelog in the package's doc folder.
+# Debian wants the copyright, a compressed changelog (a native package's name)
+# and a manual page for each program.
 configure_file("${QUORVELIUM_PACKAGING_DIR}/changelog.in" "${QUORVELIUM_GENERATED_PACKAGING_DIR}/changelog" @ONLY)
-find_program(QUORVELIUM_GZIP gzip)
-if(QUORVELIUM_GZIP)
-    execute_process(COMMAND "${QUORVELIUM_GZIP}" -9 -n -f -k "${QUORVELIUM_GENERATED_PACKAGING_DIR}/changelog")
-    install(FILES "${QUORVELIUM_GENERATED_PACKAGING_DIR}/changelog.gz"
-        DESTINATION "${CMAKE_INSTALL_DOCDIR}" RENAME changelog.Debian.gz)
-endif()
-install(FILES "${QUORVELIUM_PACKAGING_DIR}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+find_program(QUORVELIUM_GZIP gzip REQUIRED)
+execute_process(COMMAND "${QUORVELIUM_GZIP}" -9 -n -f -k "${QUORVELIUM_GENERATED_PACKAGING_DIR}/changelog")
+install(FILES "${QUORVELIUM_GENERATED_PACKAGING_DIR}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/quorvelium")
+install(FILES "${QUORVELIUM_PACKAGING_DIR}/copyright" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/quorvelium")
+foreach(page quorvelium quorvelium-demo)
+    configure_file("${QUORVELIUM_PACKAGING_DIR}/${page}.1" "${QUORVELIUM_GENERATED_PACKAGING_DIR}/${page}.1" @ONLY)
+    execute_process(COMMAND "${QUORVELIUM_GZIP}" -9 -n -f -k "${QUORVELIUM_GENERATED_PACKAGING_DIR}/${page}.1")
+    install(FILES "${QUORVELIUM_GENERATED_PACKAGING_DIR}/${page}.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvelium)

@@ -10,7 +10,8 @@
 #     CI=true) installed and removed.
 # Every stage runs; the script fails if any of them failed. A stage or a check
 # within it that could not run says SKIPPED, in its stage line and at the end.
-# Arguments go to the first ctest run (e.g. -R Dispatcher).
+# Arguments go to the first ctest run (e.g. -R Dispatcher); STAGES="build asan
+# fuzz windows package" (any of them) runs only those.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -93,11 +94,13 @@ sanitized_unit_tests() {
         ctest --test-dir build-asan --output-on-failure --parallel 2
 }
 
-stage "Build and tests" build_and_test "$@"
-stage "Unit tests under ASan and UBSan" sanitized_unit_tests
-stage "Fuzz smoke" bash scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
-stage "Windows build and Wine smoke test" windows_build_and_wine
-stage "Package" package_and_test
+# STAGES picks some of them, e.g. STAGES="windows package"; all by default.
+wanted() { [ -z "${STAGES:-}" ] || [[ " $STAGES " == *" $1 "* ]]; }
+wanted build && stage "Build and tests" build_and_test "$@"
+wanted asan && stage "Unit tests under ASan and UBSan" sanitized_unit_tests
+wanted fuzz && stage "Fuzz smoke" bash scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
+wanted windows && stage "Windows build and Wine smoke test" windows_build_and_wine
+wanted package && stage "Package" package_and_test
 
 echo
 if [ ${#skipped[@]} -ne 0 ]; then

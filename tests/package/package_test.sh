@@ -44,6 +44,7 @@ rm -rf "$unpacked"
 
 cleanup() {
     stop_smoke_processes
+    [ -n "${lintian_pid:-}" ] && kill "$lintian_pid" 2>/dev/null
     wait 2>/dev/null
 }
 trap cleanup EXIT
@@ -56,15 +57,23 @@ note "$name $version"
 #-------------------------------------------------------------------------------
 # Lint and metadata.
 
+# lintian takes a while: it runs beside the other checks and is read at the end.
+lintian_pid=""
 if have lintian lintian; then
-    lintian --fail-on error "$deb" >"$work/lintian.out" 2>&1
-    status=$?
-    cat "$work/lintian.out"
-    [ "$status" -eq 0 ] || fail "lintian reports errors (status $status)"
-    note "lintian: no errors ($(grep -c '^W:' "$work/lintian.out") warnings)"
+    lintian --fail-on error "$deb" >"$work/lintian.out" 2>&1 &
+    lintian_pid=$!
 else
     skipped "lintian: it could not be installed from Debian's archive"
 fi
+lintian_result() {
+    [ -n "$lintian_pid" ] || return 0
+    wait "$lintian_pid"
+    local status=$?
+    lintian_pid=""
+    cat "$work/lintian.out"
+    [ "$status" -eq 0 ] || fail "lintian reports errors (status $status)"
+    note "lintian: no errors ($(grep -c '^W:' "$work/lintian.out") warnings)"
+}
 
 dpkg -x "$deb" "$unpacked" || fail "dpkg -x could not unpack $deb"
 
@@ -125,6 +134,7 @@ start_display
 screen_smoke "$unpacked/usr/bin/quorvelium" "$unpacked/usr/bin/quorvelium-demo" tiles
 stop_smoke_processes
 note "the unpacked app and demo show \"Disconnected\" and \"Connected\""
+lintian_result
 
 #-------------------------------------------------------------------------------
 # Install and remove, as root in CI only: this changes the machine.
@@ -154,7 +164,7 @@ DEBIAN_FRONTEND=noninteractive apt-get remove "${apt_options[@]}" "$name" >"$wor
 # Every file of ours must be gone; folders shared with the system (/usr/bin) stay.
 left=()
 while read -r path; do
-    if [ -d "$path" ] && [ ! -L "$path" ]; then
+    if [ -d "$path" ]; then
         [[ "$path" == */quorvelium || "$path" == */quorvelium/* ]] && left+=("$path")
     elif [ -e "$path" ] || [ -L "$path" ]; then
         left+=("$path")
@@ -162,4 +172,8 @@ while read -r path; do
 done <"$work/listed"
 [ ${#left[@]} -eq 0 ] || fail "left after apt-get remove: ${left[*]}"
 note "removed: none of the $(wc -l <"$work/listed") listed paths left"
+# Removal keeps dpkg's record (the package has a postrm) until a purge, which
+# puts the machine back as it was.
+dpkg --purge "$name" >"$work/purge.out" 2>&1 || { cat "$work/purge.out"; fail "dpkg --purge $name failed"; }
+[ -z "$(package_state)" ] || [[ "$(package_state)" == *not-installed* ]] || fail "dpkg still records $name: $(package_state)"
 echo "PASSED"

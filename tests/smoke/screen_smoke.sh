@@ -124,6 +124,15 @@ click_at() { # window-relative x y
 
 pointer_away() { xdotool mousemove --sync 0 0; }
 
+# click_until <seconds> <click command> <check command>: clicks, waits up to
+# 5 s for the check, and clicks again until the deadline (a click that came
+# while a starting window did not take input yet is lost).
+click_until() {
+    local seconds="$1" click="$2" check="$3"
+    clicked_and_seen() { eval "$click" && poll 5 eval "$check"; }
+    poll "$seconds" clicked_and_seen
+}
+
 process_ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # Asks the program to close, again every few seconds (a key press may come
@@ -196,8 +205,8 @@ screen_smoke() { # app demo [tiles]
             && convert "$work/demo-unplugged.png" -crop "$tabs_crop" +repage "$work/tabs-reference.png"
     }
     poll 30 reference || fail "the unplugged demo's window stays unpainted"
-    click_at "$preset_x" "$preset_y" || fail "could not click the unplugged demo's \"Preset\" tab"
-    poll 30 block_has 'screen tab 2 "Preset" current' || fail "a click on \"Preset\" did not show the unplugged demo's preset tab"
+    click_until 30 'click_at "$preset_x" "$preset_y"' 'block_has "screen tab 2 \"Preset\" current"' \
+        || fail "a click on \"Preset\" did not show the unplugged demo's preset tab"
     preset_reference() {
         crop_of_window "$tabs_crop" "$work/tabs-preset-reference.png" \
             && ! same_pixels "$work/tabs-reference.png" "$work/tabs-preset-reference.png"
@@ -228,12 +237,11 @@ screen_smoke() { # app demo [tiles]
     }
     poll 30 shows_disconnected || fail "$app_name does not show \"Disconnected\" and its tabs as the demo does (see $work/app.png)"
     note "$app_name shows \"Disconnected\""
-    click_at "$preset_x" "$preset_y" || fail "could not click $app_name's \"Preset\" tab"
     shows_preset_tab() {
         crop_of_window "$tabs_crop" "$work/app-tabs-preset.png" \
             && same_pixels "$work/tabs-preset-reference.png" "$work/app-tabs-preset.png"
     }
-    poll 30 shows_preset_tab || fail "$app_name's tab bar does not show \"Preset\" chosen after a click on it (see $work/app-tabs-preset.png)"
+    click_until 30 'click_at "$preset_x" "$preset_y"' shows_preset_tab || fail "$app_name's tab bar does not show \"Preset\" chosen after a click on it (see $work/app-tabs-preset.png)"
     note "$app_name shows its preset tab after a click"
 
     close_and_wait "$app_pid" "$app_name"
@@ -257,14 +265,12 @@ screen_smoke() { # app demo [tiles]
     find_window "$title" || fail "the demo's window is not on the display"
     poll 30 eval 'screenshot "$work/demo-connected.png" && is_painted "$work/demo-connected.png"' || fail "the demo's window stays unpainted"
 
-    poll 30 click_tab Preset || fail "no \"Preset\" tab to click"
-    poll 30 block_has 'screen tab 2 "Preset" current' || fail "a click on \"Preset\" did not show the preset tab"
+    click_until 30 'click_tab Preset' 'block_has "screen tab 2 \"Preset\" current"' || fail "a click on \"Preset\" did not show the preset tab"
     poll 30 block_has 'screen button "Load preset"' || fail "the preset tab shows no \"Load preset\" button"
     poll 30 eval 'screenshot "$work/demo-preset.png" && is_painted "$work/demo-preset.png"' || fail "the preset tab stays unpainted"
     note "preset tab shown"
 
-    poll 30 click_tab Snapshots || fail "no \"Snapshots\" tab to click"
-    poll 30 block_has 'screen tab 3 "Snapshots" current' || fail "a click on \"Snapshots\" did not show the snapshot tab"
+    click_until 30 'click_tab Snapshots' 'block_has "screen tab 3 \"Snapshots\" current"' || fail "a click on \"Snapshots\" did not show the snapshot tab"
     differs_from_preset() {
         screenshot "$work/demo-snapshots.png" && ! same_pixels "$work/demo-preset.png" "$work/demo-snapshots.png"
     }
