@@ -60,7 +60,7 @@ note "$name $version"
 # lintian takes a while: it runs beside the other checks and is read at the end.
 lintian_pid=""
 if have lintian lintian; then
-    lintian --fail-on error "$deb" >"$work/lintian.out" 2>&1 &
+    lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 &
     lintian_pid=$!
 else
     skipped "lintian: it could not be installed from Debian's archive"
@@ -70,9 +70,9 @@ lintian_result() {
     wait "$lintian_pid"
     local status=$?
     lintian_pid=""
-    cat "$work/lintian.out"
+    cat "$work/lintian.log"
     [ "$status" -eq 0 ] || fail "lintian reports errors (status $status)"
-    note "lintian: no errors ($(grep -c '^W:' "$work/lintian.out") warnings)"
+    note "lintian: no errors ($(grep -c '^W:' "$work/lintian.log") warnings)"
 }
 
 dpkg -x "$deb" "$unpacked" || fail "dpkg -x could not unpack $deb"

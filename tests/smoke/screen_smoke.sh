@@ -61,11 +61,25 @@ start_display() {
 #-------------------------------------------------------------------------------
 # Windows, screenshots and the demo's screen report.
 
+windows_titled() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+
+# A window may be replaced right after it first appears (JUCE recreates it when
+# it switches to the native title bar): find_window, polled, takes one that is
+# still there at the next look.
 window_id=""
+last_seen=""
 find_window() { # title
-    window_id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)"
-    [ -n "$window_id" ]
+    local id
+    id="$(windows_titled "$1")"
+    if [ -n "$id" ] && [ "$id" = "$last_seen" ]; then
+        window_id="$id"
+        return 0
+    fi
+    last_seen="$id"
+    return 1
 }
+
+no_window() { [ -z "$(windows_titled "$1")" ]; }
 
 window_geometry() { # → x y w h of window_id
     xwininfo -id "$window_id" | awk '
@@ -214,7 +228,7 @@ screen_smoke() { # app demo [tiles]
     poll 30 preset_reference || fail "the unplugged demo's tab bar was not repainted after the click on \"Preset\""
 
     close_and_wait "$unplugged_pid" "the unplugged demo"
-    poll 30 eval '! find_window "$title"' || fail "the unplugged demo's window stays on the display"
+    poll 30 no_window "$title" || fail "the unplugged demo's window stays on the display"
 
     # The app.
     note "starting $app_name"
@@ -224,10 +238,10 @@ screen_smoke() { # app demo [tiles]
     smoke_pids+=("$app_pid")
 
     poll 120 find_window "$title" || fail "$app_name opened no window titled \"$title\""
-    local width height
-    read -r _ _ width height < <(window_geometry)
+    local width="" height=""
+    sized() { read -r _ _ width height < <(window_geometry) && [ "$width" = 800 ] && [ "$height" = 540 ]; }
+    poll 30 sized || fail "$app_name window is ${width}x${height}, expected 800x540"
     note "window $window_id, ${width}x${height}"
-    [ "$width" -eq 800 ] && [ "$height" -eq 540 ] || fail "$app_name window is ${width}x${height}, expected 800x540"
     shows_disconnected() {
         screenshot "$work/app.png" && is_painted "$work/app.png" \
             && convert "$work/app.png" -crop "$label_crop" +repage "$work/app-status.png" \
@@ -246,7 +260,7 @@ screen_smoke() { # app demo [tiles]
 
     close_and_wait "$app_pid" "$app_name"
     note "$app_name closed cleanly"
-    poll 30 eval '! find_window "$title"' || fail "$app_name's window stays on the display"
+    poll 30 no_window "$title" || fail "$app_name's window stays on the display"
 
     # The demo with its virtual controller.
     note "starting $demo_name"
@@ -262,7 +276,7 @@ screen_smoke() { # app demo [tiles]
         poll 30 block_has "$figure" || fail "the demo does not show the virtual controller's \"$figure\""
     done
     note "demo connected, virtual controller's figures shown"
-    find_window "$title" || fail "the demo's window is not on the display"
+    poll 30 find_window "$title" || fail "the demo's window is not on the display"
     poll 30 eval 'screenshot "$work/demo-connected.png" && is_painted "$work/demo-connected.png"' || fail "the demo's window stays unpainted"
 
     click_until 30 'click_tab Preset' 'block_has "screen tab 2 \"Preset\" current"' || fail "a click on \"Preset\" did not show the preset tab"
