@@ -31,7 +31,7 @@ stage() {
     export STAGE_SKIPS
     "$@" || status=$?
     local took="($((SECONDS - start)) s)" skips=""
-    skips="$(paste -sd ';' "$STAGE_SKIPS" | sed 's/;/; /g')"
+    skips="$(awk 'NR > 1 { printf "; " } { printf "%s", $0 }' "$STAGE_SKIPS")"
     rm -f "$STAGE_SKIPS"
     unset STAGE_SKIPS
     if [ "$status" -eq 77 ]; then
