@@ -4,7 +4,9 @@
 ;   makensis -DVERSION=<version> -DBIN_DIR=<folder of the .exe files> -DOUT_FILE=<setup.exe>
 ; "/S" installs and uninstalls silently.
 
-Unicode true
+; A 64-bit installer, as the executables are: it runs on 64-bit Windows only
+; (and under a 64-bit Wine without 32-bit support).
+Target amd64-unicode
 
 !ifndef VERSION | BIN_DIR | OUT_FILE
   !error "VERSION, BIN_DIR and OUT_FILE must be defined"
@@ -16,7 +18,6 @@ Unicode true
 !define DEMO_SHORTCUT "Quorvelium Demo (virtual controller).lnk"
 
 !include "MUI2.nsh"
-!include "x64.nsh"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUT_FILE}"
@@ -40,11 +41,7 @@ VIAddVersionKey "LegalCopyright" "${PRODUCT}"
 !insertmacro MUI_LANGUAGE "English"
 
 Function .onInit
-  ; 64-bit executables only; the uninstall entry belongs in the 64-bit registry view.
-  ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP "${PRODUCT} needs 64-bit Windows." /SD IDOK
-    Abort
-  ${EndIf}
+  ; The uninstall entry belongs in the 64-bit registry view.
   SetRegView 64
 FunctionEnd
 

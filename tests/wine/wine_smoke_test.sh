@@ -78,7 +78,8 @@ installed_files=(
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvelium'
 
 uninstall_entry() { # → the entry's values, empty when there is none
-    timeout 120 wine reg query "$uninstall_key" /reg:64 2>/dev/null | tr -d '\r'
+    local values
+    values="$(timeout 120 wine reg query "$uninstall_key" /reg:64 2>/dev/null)" && tr -d '\r' <<<"$values"
 }
 entry_value() { # name → that value of the entry
     uninstall_entry | awk -v name="$1" '$1 == name { sub(/^[[:space:]]*[^[:space:]]+[[:space:]]+REG_[A-Z_]+[[:space:]]+/, ""); print; exit }'
