@@ -9,6 +9,7 @@ MainComponent::MainComponent (Platform& platform)
       snapshotLibrarian (midi, snapshotList, snapshotView, platform.getDialogs(), *this),
       presetTransfers (midi, platform.getDialogs(),
                        [this] { return deviceStatus.isConnected() && midi.isControlOutputOpen(); }),
+      presetEditKeeper (controlList, platform.getDialogs(), [this] (const juce::String& text) { replacePresetDocument (text); }),
       dialogs (platform.getDialogs()),
       hidLayer (platform.getHidDevices())
 {
@@ -292,6 +293,12 @@ void MainComponent::tellUser (const juce::String& text)
 }
 
 void MainComponent::applyPresetDocument (const juce::String& payload)
+{
+    // Unsent edits are not thrown away unasked.
+    presetEditKeeper.documentArrived (payload);
+}
+
+void MainComponent::replacePresetDocument (const juce::String& payload)
 {
     presetSummary.documentText = payload;
     const auto parsed = presetSummary.parse();

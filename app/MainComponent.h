@@ -17,6 +17,7 @@
 #include "monitoring/PresetInfo.h"
 #include "monitoring/QuorvelInfo.h"
 #include "presets/ControlList.h"
+#include "presets/PresetEditKeeper.h"
 #include "presets/PresetSummary.h"
 #include "presets/PresetTransfers.h"
 #include "presets/PresetView.h"
@@ -107,9 +108,11 @@ private:
     SnapshotView snapshotView;
     SnapshotLibrarian snapshotLibrarian;
     PresetTransfers presetTransfers;
+    PresetEditKeeper presetEditKeeper;
     bool firmwareUpdatePending = false;
     juce::String firmwareFilePath;
 
+    void replacePresetDocument (const juce::String& payload);
     void launchFirmwareTask (std::unique_ptr<FirmwareUpdater> updater);
     void finishFirmwareTask (const FirmwareUpdateOutcome& outcome);
     void tellUser (const juce::String& text);

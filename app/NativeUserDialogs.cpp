@@ -24,3 +24,9 @@ bool NativeUserDialogs::confirm (const juce::String& title, const juce::String& 
 {
     return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, text, "OK", "Cancel");
 }
+
+bool NativeUserDialogs::ask (const juce::String& title, const juce::String& text,
+                             const juce::String& acceptText, const juce::String& declineText)
+{
+    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, text, acceptText, declineText);
+}

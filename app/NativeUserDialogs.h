@@ -11,4 +11,6 @@ public:
                                  const juce::File& suggestion) override;
     void showMessage (const juce::String& title, const juce::String& text) override;
     bool confirm (const juce::String& title, const juce::String& text) override;
+    bool ask (const juce::String& title, const juce::String& text,
+              const juce::String& acceptText, const juce::String& declineText) override;
 };

@@ -21,4 +21,8 @@ public:
 
     // OK / Cancel; true for OK.
     virtual bool confirm (const juce::String& title, const juce::String& text) = 0;
+
+    // A question with two buttons of the given texts; true for the first.
+    virtual bool ask (const juce::String& title, const juce::String& text,
+                      const juce::String& acceptText, const juce::String& declineText) = 0;
 };

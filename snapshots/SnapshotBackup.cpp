@@ -90,7 +90,7 @@ juce::Result SnapshotBackup::parse (const juce::String& text, juce::Array<Snapsh
         if (slotValue < 0 || slotValue >= SnapshotList::slotsPerBank || bankValue < 0 || bankValue >= SnapshotList::numBanks)
             return notABackup;
 
-        SnapshotRecord record { static_cast<int> (slotValue), static_cast<int> (bankValue), color.toString(), name.toString(), true };
+        SnapshotRecord record { static_cast<int> (slotValue), static_cast<int> (bankValue), color.toString(), name.toString() };
 
         if (! places.insert (record.bankNumber * SnapshotList::slotsPerBank + record.slot).second)
             return juce::Result::fail ("The file holds two snapshots for the same place.");

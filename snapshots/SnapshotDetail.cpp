@@ -16,9 +16,9 @@ SnapshotDetail::SnapshotDetail()
     addAndMakeVisible (saveButton);
 }
 
-void SnapshotDetail::setSnapshot (SnapshotRecord& record)
+void SnapshotDetail::setSnapshot (const SnapshotRecord& record)
 {
-    target = &record;
+    editing = true;
     edited = record;
     nameInput.setText (record.name, juce::dontSendNotification);
     programInfo.setText (juce::String::formatted ("%d-%02d", record.bankNumber + 1, record.slot + 1),
@@ -28,29 +28,20 @@ void SnapshotDetail::setSnapshot (SnapshotRecord& record)
 
 void SnapshotDetail::close()
 {
-    target = nullptr;
+    editing = false;
     setVisible (false);
 }
 
 void SnapshotDetail::save()
 {
-    if (target == nullptr)
-        return;
-
-    target->name = edited.name;
-    target->color = edited.color;
-    finish (actionSave);
+    if (editing)
+        finish (actionSave);
 }
 
 void SnapshotDetail::remove()
 {
-    if (target == nullptr)
-        return;
-
-    target->color = {};
-    target->name = {};
-    target->inUse = false;
-    finish (actionRemove);
+    if (editing)
+        finish (actionRemove);
 }
 
 void SnapshotDetail::finish (const juce::String& actionName)
@@ -58,12 +49,15 @@ void SnapshotDetail::finish (const juce::String& actionName)
     action = actionName;
     actionBank = edited.bankNumber;
     actionSlot = edited.slot;
-    pending.push_back ({ action, actionBank, actionSlot, *target });
+    // A removal carries the emptied place.
+    const Action done { action, actionBank, actionSlot,
+                        actionName == actionRemove ? SnapshotRecord { actionSlot, actionBank, {}, {} } : edited };
+    pending.push_back (done);
     sendChangeMessage();
     close();
 
     if (onFinished)
-        onFinished();
+        onFinished (done);
 }
 
 std::vector<SnapshotDetail::Action> SnapshotDetail::takeActions()

@@ -12,9 +12,10 @@
 #include <vector>
 
 // The snapshot editor, shown by the snapshot view over its whole area: position
-// (read-only), name and colour, and "Remove", "Cancel", "Save". Save and Remove
-// change the record in the list at once and then send a change message; the
-// owner takes the actions with takeActions(). Message thread only.
+// (read-only), name and colour, and "Remove", "Cancel", "Save". The editor works
+// on its own copy of the record; Save and Remove each report an action through
+// onFinished at once (the view applies it to the list) and then send a change
+// message; the owner takes the actions with takeActions(). Message thread only.
 class SnapshotDetail : public juce::Component,
                        public juce::ChangeBroadcaster
 {
@@ -30,22 +31,23 @@ public:
 
     SnapshotDetail();
 
-    // Loads a record of the list into the editor; the view shows the editor right after.
-    void setSnapshot (SnapshotRecord& record);
+    // Loads a copy of a record into the editor; the view shows the editor right after.
+    void setSnapshot (const SnapshotRecord& record);
 
-    // Hides the editor and forgets its record, which may be about to leave the
-    // list: nothing can be saved into it after this.
+    // Hides the editor and forgets its record, which may have left the list:
+    // nothing can be saved after this.
     void close();
 
-    bool isEditing() const noexcept { return target != nullptr; }
+    bool isEditing() const noexcept { return editing; }
 
     // Every action since the last call, oldest first. Change messages are
     // coalesced; the actions are not, so each one reaches the controller once.
     std::vector<Action> takeActions();
 
     // Called right after each Save or Remove, also when the button was worked
-    // from the keyboard; the view rebuilds its tiles.
-    std::function<void()> onFinished;
+    // from the keyboard, with that action; the view applies it to the list and
+    // rebuilds its tiles.
+    std::function<void (const Action&)> onFinished;
 
     // The last action ("Save" or "Remove"), its bank and slot; empty at first.
     juce::String action;
@@ -69,7 +71,7 @@ private:
     void finish (const juce::String& actionName);
 
     SnapshotRecord edited;
-    SnapshotRecord* target = nullptr;
+    bool editing = false;
     std::vector<Action> pending;
 
     TextInput nameInput { "Snapshot name", true };

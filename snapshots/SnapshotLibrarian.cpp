@@ -33,7 +33,7 @@ void SnapshotLibrarian::listLoaded()
     // The list is the controller's truth, but a change still waiting for its
     // answer may have been made after the list left: read it again once the
     // changes are answered.
-    confirmed.records = list.records;
+    confirmed = list;
     hasRead = true;
     rereadWhenAnswered = tracker.isWaitingForChange();
 }
@@ -106,7 +106,7 @@ void SnapshotLibrarian::answerReceived (const juce::String& answer)
         }
         else if (ack && ! tracker.isWaiting() && run == nullptr)
         {
-            confirmed.records = list.records; // everything shown is now confirmed
+            confirmed = list; // everything shown is now confirmed
         }
         afterAnswer();
         return;
@@ -157,7 +157,7 @@ void SnapshotLibrarian::changeFailed()
     // Put back what the controller last confirmed, then ask it for the truth.
     if (hasRead)
     {
-        list.records = confirmed.records;
+        list = confirmed;
         view.refresh();
     }
     view.showNotice (failedChangeNotice);
@@ -191,10 +191,7 @@ void SnapshotLibrarian::backUp()
         return;
     }
 
-    int count = 0;
-    for (const auto& record : confirmed.records)
-        if (record.inUse)
-            ++count;
+    const auto count = confirmed.getRecords().size();
     view.showNotice ("Backed up " + plural (count, "snapshot", "snapshots") + " to " + file.getFileName() + ".");
 }
 
@@ -223,7 +220,12 @@ void SnapshotLibrarian::restore()
         return;
     }
 
-    auto steps = SnapshotRestore::plan (backup, confirmed.records);
+    // A change still waiting for its answer may fill a place the confirmed list
+    // leaves empty: clear whatever either of them holds.
+    auto held = confirmed.getRecords();
+    held.addArray (list.getRecords());
+
+    auto steps = SnapshotRestore::plan (backup, held);
     const auto writes = SnapshotRestore::countOf (steps, SnapshotRestore::Step::Kind::write);
     const auto clears = SnapshotRestore::countOf (steps, SnapshotRestore::Step::Kind::clear);
 

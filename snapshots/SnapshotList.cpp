@@ -2,6 +2,9 @@
 #include "device/ClampedInt.h"
 #include "device/SafeJson.h"
 
+#include <map>
+#include <utility>
+
 namespace
 {
     // JUCE's writer escapes BEL as \a, which is not JSON: a strict reader, the
@@ -38,7 +41,16 @@ void SnapshotList::clear()
     records.clear();
 }
 
-bool SnapshotList::parse (const juce::String& jsonText)
+int SnapshotList::indexOf (int bankNumber, int slot) const
+{
+    for (int i = 0; i < records.size(); ++i)
+        if (records.getReference (i).slot == slot && records.getReference (i).bankNumber == bankNumber)
+            return i;
+
+    return -1;
+}
+
+bool SnapshotList::load (const juce::String& jsonText)
 {
     juce::var document;
     if (SafeJson::parse (jsonText, document).failed())
@@ -48,7 +60,11 @@ bool SnapshotList::parse (const juce::String& jsonText)
     if (elements == nullptr)
         return false;
 
-    records.ensureStorageAllocated (records.size() + elements->size());
+    juce::Array<SnapshotRecord> fresh;
+    fresh.ensureStorageAllocated (elements->size());
+
+    // Indexed by place: a long list from outside must not take quadratic time.
+    std::map<std::pair<int, int>, int> indexByPlace;
 
     for (const auto& element : *elements)
     {
@@ -57,44 +73,76 @@ bool SnapshotList::parse (const juce::String& jsonText)
         record.name = element.getProperty ("name", {}).toString();
         record.bankNumber = ClampedInt::fromVar (element.getProperty ("bankNumber", 0));
         record.color = element.getProperty ("color", {}).toString();
-        record.inUse = true;
-        records.add (std::move (record));
+
+        const auto [entry, isNew] = indexByPlace.insert ({ { record.bankNumber, record.slot }, fresh.size() });
+        if (isNew)
+            fresh.add (std::move (record));
+        else
+            fresh.set (entry->second, std::move (record));
+    }
+
+    records.swapWith (fresh);
+    return true;
+}
+
+void SnapshotList::store (const SnapshotRecord& record)
+{
+    const auto index = indexOf (record.bankNumber, record.slot);
+    if (index < 0)
+        records.add (record);
+    else
+        records.set (index, record);
+}
+
+bool SnapshotList::remove (int bankNumber, int slot)
+{
+    const auto index = indexOf (bankNumber, slot);
+    if (index < 0)
+        return false;
+
+    records.remove (index);
+    return true;
+}
+
+bool SnapshotList::move (int fromBank, int fromSlot, int toBank, int toSlot)
+{
+    const auto from = indexOf (fromBank, fromSlot);
+    if (from < 0 || ! isValidPosition (fromBank, fromSlot) || ! isValidPosition (toBank, toSlot))
+        return false;
+
+    // Both are located before either changes.
+    const auto to = indexOf (toBank, toSlot);
+
+    auto& moved = records.getReference (from);
+    moved.bankNumber = toBank;
+    moved.slot = toSlot;
+
+    if (to >= 0 && to != from)
+    {
+        auto& occupant = records.getReference (to);
+        occupant.bankNumber = fromBank;
+        occupant.slot = fromSlot;
     }
 
     return true;
 }
 
-bool SnapshotList::load (const juce::String& jsonText)
+SnapshotRecord SnapshotList::find (int bankNumber, int slot) const
 {
-    SnapshotList fresh;
-    if (! fresh.parse (jsonText))
-        return false;
-
-    records.swapWith (fresh.records);
-    return true;
-}
-
-SnapshotRecord& SnapshotList::find (int bankNumber, int slot)
-{
-    for (auto& record : records)
-        if (record.slot == slot && record.bankNumber == bankNumber)
-            return record;
+    if (const auto* record = findInList (bankNumber, slot))
+        return *record;
 
     // A missing record reads as an empty snapshot at the place asked for.
-    fallback = { slot, bankNumber, {}, {}, false };
-    return fallback;
+    return { slot, bankNumber, {}, {} };
 }
 
-SnapshotRecord* SnapshotList::findInList (int bankNumber, int slot)
+const SnapshotRecord* SnapshotList::findInList (int bankNumber, int slot) const
 {
-    for (auto& record : records)
-        if (record.slot == slot && record.bankNumber == bankNumber)
-            return &record;
-
-    return nullptr;
+    const auto index = indexOf (bankNumber, slot);
+    return index >= 0 ? &records.getReference (index) : nullptr;
 }
 
-juce::String SnapshotList::toJson (int bankNumber, int slot)
+juce::String SnapshotList::toJson (int bankNumber, int slot) const
 {
     return toJson (find (bankNumber, slot));
 }
@@ -116,8 +164,7 @@ juce::String SnapshotList::toJsonArray() const
 {
     juce::Array<juce::var> elements;
     for (const auto& record : records)
-        if (record.inUse)
-            elements.add (toVar (record));
+        elements.add (toVar (record));
 
     return withJsonEscapesOnly (juce::JSON::toString (juce::var (elements)));
 }

@@ -9,5 +9,4 @@ struct SnapshotRecord
     int bankNumber = 0;
     juce::String color;
     juce::String name;
-    bool inUse = false;
 };

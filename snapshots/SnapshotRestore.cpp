@@ -23,10 +23,10 @@ std::vector<SnapshotRestore::Step> SnapshotRestore::plan (const juce::Array<Snap
     std::set<int> cleared;
     for (const auto& record : onController)
     {
-        if (! record.inUse || ! SnapshotList::isValidPosition (record.bankNumber, record.slot))
+        if (! SnapshotList::isValidPosition (record.bankNumber, record.slot))
             continue;
         if (kept.count (place (record)) == 0 && cleared.insert (place (record)).second)
-            steps.push_back ({ Step::Kind::clear, { record.slot, record.bankNumber, {}, {}, false } });
+            steps.push_back ({ Step::Kind::clear, { record.slot, record.bankNumber, {}, {} } });
     }
 
     std::stable_sort (steps.begin() + static_cast<std::ptrdiff_t> (backup.size()), steps.end(),

@@ -27,7 +27,7 @@ SnapshotView::SnapshotView (SnapshotList& list)
     backUpButton.onClick = [this] { if (onBackUp) onBackUp(); };
     restoreButton.onClick = [this] { if (onRestore) onRestore(); };
     bankList.onChange = [this] { bankSelected(); };
-    detail.onFinished = [this] { refresh(); };
+    detail.onFinished = [this] (const SnapshotDetail::Action& action) { applyEdit (action); };
 
     addMouseListener (this, true);
 }
@@ -70,10 +70,10 @@ void SnapshotView::refresh()
         removeChildComponent (tile);
     tiles.clear();
 
-    for (const auto& record : snapshots->records)
+    for (const auto& record : snapshots->getRecords())
     {
         // A record outside the grid has no cell to lie on.
-        if (record.bankNumber != currentBank || ! record.inUse || ! SnapshotList::isValidPosition (record.bankNumber, record.slot))
+        if (record.bankNumber != currentBank || ! SnapshotList::isValidPosition (record.bankNumber, record.slot))
             continue;
 
         auto* tile = tiles.add (std::make_unique<Snapshot> (currentBank, record.slot, record.name, record.color,
@@ -147,18 +147,18 @@ void SnapshotView::mouseDown (const juce::MouseEvent& event)
 
 void SnapshotView::mouseUp (const juce::MouseEvent& event)
 {
-    const auto name = event.originalComponent != nullptr ? event.originalComponent->getName() : juce::String();
+    if (auto* tile = dynamic_cast<Snapshot*> (event.originalComponent); tile != nullptr && tiles.contains (tile))
+        dropped (*tile);
+}
 
-    if (name == actionSave || name == actionRemove)
-    {
-        if (event.originalComponent->getParentComponent() == &detail)
-            refresh();
-        return;
-    }
+void SnapshotView::applyEdit (const SnapshotDetail::Action& action)
+{
+    if (action.action == actionRemove)
+        snapshots->remove (action.bank, action.slot);
+    else if (action.action == actionSave)
+        snapshots->store (action.record);
 
-    if (name == snapshotComponentName)
-        if (auto* tile = dynamic_cast<Snapshot*> (event.originalComponent); tile != nullptr && tiles.contains (tile))
-            dropped (*tile);
+    refresh();
 }
 
 void SnapshotView::dropped (Snapshot& tile)
@@ -169,8 +169,8 @@ void SnapshotView::dropped (Snapshot& tile)
     const auto target = dropTarget;
 
     // Only a tile whose record is still in the list, on a real cell, acts.
-    auto* source = snapshots->findInList (b, s);
-    if (source == nullptr || ! source->inUse || b != currentBank || target < 0 || target >= numCells)
+    const auto* source = snapshots->findInList (b, s);
+    if (source == nullptr || b != currentBank || target < 0 || target >= numCells)
     {
         refresh();
         return;
@@ -186,20 +186,8 @@ void SnapshotView::dropped (Snapshot& tile)
         return;
     }
 
-    // Both records are located before either changes.
-    SnapshotRecord* occupant = nullptr;
-    if (findTile (target) != nullptr)
-        if (auto* record = snapshots->findInList (currentBank, target); record != nullptr && record->inUse)
-            occupant = record;
-
-    if (occupant != nullptr)
-    {
-        occupant->slot = s;
-        occupant->bankNumber = currentBank;
-    }
-    source->slot = target;
-    source->bankNumber = currentBank;
-
+    // The list swaps with whatever the target holds, as the controller will.
+    snapshots->move (currentBank, s, currentBank, target);
     refresh();
 
     if (onSnapshotMove)

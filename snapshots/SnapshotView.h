@@ -50,6 +50,7 @@ public:
     int getDropTarget() const noexcept                  { return dropTarget; }
     juce::TextButton& getBackUpButton() noexcept        { return backUpButton; }
     juce::TextButton& getRestoreButton() noexcept       { return restoreButton; }
+    juce::Label& getNotice() noexcept                   { return notice; }
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
@@ -60,6 +61,7 @@ private:
     void bankSelected();
     void trackDropTarget (Snapshot& dragged, int x, int y);
     void dropped (Snapshot& tile);
+    void applyEdit (const SnapshotDetail::Action& action);
     int cellAt (int x, int y) const;
 
     SnapshotList* snapshots;

@@ -11,14 +11,15 @@ class ScriptedUserDialogs : public UserDialogs
 public:
     struct Question
     {
-        juce::String kind; // "open", "save", "message" or "confirm"
+        juce::String kind; // "open", "save", "message", "confirm" or "ask"
         juce::String title;
         juce::String text;  // the message, or the chooser's file patterns
+        juce::StringArray buttons; // an "ask"'s two buttons
     };
 
     std::deque<juce::File> filesToOpen;
     std::deque<juce::File> filesToSave;
-    std::deque<bool> confirmations;
+    std::deque<bool> confirmations; // answers to "confirm" and "ask"
     std::vector<Question> asked;
 
     juce::File chooseFileToOpen (const juce::String& title, const juce::String& patterns) override;
@@ -26,6 +27,8 @@ public:
                                  const juce::File& suggestion) override;
     void showMessage (const juce::String& title, const juce::String& text) override;
     bool confirm (const juce::String& title, const juce::String& text) override;
+    bool ask (const juce::String& title, const juce::String& text,
+              const juce::String& acceptText, const juce::String& declineText) override;
 
     // The texts of the messages shown so far, in order.
     juce::StringArray messages() const;

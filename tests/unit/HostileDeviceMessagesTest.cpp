@@ -76,8 +76,8 @@ namespace
             ASSERT_EQ (main->getControlList().size(), 1) << context;
             EXPECT_EQ (main->getControlList()[0].name, "A") << context;
             EXPECT_EQ (main->getMemoryStatus().freePercentage, 40) << context;
-            ASSERT_EQ (main->getSnapshotList().records.size(), 1) << context;
-            EXPECT_EQ (main->getSnapshotList().records[0].name, "Snap") << context;
+            ASSERT_EQ (main->getSnapshotList().getRecords().size(), 1) << context;
+            EXPECT_EQ (main->getSnapshotList().getRecords()[0].name, "Snap") << context;
         }
     };
 
@@ -141,9 +141,9 @@ namespace
             EXPECT_EQ (main->getControlList()[0].page, c.page) << n;
 
             deviceSends (0x05, "[{\"slot\":" + n + ",\"bankNumber\":" + n + "}]");
-            ASSERT_EQ (main->getSnapshotList().records.size(), 1) << n;
-            EXPECT_EQ (main->getSnapshotList().records[0].slot, c.asInt) << n;
-            EXPECT_EQ (main->getSnapshotList().records[0].bankNumber, c.asInt) << n;
+            ASSERT_EQ (main->getSnapshotList().getRecords().size(), 1) << n;
+            EXPECT_EQ (main->getSnapshotList().getRecords()[0].slot, c.asInt) << n;
+            EXPECT_EQ (main->getSnapshotList().getRecords()[0].bankNumber, c.asInt) << n;
 
             deviceSends (0x7E, "{\"freePercentage\":" + n + "}");
             EXPECT_EQ (main->getMemoryStatus().freePercentage, c.asInt) << n;
@@ -187,8 +187,8 @@ namespace
             EXPECT_EQ (main->getControlList()[0].slotIndex, 2) << tail;
 
             deviceSends (0x05, R"([{"slot":4,"bankNumber":5}])" + tail);
-            ASSERT_EQ (main->getSnapshotList().records.size(), 1) << tail;
-            EXPECT_EQ (main->getSnapshotList().records[0].bankNumber, 5) << tail;
+            ASSERT_EQ (main->getSnapshotList().getRecords().size(), 1) << tail;
+            EXPECT_EQ (main->getSnapshotList().getRecords()[0].bankNumber, 5) << tail;
         }
 
         // A trailing zero byte: the payload text ends before it.
@@ -214,7 +214,7 @@ namespace
         EXPECT_EQ (main->getDeviceStatus().serial, "");
         EXPECT_EQ (main->getDeviceStatus().versionText, "");
         EXPECT_EQ (main->getDeviceStatus().hwRevision, "");
-        EXPECT_EQ (main->getSnapshotList().records.size(), 1);
+        EXPECT_EQ (main->getSnapshotList().getRecords().size(), 1);
     }
 
     TEST_F (HostileMessagesFixture, InvalidUtf8BecomesReplacementCharacters)

@@ -181,7 +181,7 @@ namespace
         EXPECT_EQ (ports.countOpenInputs(), 0);
         EXPECT_EQ (ports.countOpenOutputs(), 0);
         EXPECT_EQ (main->getControlList().size(), 1);
-        EXPECT_EQ (main->getSnapshotList().records.size(), 1);
+        EXPECT_EQ (main->getSnapshotList().getRecords().size(), 1);
 
         // Back again: the memory report from the first connection is not asked for again.
         ports.addController();
@@ -257,7 +257,7 @@ namespace
         EXPECT_EQ (main->getPresetSummary().name, "First");
         ASSERT_EQ (main->getControlList().size(), 1);
         EXPECT_EQ (main->getControlList()[0].name, "A");
-        EXPECT_EQ (main->getSnapshotList().records.size(), 1);
+        EXPECT_EQ (main->getSnapshotList().getRecords().size(), 1);
 
         main->applyPresetDocument (R"({"name":"Second","controls":[]})");
         EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "Second");

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
     const juce::String filePreset =
@@ -406,17 +408,95 @@ namespace
         EXPECT_NE (tileNamed ("B"), nullptr);
     }
 
-    TEST_F (SendFixture, ANewPresetFromTheDeviceDiscardsUnsentEdits)
+    // Reading the same preset again, after a tab switch or a reconnection,
+    // leaves unsent edits alone and asks nothing.
+    TEST_F (SendFixture, ReadingTheSamePresetAgainKeepsUnsentEdits)
     {
-        rename (main->getControlList()[0].name, "Unsent");
+        const auto firstName = main->getControlList()[0].name;
+        rename (firstName, "Unsent");
         ASSERT_TRUE (view().sendButton.isEnabled());
 
-        controller.frontPanelLoadPreset (filePreset);
-        settle();   // the change notice makes the app ask again
-        settle();
-        EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "From File");
-        EXPECT_FALSE (main->getControlList().hasEdits());
-        EXPECT_FALSE (view().sendButton.isEnabled());
+        struct Case
+        {
+            const char* what;
+            std::function<void()> reread;
+        };
+        const Case cases[] = {
+            { "tab switch", [this]
+              {
+                  auto& bar = main->getTabs().getTabbedButtonBar();
+                  window->click (*bar.getTabButton (MainComponent::logsTab));
+                  window->click (*bar.getTabButton (MainComponent::presetTab));
+              } },
+            { "reconnection", [this]
+              {
+                  ports.unplug();
+                  main->timerCallback();
+                  ports.plugIn (controller);
+                  main->timerCallback();
+              } },
+        };
+
+        for (const auto& c : cases)
+        {
+            controller.clearReceived();
+            c.reread();
+            settle();
+            ASSERT_TRUE (takeRequests().contains ("02 01 +0")) << c.what << ": the preset was read again";
+            MessagePump::runFor (30);
+            EXPECT_EQ (main->getControlList()[0].name, "Unsent") << c.what;
+            EXPECT_NE (tileNamed ("Unsent"), nullptr) << c.what;
+            EXPECT_TRUE (view().sendButton.isEnabled()) << c.what;
+            EXPECT_TRUE (platform.dialogs.asked.empty()) << c.what;
+        }
+    }
+
+    // A different preset while edits are unsent: the user decides.
+    TEST_F (SendFixture, ADifferentPresetAsksBeforeUnsentEditsAreDiscarded)
+    {
+        const juce::String otherPreset = R"({"name":"Other","controls":[{"id":1,"pageId":1,"name":"Gamma","color":"F45C51","type":"Knob"}]})";
+        struct Case
+        {
+            bool discard;
+            juce::String incoming;
+            const char* shownName;
+            bool editsKept;
+        };
+        const Case cases[] = { { true, filePreset, "Alpha", false }, { false, otherPreset, "Unsent", true } };
+
+        for (const auto& c : cases)
+        {
+            rename (main->getControlList()[0].name, "Unsent");
+            ASSERT_TRUE (view().sendButton.isEnabled());
+            platform.dialogs.asked.clear();
+            platform.dialogs.confirmations.push_back (c.discard);
+
+            ASSERT_TRUE (controller.frontPanelLoadPreset (c.incoming));
+            settle();   // the change notice makes the app ask again
+            settle();
+            ASSERT_TRUE (MessagePump::runUntil ([this] { return ! platform.dialogs.asked.empty(); })) << c.discard;
+            MessagePump::runFor (30);
+
+            ASSERT_EQ (platform.dialogs.asked.size(), 1u) << c.discard;
+            const auto& question = platform.dialogs.asked[0];
+            EXPECT_EQ (question.kind, "ask");
+            EXPECT_EQ (question.text, "The controller's preset changed. Discard your unsent edits?");
+            EXPECT_EQ (question.buttons, juce::StringArray ({ "Discard", "Keep editing" }));
+
+            EXPECT_EQ (main->getControlList()[0].name, c.shownName) << c.discard;
+            EXPECT_NE (tileNamed (c.shownName), nullptr) << c.discard;
+            EXPECT_EQ (main->getControlList().hasEdits(), c.editsKept) << c.discard;
+            EXPECT_EQ (view().sendButton.isEnabled(), c.editsKept) << c.discard;
+
+            // The same preset read again is not asked about a second time.
+            auto& bar = main->getTabs().getTabbedButtonBar();
+            window->click (*bar.getTabButton (MainComponent::logsTab));
+            window->click (*bar.getTabButton (MainComponent::presetTab));
+            settle();
+            MessagePump::runFor (30);
+            EXPECT_EQ (platform.dialogs.asked.size(), 1u) << c.discard;
+            EXPECT_EQ (main->getControlList()[0].name, c.shownName) << c.discard;
+        }
     }
 
     TEST_F (SendFixture, ADocumentWithoutAControlsArrayHasNothingToSend)

@@ -11,7 +11,7 @@ namespace
         ~TempFolder() { folder.deleteRecursively(); }
     };
 
-    TEST (SnapshotBackup, WritesTheRecordsInUseAndReadsThemBack)
+    TEST (SnapshotBackup, WritesTheRecordsAndReadsThemBack)
     {
         TempFolder temp;
         SnapshotList list;
@@ -21,7 +21,7 @@ namespace
             {"slot":5,"bankNumber":3,"name":"Removed","color":"F45C51"},
             {"slot":6,"bankNumber":3,"name":"","color":""}
         ])"));
-        list.records.getReference (2).inUse = false;
+        ASSERT_TRUE (list.remove (3, 5));
 
         const auto file = temp.folder.getChildFile ("set.qsn");
         ASSERT_TRUE (SnapshotBackup::write (list, file).wasOk());
@@ -29,7 +29,7 @@ namespace
         // The snapshot list's own format, readable by SnapshotList too.
         SnapshotList reread;
         ASSERT_TRUE (reread.load (file.loadFileAsString()));
-        EXPECT_EQ (reread.records.size(), 3);
+        EXPECT_EQ (reread.getRecords().size(), 3);
 
         juce::Array<SnapshotRecord> records;
         ASSERT_TRUE (SnapshotBackup::read (file, records).wasOk());
@@ -41,7 +41,8 @@ namespace
         EXPECT_TRUE (records[2].name.isEmpty());
 
         // Writing again replaces the file.
-        list.records.removeRange (1, 3);
+        list.remove (11, 35);
+        list.remove (3, 6);
         ASSERT_TRUE (SnapshotBackup::write (list, file).wasOk());
         ASSERT_TRUE (SnapshotBackup::read (file, records).wasOk());
         EXPECT_EQ (records.size(), 1);

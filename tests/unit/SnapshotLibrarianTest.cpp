@@ -3,10 +3,14 @@
 #include "emulator/VirtualMidiPortSystem.h"
 #include "snapshots/SnapshotBackup.h"
 #include "tests/support/HeadlessWindow.h"
+#include "tests/support/JucePrinters.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestPlatform.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
 
 namespace
 {
@@ -98,6 +102,15 @@ namespace
             ASSERT_TRUE (view().detail.isVisible());
         }
 
+        // Types over the editor's name and saves; the editor must be open.
+        void typeNameAndSave (const juce::String& name)
+        {
+            window->click (view().detail.getNameInput());
+            window->pressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'));
+            window->typeText (name);
+            window->click (view().detail.getSaveButton());
+        }
+
         juce::String tileName (int slot)
         {
             auto* tile = view().findTile (slot);
@@ -179,8 +192,11 @@ namespace
 
         ASSERT_TRUE (MessagePump::runUntil ([this] { return ! librarian().getTracker().isWaiting(); }));
         ASSERT_TRUE (MessagePump::runUntil ([this] { return controller.getReceivedControlMessages().size() == 3; }));
-        settle();
-        MessagePump::runFor (400);
+        // The second read went out on the move's answer, which came after the
+        // first list: that list, from before the move, is on screen now.
+        EXPECT_EQ (tileName (4), "Verse");
+        ASSERT_TRUE (MessagePump::runUntil ([this] { return tileName (9) == "Verse" && tileName (4) == "Chorus"; }))
+            << "only the second read shows the move";
         EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 05", "06 06", "02 05" }));
         EXPECT_EQ (tileName (9), "Verse") << "the grid ends on what the controller holds";
         EXPECT_EQ (tileName (4), "Chorus");
@@ -381,5 +397,426 @@ namespace
         for (const auto& question : platform.dialogs.asked)
             EXPECT_EQ (question.kind, "message");
         MessagePump::runFor (10);
+    }
+
+    // With the control port closed nothing can answer: the change is put back at
+    // once and the notice says so.
+    TEST_F (SnapshotLibrarianFixture, AChangeWithTheControlPortClosedRevertsAtOnce)
+    {
+        ports.unplug();
+        main->timerCallback();
+        ASSERT_FALSE (main->getMidi().isControlOutputOpen());
+
+        struct Case
+        {
+            const char* what;
+            std::function<void()> act;
+        };
+        const Case cases[] = {
+            { "move", [this] { drag (4, 30); } },
+            { "swap", [this] { drag (4, 9); } },
+            { "rename", [this] { open (9); typeNameAndSave ("Offline"); } },
+            { "remove", [this] { open (20); window->click (view().detail.getRemoveButton()); } },
+        };
+
+        for (const auto& c : cases)
+        {
+            view().showNotice ({});
+            c.act();
+            // The editor's actions go out with its change message; no answer is
+            // awaited (the clock stands still, so no time-out can end a wait).
+            ASSERT_TRUE (MessagePump::runUntil ([this] { return view().getNoticeText() == SnapshotLibrarian::failedChangeNotice; }))
+                << c.what;
+            EXPECT_EQ (tileName (4), "Verse") << c.what;
+            EXPECT_EQ (tileName (9), "Chorus") << c.what;
+            EXPECT_EQ (tileName (20), "Bridge") << c.what;
+            EXPECT_EQ (tileName (30), "<none>") << c.what;
+            EXPECT_EQ (main->getSnapshotList().toJsonArray(), librarian().getLastConfirmed().toJsonArray()) << c.what;
+            EXPECT_FALSE (librarian().getTracker().isWaiting()) << c.what << ": nothing waits for an answer";
+        }
+    }
+
+    // A restore started while a change still waits for its answer: the answers
+    // reach the change first, and the controller ends holding exactly the backup,
+    // also where the waiting change filled a place the backup leaves empty.
+    TEST_F (SnapshotLibrarianFixture, ARestoreStartedWhileAChangeWaitsEndsOnTheBackup)
+    {
+        const auto before = store();
+        const auto file = folder.getChildFile ("before.qsn");
+        platform.dialogs.filesToSave.push_back (file);
+        window->click (view().getBackUpButton());
+        ASSERT_TRUE (file.existsAsFile());
+
+        struct Case
+        {
+            const char* what;
+            std::function<void()> act;
+        };
+        const Case cases[] = {
+            { "move to an empty place", [this] { drag (4, 30); } },
+            { "rename", [this] { open (9); typeNameAndSave ("Renamed"); } },
+        };
+
+        for (const auto& c : cases)
+        {
+            controller.setAnswerDelay (300);
+            c.act();
+            // The editor's Save goes out with its change message.
+            ASSERT_TRUE (MessagePump::runUntil ([this] { return librarian().getTracker().isWaiting(); })) << c.what;
+
+            platform.dialogs.filesToOpen.push_back (file);
+            platform.dialogs.confirmations.push_back (true);
+            window->click (view().getRestoreButton());
+            ASSERT_TRUE (librarian().isRestoring()) << c.what;
+
+            ASSERT_TRUE (MessagePump::runUntil ([this] { return ! librarian().isRestoring(); })) << c.what;
+            controller.setAnswerDelay (0);
+            ASSERT_TRUE (MessagePump::runUntil ([&] { return store() == before && tileName (30) == "<none>" && tileName (4) == "Verse"
+                                                           && tileName (9) == "Chorus"; })) << c.what;
+            EXPECT_TRUE (view().getNoticeText().startsWith ("Restored before.qsn")) << c.what << ": " << view().getNoticeText();
+            EXPECT_TRUE (platform.dialogs.messages().isEmpty()) << c.what;
+            settle();
+            takeRequests();
+        }
+    }
+
+    // The backup holds what the controller last confirmed: neither a change that
+    // still waits for its answer nor one it refused.
+    TEST_F (SnapshotLibrarianFixture, BackupHoldsOnlyTheConfirmedSnapshots)
+    {
+        controller.refuseNextSnapshotChanges (1);
+        open (4);
+        typeNameAndSave ("Refused");
+        settle();
+        ASSERT_EQ (view().getNoticeText(), SnapshotLibrarian::failedChangeNotice);
+
+        controller.setSilent (true);
+        drag (20, 30);
+        ASSERT_TRUE (librarian().getTracker().isWaiting());
+        ASSERT_EQ (tileName (30), "Bridge") << "shown before its answer";
+
+        const auto file = folder.getChildFile ("confirmed.qsn");
+        platform.dialogs.filesToSave.push_back (file);
+        window->click (view().getBackUpButton());
+        juce::Array<SnapshotRecord> records;
+        ASSERT_TRUE (SnapshotBackup::read (file, records).wasOk());
+
+        juce::StringArray saved;
+        for (const auto& r : records)
+            saved.add (juce::String (r.bankNumber) + "-" + juce::String (r.slot) + " " + r.name);
+        saved.sort (false);
+        EXPECT_EQ (saved, juce::StringArray ({ "0-20 Bridge", "0-4 Verse", "0-9 Chorus", "2-0 Other bank" }));
+        EXPECT_EQ (view().getNoticeText(), "Backed up 4 snapshots to confirmed.qsn.");
+        controller.setSilent (false);
+    }
+
+    //==============================================================================
+    // Random sequences of what a user does on the tab (move, swap, rename,
+    // recolour, remove; now and then a change the controller refuses, a capture
+    // on the controller, a backup, a restore), each made with pointer and keys
+    // against the virtual controller. After every step has been answered the
+    // app's list equals the controller's store, and both equal a model of what
+    // the steps must have done; every backup reads back as the grid it was taken
+    // from, and restoring it later brings that grid back.
+    class SnapshotGridModel : public SnapshotLibrarianFixture
+    {
+    protected:
+        using Grid = std::map<std::pair<int, int>, StoredSnapshot>;
+
+        struct Backup
+        {
+            juce::File file;
+            Grid grid;
+        };
+
+        static constexpr int bank = 0;
+
+        Grid model;
+        std::vector<Backup> backups;
+        juce::Random random;
+        juce::StringArray trail;    // the steps so far, for the failure message
+        int captures = 0;
+
+        // Bank 1 starts with a dozen snapshots; the app reads them.
+        void start (juce::int64 seed)
+        {
+            random.setSeed (seed);
+            for (int slot = 0; slot < 12; ++slot)
+                controller.setSnapshot (bank, slot, { "Start " + juce::String (slot + 1), ColourPicker::getSwatchHex (slot % ColourPicker::numSwatches) });
+            main->getTabs().setCurrentTabIndex (MainComponent::logsTab);
+            main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
+            ASSERT_TRUE (quiesce());
+            model = readStore();
+            ASSERT_EQ (appGrid(), describe (model));
+        }
+
+        // Until the controller has handled every request, the app has taken
+        // every answer, and nothing new was sent meanwhile.
+        bool quiesce()
+        {
+            const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+
+            while (juce::Time::getMillisecondCounter() < deadline)
+            {
+                if (! controller.waitUntilIdle (1000))
+                    continue;
+
+                // Everything posted before the marker has been delivered once it runs.
+                auto delivered = std::make_shared<bool> (false);
+                juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+                while (! *delivered && juce::Time::getMillisecondCounter() < deadline)
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+                const auto sent = controller.getReceivedControlMessages().size();
+                controller.clearReceived();
+
+                if (sent == 0 && ! librarian().getTracker().isWaiting() && ! librarian().isRestoring())
+                    return true;
+            }
+
+            return false;
+        }
+
+        Grid readStore()
+        {
+            Grid grid;
+            for (int b = 0; b < 12; ++b)
+                for (int s = 0; s < 36; ++s)
+                    if (auto snapshot = controller.getSnapshot (b, s))
+                        grid[{ b, s }] = *snapshot;
+            return grid;
+        }
+
+        static juce::String describe (int b, int s, const juce::String& name, const juce::String& colour)
+        {
+            return juce::String::formatted ("%d-%02d ", b + 1, s + 1) + name.quoted() + " " + colour;
+        }
+
+        static juce::StringArray describe (const Grid& grid)
+        {
+            juce::StringArray texts;
+            for (const auto& [place, snapshot] : grid)
+                texts.add (describe (place.first, place.second, snapshot.name, snapshot.color));
+            texts.sort (false);
+            return texts;
+        }
+
+        // The app's list as its own JSON text gives it, read by JUCE's reader:
+        // a place held twice shows twice.
+        juce::StringArray appGrid()
+        {
+            juce::StringArray texts;
+            const auto parsed = juce::JSON::parse (main->getSnapshotList().toJsonArray());
+            if (auto* elements = parsed.getArray())
+                for (const auto& e : *elements)
+                    texts.add (describe (e["bankNumber"], e["slot"], e["name"].toString(), e["color"].toString()));
+            texts.sort (false);
+            return texts;
+        }
+
+        std::vector<int> occupiedSlots() const
+        {
+            std::vector<int> slots;
+            for (const auto& [place, snapshot] : model)
+                if (place.first == bank)
+                    slots.push_back (place.second);
+            return slots;
+        }
+
+        std::vector<int> emptySlots() const
+        {
+            std::vector<int> slots;
+            for (int s = 0; s < 36; ++s)
+                if (model.count ({ bank, s }) == 0)
+                    slots.push_back (s);
+            return slots;
+        }
+
+        template <typename T>
+        T pick (const std::vector<T>& from) { return from[(size_t) random.nextInt ((int) from.size())]; }
+
+        juce::String randomName()
+        {
+            static const juce::String characters = juce::String::fromUTF8 ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-\"\\\xc3\xa9\xc3\x9c");
+            juce::String name;
+            for (int n = 1 + random.nextInt (12); --n >= 0;)
+                name += juce::String::charToString (characters[random.nextInt (characters.length())]);
+            return name;
+        }
+
+        bool openEditor (int slot)
+        {
+            auto* tile = view().findTile (slot);
+            if (tile == nullptr)
+                return false;
+            window->click (*tile);
+            return view().detail.isVisible();
+        }
+
+        // One user change on the grid; the model follows it unless it is refused.
+        // False when the grid did not let the user make it.
+        bool change (bool refused)
+        {
+            const auto occupied = occupiedSlots();
+            const auto empty = emptySlots();
+            const auto roll = random.nextInt (100);
+
+            if (roll < 25 && ! empty.empty())
+            {
+                const auto from = pick (occupied), to = pick (empty);
+                trail.add ("move " + juce::String (from + 1) + " to " + juce::String (to + 1));
+                drag (from, to);
+                if (! refused)
+                {
+                    model[{ bank, to }] = model[{ bank, from }];
+                    model.erase ({ bank, from });
+                }
+                return true;
+            }
+
+            if (roll < 55 && occupied.size() >= 2)
+            {
+                const auto from = pick (occupied);
+                auto to = from;
+                while (to == from)
+                    to = pick (occupied);
+                trail.add ("swap " + juce::String (from + 1) + " with " + juce::String (to + 1));
+                drag (from, to);
+                if (! refused)
+                    std::swap (model[{ bank, from }], model[{ bank, to }]);
+                return true;
+            }
+
+            const auto slot = pick (occupied);
+            if (roll < 75)
+            {
+                const auto name = randomName();
+                trail.add ("rename " + juce::String (slot + 1) + " " + name.quoted());
+                if (! openEditor (slot))
+                    return false;
+                typeNameAndSave (name);
+                if (! refused)
+                    model[{ bank, slot }].name = name;
+                return true;
+            }
+
+            if (roll < 92 || occupied.size() < 4)
+            {
+                const auto swatch = random.nextInt (ColourPicker::numSwatches);
+                trail.add ("recolour " + juce::String (slot + 1) + " " + ColourPicker::getSwatchHex (swatch));
+                if (! openEditor (slot))
+                    return false;
+                window->click (view().detail.getColourPicker().getSwatch (swatch));
+                window->click (view().detail.getSaveButton());
+                if (! refused)
+                    model[{ bank, slot }].color = ColourPicker::getSwatchHex (swatch);
+                return true;
+            }
+
+            trail.add ("remove " + juce::String (slot + 1));
+            if (! openEditor (slot))
+                return false;
+            window->click (view().detail.getRemoveButton());
+            if (! refused)
+                model.erase ({ bank, slot });
+            return true;
+        }
+
+        void backUp (int index)
+        {
+            const auto file = folder.getChildFile ("step-" + juce::String (index) + ".qsn");
+            trail.add ("back up");
+            platform.dialogs.filesToSave.push_back (file);
+            window->click (view().getBackUpButton());
+
+            juce::Array<SnapshotRecord> records;
+            const auto read = SnapshotBackup::read (file, records);
+            ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
+            Grid grid;
+            for (const auto& r : records)
+                grid[{ r.bankNumber, r.slot }] = { r.name, r.color };
+            ASSERT_EQ (records.size(), (int) grid.size()) << "one snapshot per place";
+            ASSERT_EQ (describe (grid), describe (model));
+            backups.push_back ({ file, grid });
+        }
+
+        void restore()
+        {
+            const auto& backup = backups[(size_t) random.nextInt ((int) backups.size())];
+            trail.add ("restore " + backup.file.getFileName());
+            platform.dialogs.filesToOpen.push_back (backup.file);
+            platform.dialogs.confirmations.push_back (true);
+            window->click (view().getRestoreButton());
+            model = backup.grid;
+        }
+
+        // The whole sequence; stops at the first step that leaves a difference.
+        void run (juce::int64 seed, int steps)
+        {
+            start (seed);
+            if (HasFatalFailure())
+                return;
+
+            for (int i = 0; i < steps; ++i)
+            {
+                const auto roll = random.nextInt (100);
+                const auto where = [&] { return "seed " + juce::String (seed) + ", step " + juce::String (i) + ": "
+                                                + trail.joinIntoString ("; ", juce::jmax (0, trail.size() - 6)); };
+
+                if (roll < 4)
+                {
+                    backUp (i);
+                    ASSERT_FALSE (HasFatalFailure()) << where();
+                }
+                else if (roll < 7 && ! backups.empty())
+                {
+                    restore();
+                }
+                else if (roll < 10 && ! emptySlots().empty())
+                {
+                    const auto slot = pick (emptySlots());
+                    const StoredSnapshot captured { "Captured " + juce::String (++captures), ColourPicker::getSwatchHex (captures % ColourPicker::numSwatches) };
+                    trail.add ("capture on the controller at " + juce::String (slot + 1));
+                    ASSERT_TRUE (controller.frontPanelStoreSnapshot (bank, slot, captured));
+                    model[{ bank, slot }] = captured;
+                }
+                else
+                {
+                    const auto refused = roll < 15;
+                    if (refused)
+                        controller.refuseNextSnapshotChanges (1);
+                    ASSERT_TRUE (change (refused)) << where() << ": the grid did not take the step";
+                    if (refused)
+                        trail.add ("(refused)");
+                }
+
+                ASSERT_TRUE (quiesce()) << where() << ": no quiet within 20 s";
+                const auto store = describe (readStore());
+                ASSERT_EQ (appGrid(), store) << where();
+                ASSERT_EQ (store, describe (model)) << where();
+                if (trail.size() > 64)
+                    trail.removeRange (0, 32);
+            }
+        }
+    };
+
+    struct SnapshotGridSeeds : public SnapshotGridModel,
+                               public ::testing::WithParamInterface<int>
+    {
+    };
+
+    TEST_P (SnapshotGridSeeds, TheGridAlwaysEqualsTheController)
+    {
+        run (GetParam(), 1000);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (TenSeeds, SnapshotGridSeeds, ::testing::Range (1, 11));
+
+    // The sequence that found the removed place still holding its record:
+    // "remove 1-07; move 1-34 to 1-07; ...; swap 1-07 with 1-28" left the app
+    // moving where the controller swapped.
+    TEST_F (SnapshotGridModel, RemoveThenMoveIntoThePlaceThenSwapOntoIt)
+    {
+        run (8, 300);
     }
 }

@@ -7,9 +7,9 @@ namespace
     using Step = SnapshotRestore::Step;
     using State = SnapshotRestore::State;
 
-    SnapshotRecord record (int bank, int slot, const char* name = "", bool inUse = true)
+    SnapshotRecord record (int bank, int slot, const char* name = "")
     {
-        return { slot, bank, "FFFFFF", name, inUse };
+        return { slot, bank, "FFFFFF", name };
     }
 
     juce::String describeAll (const std::vector<Step>& steps)
@@ -26,7 +26,6 @@ namespace
         const juce::Array<SnapshotRecord> controller {
             record (0, 9, "changed"),           // rewritten
             record (2, 0, "new"),               // cleared
-            record (0, 1, "gone", false),       // removed here already: nothing to clear
             record (5, 40, "out of range"),     // no such place
             record (1, 35, "new too"),          // cleared
             record (2, 0, "duplicate")          // cleared once

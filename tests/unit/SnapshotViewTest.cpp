@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
     struct Move
@@ -141,11 +143,62 @@ namespace
         EXPECT_EQ (view->detail.getBounds(), view->getLocalBounds());
         EXPECT_GE (view->getBackUpButton().getY(), 460);
         EXPECT_GE (view->getRestoreButton().getY(), 460);
+    }
 
-        // A tiny view lays out without negative sizes.
-        view->setSize (30, 20);
-        EXPECT_GE (view->getBankList().getWidth(), 0);
-        EXPECT_GE (view->getBankList().getHeight(), 0);
+    // At any size the header keeps the selector at the top right, the grid
+    // fills what lies between header and strip, and the strip's buttons and
+    // notice sit side by side below the grid.
+    TEST_F (SnapshotViewFixture, LayoutHoldsAtEverySize)
+    {
+        const juce::Point<int> sizes[] = { { 784, 418 }, { 600, 500 }, { 1200, 900 }, { 320, 240 } };
+        view->showNotice ("Notice");
+
+        for (const auto size : sizes)
+        {
+            view->setSize (size.x, size.y);
+            const auto where = juce::String (size.x) + " x " + juce::String (size.y);
+            const auto area = view->getLocalBounds();
+
+            const auto selector = view->getBankList().getBounds();
+            EXPECT_EQ (selector.getRight(), size.x - 7) << where;
+            EXPECT_EQ (selector.getY(), 7) << where;
+            EXPECT_GE (selector.getX(), size.x * 3 / 4) << where;
+            EXPECT_GT (selector.getWidth(), 0) << where;
+
+            juce::Rectangle<int> gridArea;
+            for (int i = 0; i < SnapshotView::numCells; ++i)
+            {
+                const auto cell = view->getCell (i).getBounds();
+                EXPECT_FALSE (cell.isEmpty()) << where << " cell " << i;
+                gridArea = i == 0 ? cell : gridArea.getUnion (cell);
+                if (i % 6 != 0)
+                {
+                    EXPECT_LT (view->getCell (i - 1).getRight(), cell.getX()) << where << " cell " << i;
+                }
+                if (i >= 6)
+                {
+                    EXPECT_LT (view->getCell (i - 6).getBottom(), cell.getY()) << where << " cell " << i;
+                }
+            }
+            EXPECT_EQ (gridArea, juce::Rectangle<int> (0, 40, size.x, size.y - 80)) << where;
+
+            const auto backUp = view->getBackUpButton().getBounds();
+            const auto restore = view->getRestoreButton().getBounds();
+            const auto notice = view->getNotice().getBounds();
+            for (const auto& strip : { backUp, restore, notice })
+            {
+                EXPECT_TRUE (area.contains (strip)) << where;
+                EXPECT_GE (strip.getY(), gridArea.getBottom()) << where;
+                EXPECT_EQ (strip.getHeight(), 24) << where;
+            }
+            EXPECT_LT (backUp.getRight(), restore.getX()) << where;
+            EXPECT_LT (restore.getRight(), notice.getX()) << where;
+            EXPECT_GT (notice.getWidth(), 0) << where;
+
+            view->detail.setVisible (true);
+            EXPECT_EQ (view->detail.getBounds(), area) << where << ": the editor covers the view";
+            view->detail.close();
+        }
     }
 
     TEST (SnapshotTile, ColourNameAndPosition)
@@ -201,7 +254,7 @@ namespace
             { R"([{"slot":2,"bankNumber":0},{"slot":36,"bankNumber":0}])", 0, { 2 } },
             { R"([{"slot":-1,"bankNumber":0},{"slot":1000,"bankNumber":0}])", 0, {} },
             { R"([{"slot":3,"bankNumber":12},{"slot":3,"bankNumber":-1}])", 11, {} },
-            { R"([{"slot":7,"bankNumber":5},{"slot":7,"bankNumber":5,"name":"Later"}])", 5, { 7, 7 } },
+            { R"([{"slot":7,"bankNumber":5},{"slot":7,"bankNumber":5,"name":"Later"}])", 5, { 7 } },
         };
 
         for (const auto& c : cases)
@@ -212,41 +265,78 @@ namespace
             EXPECT_EQ (tileSlots(), c.slots) << c.json;
         }
 
-        // A record taken out of use loses its tile; its cell stays.
+        // A removed record loses its tile; its cell stays.
         ASSERT_TRUE (list.load (R"([{"slot":2,"bankNumber":0}])"));
-        list.records.getReference (0).inUse = false;
+        ASSERT_TRUE (list.remove (0, 2));
         view->setBank (0);
         EXPECT_TRUE (tileSlots().empty());
         EXPECT_EQ (view->getCell (2).getLabel(), "1-03");
     }
 
-    TEST_F (SnapshotViewFixture, DragOntoAnEmptyCellMoves)
+    // Onto an empty cell the tile moves; onto another tile the two swap.
+    TEST_F (SnapshotViewFixture, DragMovesOrSwaps)
     {
-        list.records.getReference (1).slot = 20;   // cell 9 empty
-        view->refresh();
+        struct Case
+        {
+            const char* what;
+            int chorusSlot;     // where "Chorus" starts; "Verse" is on 4
+            int target;
+            std::map<int, juce::String> after;
+        };
+        const Case cases[] = {
+            { "onto an empty cell", 20, 9, { { 9, "Verse" }, { 20, "Chorus" } } },
+            { "onto a tile", 9, 9, { { 4, "Chorus" }, { 9, "Verse" } } },
+        };
 
-        drag (4, { cellCentre (9) });
-        EXPECT_EQ (moves, std::vector<Move> ({ { 0, 4, 0, 9 } }));
-        EXPECT_EQ (list.records[0].slot, 9);
-        EXPECT_EQ (list.records[0].bankNumber, 0);
-        ASSERT_NE (view->findTile (9), nullptr);
-        EXPECT_EQ (view->findTile (9)->getSnapshotName(), "Verse");
-        EXPECT_EQ (view->findTile (9)->getBounds(), view->getCell (9).getBounds());
-        EXPECT_EQ (view->findTile (4), nullptr);
-        EXPECT_FALSE (view->getCell (9).isHighlighted()) << "the rebuild clears the drop highlight";
+        for (const auto& c : cases)
+        {
+            ASSERT_TRUE (list.load (R"([{"slot":4,"bankNumber":0,"name":"Verse","color":"529DEC"},
+                                        {"slot":)" + juce::String (c.chorusSlot) + R"(,"bankNumber":0,"name":"Chorus","color":"F45C51"}])"));
+            view->refresh();
+            moves.clear();
+
+            drag (4, { cellCentre (c.target) });
+            EXPECT_EQ (moves, std::vector<Move> ({ { 0, 4, 0, c.target } })) << c.what;
+
+            std::map<int, juce::String> inList, onGrid;
+            for (const auto& record : list.getRecords())
+                inList[record.slot] = record.name;
+            for (auto* tile : view->getTiles())
+            {
+                onGrid[tile->getSlot()] = tile->getSnapshotName();
+                EXPECT_EQ (tile->getBounds(), view->getCell (tile->getSlot()).getBounds()) << c.what;
+            }
+            EXPECT_EQ (inList, c.after) << c.what;
+            EXPECT_EQ (onGrid, c.after) << c.what;
+            EXPECT_FALSE (view->getCell (c.target).isHighlighted()) << c.what << ": the rebuild clears the drop highlight";
+            EXPECT_FALSE (view->detail.isVisible()) << c.what;
+        }
     }
 
-    TEST_F (SnapshotViewFixture, DragOntoAnOccupiedCellSwaps)
+    // A removed place holds nothing: a tile moved into it opens its editor and
+    // a tile dropped onto it swaps with it, as on the controller.
+    TEST_F (SnapshotViewFixture, ARemovedPlaceTakesATileLikeAnyEmptyCell)
     {
-        drag (4, { cellCentre (9) });
-        EXPECT_EQ (moves, std::vector<Move> ({ { 0, 4, 0, 9 } }));
-        EXPECT_EQ (list.records[0].name, "Verse");
-        EXPECT_EQ (list.records[0].slot, 9);
-        EXPECT_EQ (list.records[1].name, "Chorus");
-        EXPECT_EQ (list.records[1].slot, 4);
-        EXPECT_EQ (view->findTile (9)->getSnapshotName(), "Verse");
-        EXPECT_EQ (view->findTile (4)->getSnapshotName(), "Chorus");
-        EXPECT_FALSE (view->detail.isVisible());
+        ASSERT_TRUE (list.load (R"([{"slot":4,"bankNumber":0,"name":"Verse"},{"slot":9,"bankNumber":0,"name":"Chorus"},
+                                    {"slot":12,"bankNumber":0,"name":"Bridge"}])"));
+        view->refresh();
+
+        window->click (*view->findTile (4));
+        ASSERT_TRUE (view->detail.isVisible());
+        window->click (view->detail.getRemoveButton());
+        drag (9, { cellCentre (4) });
+
+        window->click (*view->findTile (4));
+        ASSERT_TRUE (view->detail.isVisible()) << "the moved tile opens its editor";
+        EXPECT_EQ (view->detail.getNameInput().getText(), "Chorus");
+        window->click (view->detail.getCancelButton());
+
+        drag (12, { cellCentre (4) });
+        EXPECT_EQ (moves, std::vector<Move> ({ { 0, 9, 0, 4 }, { 0, 12, 0, 4 } }));
+        EXPECT_EQ (list.getRecords().size(), 2);
+        EXPECT_EQ (list.find (0, 4).name, "Bridge");
+        EXPECT_EQ (list.find (0, 12).name, "Chorus");
+        EXPECT_EQ (list.toJsonArray().indexOf ("Verse"), -1);
     }
 
     TEST_F (SnapshotViewFixture, HighlightFollowsTheDraggedTile)
@@ -272,7 +362,7 @@ namespace
         // Down to cell 34 in the bottom row, then out below the grid.
         drag (4, { cellCentre (34), { cellCentre (34).x, 495 } });
         EXPECT_EQ (moves, std::vector<Move> ({ { 0, 4, 0, 34 } }));
-        EXPECT_EQ (list.records[0].slot, 34);
+        EXPECT_EQ (list.find (0, 34).name, "Verse");
         EXPECT_EQ (view->findTile (34)->getBounds(), view->getCell (34).getBounds());
 
         // Out of the grid without passing another cell: a click on its own cell.
@@ -336,12 +426,12 @@ namespace
         ASSERT_TRUE (list.load (R"([{"slot":9,"bankNumber":0,"name":"Only"}])"));
         drag (4, { cellCentre (9) });
         EXPECT_TRUE (moves.empty());
-        ASSERT_EQ (list.records.size(), 1);
-        EXPECT_EQ (list.records[0].slot, 9);
+        ASSERT_EQ (list.getRecords().size(), 1);
+        EXPECT_EQ (list.find (0, 9).name, "Only");
         EXPECT_EQ (tileSlots(), std::vector<int> ({ 9 })) << "the view is rebuilt from the list";
 
         // The list lost its records: a click opens nothing.
-        list.records.clear();
+        list.clear();
         window->click (*view->findTile (9));
         EXPECT_FALSE (view->detail.isVisible());
         EXPECT_TRUE (tileSlots().empty());
@@ -356,7 +446,7 @@ namespace
         const auto actions = view->detail.takeActions();
         ASSERT_EQ (actions.size(), 1u);
         EXPECT_EQ (actions[0].record.name, "Verse");
-        EXPECT_EQ (&list.find (0, 4), &list.records.getReference (0));
+        EXPECT_EQ (list.find (0, 4).name, "Verse");
     }
 
     //==============================================================================
@@ -440,11 +530,8 @@ namespace
     {
         open (9);
         window->click (view->detail.getRemoveButton());
-        const auto& record = list.records.getReference (1);
-        EXPECT_FALSE (record.inUse);
-        EXPECT_TRUE (record.name.isEmpty());
-        EXPECT_TRUE (record.color.isEmpty());
-        EXPECT_EQ (list.records.size(), 4) << "the record stays in the list";
+        EXPECT_EQ (list.findInList (0, 9), nullptr);
+        EXPECT_EQ (list.getRecords().size(), 3) << "the record leaves the list";
         EXPECT_EQ (view->findTile (9), nullptr);
         EXPECT_EQ (view->getCell (9).getLabel(), "1-10");
         const auto actions = view->detail.takeActions();

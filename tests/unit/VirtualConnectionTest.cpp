@@ -189,7 +189,7 @@ namespace
         MessagePump::runFor (30);
         settle();
         EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 05" }));
-        EXPECT_EQ (main->getSnapshotList().records.size(), controller.getSnapshotCount());
+        EXPECT_EQ (main->getSnapshotList().getRecords().size(), controller.getSnapshotCount());
         EXPECT_GT (controller.getSnapshotCount(), 0);
 
         main->getTabs().setCurrentTabIndex (MainComponent::presetTab);

@@ -101,27 +101,36 @@ namespace
         WindowTestSupport::saveScreenshot (x.capture (*window), "demo-snapshot-moved");
         const auto acksBefore = countLines (demo, "dev>app 7E 01 0");
 
-        // A click without movement opens the editor; rename and Save without Return.
+        // A click without movement opens the editor, which covers the grid;
+        // rename and Save without Return.
+        const auto nameArea = juce::Rectangle<int> (viewArea.getX() + 8, nameField.y - 12, 184, 24);
         ASSERT_TRUE (WindowTestSupport::click (display, *window, to));
-        juce::Thread::sleep (200);
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return ! tileShownIn (20); }, 5000)) << "the editor is shown";
+        const auto beforeEditing = x.capture (*window);
         ASSERT_TRUE (WindowTestSupport::click (display, *window, nameField));
-        juce::Thread::sleep (200);
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return WindowTestSupport::countDifferentPixels (beforeEditing, x.capture (*window), nameArea) > 0; }, 5000))
+            << "the name's text box is open";
         ASSERT_TRUE (xdotool (display, "key ctrl+a"));
         ASSERT_TRUE (xdotool (display, "type --delay 20 Opener"));
         ASSERT_TRUE (WindowTestSupport::click (display, *window, saveButton));
 
         // The update carries the new name: its length is that of the record's text.
-        const auto expectedText = SnapshotList::toJson (SnapshotRecord { 20, 0, "FFFFFF", "Opener", true });
+        const auto expectedText = SnapshotList::toJson (SnapshotRecord { 20, 0, "FFFFFF", "Opener" });
         const auto updateLine = "app>dev 04 06 " + juce::String (2 + expectedText.getNumBytesAsUTF8());
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, updateLine) == 1; }, 5000)) << demo.readStandardOutput();
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "dev>app 7E 01 0") > acksBefore; }, 5000));
         EXPECT_EQ (countLines (demo, "app>dev 04 06 "), 1) << "sent once";
 
-        // Read the list again (leave the tab and come back), then back it up.
+        // Read the list again (leave the tab and come back) with the editor
+        // open: only the list that arrives then closes it and shows the grid
+        // again, with the renamed tile in cell 20. Then back it up.
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return tileShownIn (20); }, 5000)) << "Save closed the editor";
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, to));
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return ! tileShownIn (20); }, 5000)) << "the editor is open again";
         ASSERT_TRUE (WindowTestSupport::click (display, *window, logsTab));
         ASSERT_TRUE (WindowTestSupport::click (display, *window, snapshotsTab));
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "dev>app 01 05 ") == 2; }, 5000));
-        EXPECT_TRUE (tileShownIn (20));
+        EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return tileShownIn (20) && ! tileShownIn (0); }, 5000));
 
         ASSERT_TRUE (WindowTestSupport::click (display, *window, backUpButton));
         const auto dialog = x.waitForWindow ("Back up snapshots", 10000);
@@ -148,7 +157,7 @@ namespace
         EXPECT_EQ (moved->name, "Opener");
         EXPECT_EQ (moved->color, "FFFFFF");
         EXPECT_EQ (backup.findInList (0, 0), nullptr);
-        EXPECT_EQ (backup.records.size(), 33) << "the whole store";
+        EXPECT_EQ (backup.getRecords().size(), 33) << "the whole store";
 
         // Move it back, then restore the backup through the real open dialog and
         // confirmation: the tile returns to cell 20.
