@@ -138,6 +138,10 @@ click_at() { # window-relative x y
 
 pointer_away() { xdotool mousemove --sync 0 0; }
 
+# The pointer inside the window, over the header where nothing lights up: a
+# window that never saw it leave may still show a tab as hovered otherwise.
+pointer_to_header() { xdotool mousemove --sync --window "$window_id" 700 20; }
+
 # click_until <seconds> <click command> <check command>: clicks, waits up to
 # 5 s for the check, and clicks again until the deadline (a click that came
 # while a starting window did not take input yet is lost).
@@ -212,7 +216,7 @@ screen_smoke() { # app demo [tiles]
     preset_x=$((preset_x - demo_x))
     preset_y=$((preset_y - demo_y))
     note "\"Disconnected\" at $label_crop, tabs at $tabs_crop of the window (content at $content_x,$content_y)"
-    pointer_away
+    pointer_to_header
     reference() {
         screenshot "$work/demo-unplugged.png" && is_painted "$work/demo-unplugged.png" \
             && convert "$work/demo-unplugged.png" -crop "$label_crop" +repage "$work/disconnected-reference.png" \
@@ -242,6 +246,7 @@ screen_smoke() { # app demo [tiles]
     sized() { read -r _ _ width height < <(window_geometry) && [ "$width" = 800 ] && [ "$height" = 540 ]; }
     poll 30 sized || fail "$app_name window is ${width}x${height}, expected 800x540"
     note "window $window_id, ${width}x${height}"
+    pointer_to_header
     shows_disconnected() {
         screenshot "$work/app.png" && is_painted "$work/app.png" \
             && convert "$work/app.png" -crop "$label_crop" +repage "$work/app-status.png" \
