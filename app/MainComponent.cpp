@@ -63,6 +63,22 @@ MainComponent::~MainComponent()
     midi.closePorts();
 }
 
+const juce::String MainComponent::quitDuringUpdateText { "A firmware update is running. Quit anyway? "
+                                                        "The controller will stay in update mode." };
+
+bool MainComponent::mayQuit()
+{
+    if (firmwareUpdater == nullptr || ! firmwareUpdater->writesImage())
+        return true;
+
+    // A second close request while the question is open changes nothing.
+    if (askingToQuit)
+        return false;
+
+    const juce::ScopedValueSetter<bool> asking (askingToQuit, true);
+    return dialogs.ask ("Quit", quitDuringUpdateText, "Quit", "Cancel");
+}
+
 void MainComponent::mouseDown (const juce::MouseEvent& event)
 {
     // On the press, not the release, and only from the mouse.

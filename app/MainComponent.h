@@ -67,6 +67,12 @@ public:
     // The restart command alone, to a controller that is in update mode.
     void leaveUpdateMode();
     bool isFirmwareTaskRunning() const noexcept { return firmwareUpdater != nullptr; }
+
+    // Message thread, on a close request: whether the app may quit now. While a
+    // firmware image is being written it asks first; everything else stops as
+    // its Cancel does when the component is destroyed.
+    bool mayQuit();
+    static const juce::String quitDuringUpdateText;
     bool isFirmwareUpdatePending() const noexcept { return firmwareUpdatePending; }
     FirmwareUpdater* getFirmwareUpdater() noexcept            { return firmwareUpdater.get(); }
 
@@ -110,6 +116,7 @@ private:
     PresetTransfers presetTransfers;
     PresetEditKeeper presetEditKeeper;
     bool firmwareUpdatePending = false;
+    bool askingToQuit = false;
     juce::String firmwareFilePath;
 
     void replacePresetDocument (const juce::String& payload);

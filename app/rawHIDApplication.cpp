@@ -34,6 +34,13 @@ void rawHIDApplication::anotherInstanceStarted (const juce::String&)
 
 void rawHIDApplication::systemRequestedQuit()
 {
+    // Whatever runs stops when the window is destroyed after the loop ends;
+    // only a firmware update is worth a question first.
+    if (mainWindow != nullptr)
+        if (auto* main = dynamic_cast<MainComponent*> (mainWindow->getContentComponent()))
+            if (! main->mayQuit())
+                return;
+
     quit();
 }
 

@@ -1,5 +1,6 @@
 #include "app/MainComponent.h"
 #include "bench/FirmwareBench.h"
+#include "bench/ResponsivenessBench.h"
 #include "device/SafeJson.h"
 #include "presets/PresetDocumentWriter.h"
 #include "device/IncomingMessageCallback.h"
@@ -294,5 +295,6 @@ int main (int argc, char** argv)
     main.reset();
 
     benchmarkFirmwareRecords();
+    benchmarkResponsivenessAtMaximumTraffic();
     return 0;
 }

@@ -153,6 +153,13 @@ void Midi::closePorts()
     }
 }
 
+bool Midi::reopenPorts()
+{
+    closePorts();
+    const bool inputsOpen = openInputs();
+    return openOutputs() && inputsOpen;
+}
+
 int Midi::countInputDevices()
 {
     return ports.getInputs().size();
@@ -227,10 +234,15 @@ void Midi::sendSysEx (juce::Array<juce::uint8>& body)
 
 void Midi::sendSysExWithText (juce::Array<juce::uint8>& body, const juce::String& text)
 {
-    const auto wireText = textEncoding == TextEncoding::asciiEscapes ? escapeNonAscii (text) : text;
+    const auto wireText = onTheWire (text);
     if (auto port = controlOutput())
         port->send (frame (body, &wireText));
     body.clear();
+}
+
+juce::String Midi::onTheWire (const juce::String& text) const
+{
+    return textEncoding == TextEncoding::asciiEscapes ? escapeNonAscii (text) : text;
 }
 
 juce::Array<juce::uint8> Midi::makeBody (juce::uint8 command, juce::uint8 subCommand)
@@ -243,15 +255,21 @@ juce::Array<juce::uint8> Midi::makeBody (juce::uint8 command, juce::uint8 subCom
     return body;
 }
 
-void Midi::uploadPreset (const juce::File& presetFile)
-{
-    uploadPresetText (presetFile.loadFileAsString());
-}
-
 void Midi::uploadPresetText (const juce::String& text)
 {
     auto body = makeBody (0x01, 0x01);
     sendSysExWithText (body, text);
+}
+
+std::shared_ptr<const BackgroundSend> Midi::uploadPresetTextInBackground (const juce::String& text)
+{
+    auto output = controlOutput();
+    if (output == nullptr)
+        return nullptr;
+
+    const auto body = makeBody (0x01, 0x01);
+    const auto wireText = onTheWire (text);
+    return BackgroundSend::start (std::move (output), frame (body, &wireText));
 }
 
 void Midi::requestPreset()

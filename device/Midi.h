@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/BackgroundSend.h"
 #include "device/DeviceMessageHandler.h"
 #include "device/MidiPortSystem.h"
 #include "device/MusicalBatchDelivery.h"
@@ -37,6 +38,11 @@ public:
     bool openOutputs();
     void closePorts();
 
+    // Message thread: closes every port and opens the controller's again; false
+    // when they do not all open. A send stuck in an old output holds up nothing
+    // sent afterwards.
+    bool reopenPorts();
+
     // 0, 1 or 2 for a port of the controller; nothing for any other device.
     static std::optional<int> matchPortName (const juce::String& deviceName, bool isInput);
 
@@ -67,10 +73,13 @@ public:
     void sendSysEx (juce::Array<juce::uint8>& body);
     void sendSysExWithText (juce::Array<juce::uint8>& body, const juce::String& text);
 
-    // Upload requests (01 01): the file's text, or a preset document's text,
-    // unchanged in one message. Message thread or the upload worker.
-    void uploadPreset (const juce::File& presetFile);
+    // Upload request (01 01): a preset document's text unchanged in one message.
+    // Message thread or the upload worker.
     void uploadPresetText (const juce::String& text);
+
+    // The same upload sent on a thread of its own (see BackgroundSend); any
+    // thread. Nothing when the control output is not open.
+    std::shared_ptr<const BackgroundSend> uploadPresetTextInBackground (const juce::String& text);
     void requestPreset();
     void requestSnapshotList();
     void requestMemoryInfo();
@@ -95,6 +104,7 @@ public:
     static juce::String timestampText (juce::uint32 creation, juce::uint32 now);
 
 private:
+    juce::String onTheWire (const juce::String& text) const;
     static juce::Array<juce::uint8> makeBody (juce::uint8 command, juce::uint8 subCommand);
     static juce::MidiMessage frame (const juce::Array<juce::uint8>& body, const juce::String* text);
     std::shared_ptr<OutputSender> controlOutput() const;

@@ -29,6 +29,16 @@ void MusicalBatchDelivery::handleAsyncUpdate()
 
 void MusicalBatchDelivery::timerCallback()
 {
+    // A timer started just after a long callback can fire early (JUCE counts it
+    // down by time that passed before it was started): wait out the rest.
+    const auto sinceLast = juce::Time::getMillisecondCounter() - lastDelivery;
+
+    if (sinceLast < (juce::uint32) minimumIntervalMs)
+    {
+        startTimer (minimumIntervalMs - (int) sinceLast);
+        return;
+    }
+
     stopTimer();
     deliverNow();
 }
@@ -36,11 +46,13 @@ void MusicalBatchDelivery::timerCallback()
 void MusicalBatchDelivery::deliverNow()
 {
     stopTimer();
-    lastDelivery = juce::Time::getMillisecondCounter();
     delivered = true;
 
     const auto& batch = buffer.take();
 
     if ((! batch.isEmpty() || batch.getDropped() > 0) && consumer)
         consumer (batch);
+
+    // Stamped after the consumer: a slow batch must not make the next one due at once.
+    lastDelivery = juce::Time::getMillisecondCounter();
 }

@@ -8,10 +8,14 @@
 
 // Brings the musical messages to the message thread in batches, at most about
 // 60 a second, and only while messages arrive: an idle link wakes nobody.
+// The pause is counted from the end of the previous delivery, so however long
+// a batch takes to show, the message thread is left free between two batches
+// to read the window's events (clicks, close requests).
 class MusicalBatchDelivery : private juce::AsyncUpdater,
                              private juce::Timer
 {
 public:
+    // From the end of one delivery to the start of the next.
     static constexpr int minimumIntervalMs = 17;
 
     // Called on the message thread with each batch that holds messages or drops.

@@ -7,12 +7,15 @@
 // The application, running against the virtual controller. --max-traffic makes
 // the controller play as fast as it can. For tests that cannot read the window
 // otherwise: --report-screen prints what the window shows (see ScreenReport),
-// --unplugged starts without the controller.
+// --unplugged starts without the controller. For tests of long operations:
+// --choose-file=PATH answers every "open" file chooser with that file,
+// --answer-delay-ms=N makes the controller answer that much later, and
+// --stall-uploads makes it stop reading in the middle of a preset upload, and
+// --firmware-write-delay-ms=N makes its bootloader take each record that much later.
 class DemoApplication : public rawHIDApplication
 {
 public:
-    DemoApplication()
-        : rawHIDApplication (std::make_unique<DemoPlatform> (hasOption ("--max-traffic"), ! hasOption ("--unplugged")))
+    DemoApplication() : DemoApplication (std::make_unique<DemoPlatform> (hasOption ("--max-traffic"), ! hasOption ("--unplugged")))
     {
     }
 
@@ -32,9 +35,42 @@ public:
     }
 
 private:
+    explicit DemoApplication (std::unique_ptr<DemoPlatform> demoPlatform)
+        : rawHIDApplication (configured (std::move (demoPlatform)))
+    {
+    }
+
+    static std::unique_ptr<DemoPlatform> configured (std::unique_ptr<DemoPlatform> demoPlatform)
+    {
+        auto& demo = *demoPlatform;
+        if (const auto file = optionValue ("--choose-file="); file.isNotEmpty())
+            demo.getDemoDialogs().answerOpenChoosersWith (juce::File::getCurrentWorkingDirectory().getChildFile (file));
+
+        if (const auto delay = optionValue ("--answer-delay-ms="); delay.isNotEmpty())
+            demo.getController().setAnswerDelay (juce::jlimit (0, 60000, delay.getIntValue()));
+
+        if (const auto delay = optionValue ("--firmware-write-delay-ms="); delay.isNotEmpty())
+            demo.getBootloader().setWriteDelay (juce::jlimit (0, 60000, delay.getIntValue()));
+
+        if (hasOption ("--stall-uploads"))
+            demo.getController().setUploadHandling (VirtualController::UploadHandling::stopReading);
+
+        return demoPlatform;
+    }
+
     static bool hasOption (const juce::String& option)
     {
         return getCommandLineParameterArray().contains (option);
+    }
+
+    // The text after the prefix of the first argument that starts with it.
+    static juce::String optionValue (const juce::String& prefix)
+    {
+        for (const auto& argument : getCommandLineParameterArray())
+            if (argument.startsWith (prefix))
+                return argument.substring (prefix.length());
+
+        return {};
     }
 
     std::unique_ptr<ScreenReport> screenReport;

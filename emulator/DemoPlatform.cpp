@@ -49,3 +49,8 @@ VirtualBootloader& DemoPlatform::getBootloader()
 {
     return bootloader;
 }
+
+DemoUserDialogs& DemoPlatform::getDemoDialogs()
+{
+    return dialogs;
+}

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/NativeUserDialogs.h"
 #include "app/Platform.h"
+#include "emulator/DemoUserDialogs.h"
 #include "emulator/VirtualBootloader.h"
 #include "emulator/VirtualController.h"
 #include "emulator/VirtualMidiPortSystem.h"
@@ -26,11 +26,12 @@ public:
     VirtualController& getController();
     VirtualMidiPortSystem& getPortSystem();
     VirtualBootloader& getBootloader();
+    DemoUserDialogs& getDemoDialogs();
 
 private:
     VirtualController controller;     // declared first: outlives the port system
     VirtualMidiPortSystem portSystem; // unplugs the controller when destroyed
-    NativeUserDialogs dialogs;
+    DemoUserDialogs dialogs;
     VirtualBootloader bootloader;     // after both: detaches from them first
 
     JUCE_DECLARE_NON_COPYABLE (DemoPlatform)

@@ -188,6 +188,18 @@ void VirtualController::setUploadHandling (UploadHandling handling)
     uploadHandling = handling;
 }
 
+bool VirtualController::isHoldingBack (int port, const juce::MidiMessage& message) const
+{
+    if (port != controlPort || ! message.isSysEx() || message.getSysExDataSize() < 5)
+        return false;
+
+    const auto* data = message.getSysExData();
+    const bool isUpload = data[3] == commandData && data[4] == kindPreset;
+
+    const std::lock_guard<std::mutex> guard (lock);
+    return isUpload && uploadHandling == UploadHandling::stopReading;
+}
+
 //==============================================================================
 void VirtualController::sendLogMessage (const juce::String& text)
 {
@@ -274,10 +286,22 @@ bool VirtualController::waitUntilIdle (int timeoutMilliseconds) const
     return idleState.wait_for (guard, std::chrono::milliseconds (timeoutMilliseconds), [this] { return isIdle(); });
 }
 
-bool VirtualController::isIdle() const
+bool VirtualController::waitUntilHandled (int timeoutMilliseconds) const
+{
+    std::unique_lock<std::mutex> guard (lock);
+    return idleState.wait_for (guard, std::chrono::milliseconds (timeoutMilliseconds), [this] { return isHandled(); });
+}
+
+bool VirtualController::isHandled() const
 {
     // A poke may have asked for something the thread has not got round to yet.
     return incoming.empty() && ! busy && ! poked && (outgoing.empty() || outgoing.begin()->first > Clock::now());
+}
+
+bool VirtualController::isIdle() const
+{
+    // An answer scheduled for later is still to come.
+    return isHandled() && outgoing.empty();
 }
 
 juce::Array<juce::MidiMessage> VirtualController::getReceivedControlMessages() const
@@ -547,8 +571,9 @@ VirtualController::Clock::time_point VirtualController::runOwnActivity (Clock::t
 void VirtualController::playMaximumTraffic (Clock::time_point now)
 {
     // Whole 1 ms frames, delivered as they fall due; the queue of timed sends
-    // would cost more than the delivery itself at this rate.
-    while (nextPulseAt <= now)
+    // would cost more than the delivery itself at this rate. At most a few per
+    // wake: every delivery takes the port system's lock.
+    for (int frames = 0; frames < maximumFramesPerWake && nextPulseAt <= now; ++frames)
     {
         while ((int) trafficCarried.size() < maximumTrafficPerMs)
             for (auto& event : traffic.nextPulse())
@@ -560,6 +585,10 @@ void VirtualController::playMaximumTraffic (Clock::time_point now)
         trafficCarried.erase (trafficCarried.begin(), trafficCarried.begin() + maximumTrafficPerMs);
         nextPulseAt += std::chrono::milliseconds (1);
     }
+
+    // Behind, as on a loaded machine: drop the backlog and still sleep, so that
+    // closing or unplugging a port gets the lock between two frames.
+    nextPulseAt = std::max (nextPulseAt, Clock::now() + minimumPauseBetweenFrames);
 }
 
 void VirtualController::runFrontPanelAction()
@@ -685,7 +714,7 @@ void VirtualController::handleRequest (const ControllerFrame& frame)
 
         case (commandData << 8) | kindPreset:
         {
-            if (uploadHandling == UploadHandling::ignoreAll)
+            if (uploadHandling == UploadHandling::ignoreAll || uploadHandling == UploadHandling::stopReading)
                 break;
 
             const auto uploadDue = due + std::chrono::milliseconds (uploadAnswerDelayMs);

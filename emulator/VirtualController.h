@@ -110,10 +110,18 @@ public:
     {
         takeObjects, // a JSON object becomes the preset and is acknowledged, anything else refused
         refuseAll,   // refused, as by a controller whose memory is full
-        ignoreAll    // neither taken nor answered; other requests still are
+        ignoreAll,   // neither taken nor answered; other requests still are
+        stopReading  // the controller stops reading in the middle of the upload: its
+                     // send does not return until this changes or the controller is
+                     // unplugged; requests on an output opened later still go through
     };
 
     void setUploadHandling (UploadHandling handling);
+
+    // Whether the controller keeps this message from `port` waiting in the port
+    // (see UploadHandling::stopReading). Asked by the port system before it
+    // hands the message over.
+    bool isHoldingBack (int port, const juce::MidiMessage& message) const;
 
     //==============================================================================
     // Sends on demand. None of them is delayed or silenced.
@@ -136,9 +144,13 @@ public:
     // Inspection and state.
 
     // Waits until everything received so far has been handled and everything
-    // already due has been sent. False when that takes longer than the timeout,
+    // queued has been sent, answers scheduled for later included. False when that takes longer than the timeout,
     // which is bound to happen while musical traffic or logging keep it busy.
     bool waitUntilIdle (int timeoutMilliseconds) const;
+
+    // Waits only until everything received so far has been handled and what is
+    // due now has been sent; answers scheduled for later may still be waiting.
+    bool waitUntilHandled (int timeoutMilliseconds) const;
 
     // What the app sent on the control port, in order of arrival.
     juce::Array<juce::MidiMessage> getReceivedControlMessages() const;
@@ -198,6 +210,9 @@ private:
     using Clock = std::chrono::steady_clock;
     using Maker = std::array<std::uint8_t, 3>;
 
+    static constexpr int maximumFramesPerWake = 4;
+    static constexpr std::chrono::microseconds minimumPauseBetweenFrames { 300 };
+
     struct Outgoing
     {
         int port;
@@ -223,6 +238,7 @@ private:
     void logPresetChanges (const juce::var& before, Clock::time_point due);
     void recomputeFreePercentage();
     bool isIdle() const;
+    bool isHandled() const;
     juce::String deviceInfoJson() const;
 
     mutable std::mutex lock;

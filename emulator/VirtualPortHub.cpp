@@ -5,6 +5,7 @@
 #include "emulator/VirtualOutputPort.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace
 {
@@ -214,7 +215,18 @@ void VirtualPortHub::closeInput (VirtualInputPort& port)
 
 void VirtualPortHub::sendFromApp (int portConnection, int portIndex, const juce::MidiMessage& message)
 {
-    const std::lock_guard<std::recursive_mutex> guard (lock);
+    std::unique_lock<std::recursive_mutex> guard (lock);
+
+    // A controller that has stopped reading keeps the sender here, as a full USB
+    // endpoint would, until it reads again or the connection ends; the lock is
+    // free meanwhile.
+    while (portIndex != noControllerPort && portConnection == connection && controller != nullptr
+           && controller->isHoldingBack (portIndex, message))
+    {
+        guard.unlock();
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        guard.lock();
+    }
 
     if (portIndex != noControllerPort && portConnection == connection && controller != nullptr)
         controller->receive (portIndex, message);

@@ -26,6 +26,9 @@ public:
 
     void run() override;
 
+    // Any thread: this task writes an image (rather than only leaving update mode).
+    bool writesImage() const noexcept { return ! leaveOnly; }
+
     // Called on the message thread once the window has closed; the updater may
     // be destroyed from inside it.
     std::function<void (const FirmwareUpdateOutcome&)> onComplete;

@@ -1,38 +1,84 @@
 #include "presets/PresetLoader.h"
 
-PresetLoader::PresetLoader (Midi& midi, const juce::String& text)
-    : juce::ThreadWithProgressWindow ("Loading a preset", true, true),
-      upload (midi, text)
+namespace
 {
+    constexpr int cancelResult = 1;
 }
 
-PresetLoader::~PresetLoader() = default;
-
-PresetUpload::Outcome PresetLoader::runUpload()
+PresetLoader::PresetLoader (Midi& midi, const juce::String& text, bool showWindow, std::function<void (Result)> whenEnded)
+    : upload (midi, text), onEnd (std::move (whenEnded))
 {
-    // Cancel only ends the wait for the answer; an upload acknowledged before
-    // it still counts as acknowledged.
-    runThread (juce::Thread::Priority::normal);
-    return outcome.load();
+    upload.onEnd = [this] { finish(); };
+
+    if (showWindow)
+    {
+        window = std::make_unique<juce::AlertWindow> ("Loading a preset", juce::String(), juce::MessageBoxIconType::NoIcon);
+        window->addProgressBarComponent (shownProgress);
+        window->addButton ("Cancel", cancelResult, juce::KeyPress (juce::KeyPress::escapeKey));
+        window->setEscapeKeyCancels (false);
+
+        // Cancel arrives through the modal callback, at once; nothing waits here.
+        window->enterModalState (true, juce::ModalCallbackFunction::create (
+            [safeWindow = juce::Component::SafePointer<juce::Component> (window.get()), this] (int result)
+            {
+                if (safeWindow != nullptr && result == cancelResult)
+                    cancel();
+            }), false);
+    }
+
+    startTimer (PresetUpload::pollIntervalMs);
+    upload.start();
 }
 
-void PresetLoader::run()
+PresetLoader::~PresetLoader()
 {
-    outcome = upload.run (*this);
+    stopTimer();
+    ended = true;
+    upload.cancel();
+
+    if (window != nullptr && window->isCurrentlyModal (false))
+        window->exitModalState (0);
 }
 
-void PresetLoader::showProgress (double newProgress)
+void PresetLoader::cancel()
 {
-    setProgress (newProgress);
+    if (ended)
+        return;
+
+    upload.cancel();
+    finish();
 }
 
-bool PresetLoader::stopRequested()
+void PresetLoader::timerCallback()
 {
-    return threadShouldExit();
+    upload.poll();
+
+    if (! ended)
+    {
+        shownProgress = upload.getProgress();
+        if (window != nullptr)
+            window->repaint();
+    }
 }
 
-void PresetLoader::pause (int milliseconds)
+void PresetLoader::finish()
 {
-    // Wakes early when Cancel stops the thread.
-    wait (milliseconds);
+    if (ended)
+        return;
+
+    ended = true;
+    stopTimer();
+
+    if (window != nullptr)
+    {
+        if (window->isCurrentlyModal (false))
+            window->exitModalState (0);
+        window->setVisible (false);
+    }
+
+    // Copies: the callback may destroy this loader.
+    const Result result { upload.getOutcome(), upload.isSendUnfinished() };
+
+    if (auto callback = onEnd)
+        callback (result);
 }

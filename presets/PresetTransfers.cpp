@@ -6,17 +6,21 @@ const juce::String PresetTransfers::loadTitle { "Load preset" };
 const juce::String PresetTransfers::sendTitle { "Send to controller" };
 const juce::String PresetTransfers::saveTitle { "Save preset as..." };
 const juce::String PresetTransfers::notConnectedText { "Connect the controller first." };
+const juce::String PresetTransfers::lostConnectionText { "The controller was disconnected; the preset was not loaded." };
+const juce::String PresetTransfers::restartedText { "The controller stopped taking the preset. "
+                                                    "Its connection has been restarted; the preset was not loaded." };
 
 PresetTransfers::PresetTransfers (Midi& link, UserDialogs& userDialogs, std::function<bool()> connected)
-    : runUpload ([] (Midi& m, const juce::String& text)
-                 {
-                     PresetLoader loader (m, text);
-                     return loader.runUpload();
-                 }),
-      midi (link),
+    : midi (link),
       dialogs (userDialogs),
       isConnected (std::move (connected))
 {
+}
+
+PresetTransfers::~PresetTransfers()
+{
+    cancelPendingUpdate();
+    loader.reset();
 }
 
 std::optional<juce::String> PresetTransfers::readPresetFile (const juce::File& file)
@@ -52,6 +56,13 @@ void PresetTransfers::loadPresetFile()
 
     if (fileName.isEmpty())
         return;
+
+    // Checked before reading: the file may be far too large to read at all.
+    if (file.getSize() > maximumPresetBytes)
+    {
+        dialogs.showMessage (loadTitle, "The preset file " + fileName + " is larger than 1 MiB. Nothing was sent.");
+        return;
+    }
 
     const auto text = readPresetFile (file);
 
@@ -120,6 +131,62 @@ std::optional<juce::String> PresetTransfers::documentWithEdits (const ControlLis
 
 void PresetTransfers::upload (const juce::String& text, const juce::String& presetName, const juce::String& title)
 {
-    if (runUpload (midi, text) == PresetUpload::Outcome::refused)
-        dialogs.showMessage (title, "The controller refused the preset " + presetName + ".");
+    // The window is modal, so a second upload cannot be asked for meanwhile; a
+    // call from elsewhere is refused rather than mixing two uploads' answers.
+    if (isUploading())
+        return;
+
+    if ((juce::int64) text.getNumBytesAsUTF8() > maximumPresetBytes)
+    {
+        dialogs.showMessage (title, "The preset " + presetName + " is larger than 1 MiB. Nothing was sent.");
+        return;
+    }
+
+    loader.reset();
+    loader = std::make_unique<PresetLoader> (midi, text, showUploadWindow,
+                                             [this, presetName, title] (PresetLoader::Result result)
+                                             { uploadEnded (result, presetName, title); });
+}
+
+void PresetTransfers::uploadEnded (PresetLoader::Result result, const juce::String& presetName, const juce::String& title)
+{
+    // Called from inside the loader: tell the user from the message loop, not from here.
+    switch (result.outcome)
+    {
+        case PresetUpload::Outcome::refused:
+            tellLater (title, "The controller refused the preset " + presetName + ".");
+            break;
+
+        case PresetUpload::Outcome::notConnected:
+            tellLater (title, lostConnectionText);
+            break;
+
+        case PresetUpload::Outcome::cancelled:
+            // The output is stuck behind the unfinished send, and everything sent
+            // later would queue behind it: start the connection afresh.
+            if (result.sendUnfinished)
+            {
+                midi.reopenPorts();
+                tellLater (title, restartedText);
+            }
+            break;
+
+        case PresetUpload::Outcome::acknowledged:
+        case PresetUpload::Outcome::running:
+            break;
+    }
+}
+
+void PresetTransfers::tellLater (const juce::String& title, const juce::String& text)
+{
+    pendingMessages.emplace_back (title, text);
+    triggerAsyncUpdate();
+}
+
+void PresetTransfers::handleAsyncUpdate()
+{
+    auto messages = std::exchange (pendingMessages, {});
+
+    for (const auto& [title, text] : messages)
+        dialogs.showMessage (title, text);
 }

@@ -18,16 +18,6 @@ void PresetUpload::actionListenerCallback (const juce::String& message)
     receiveAnswer (message);
 }
 
-void PresetUpload::receiveAnswer (const juce::String& message)
-{
-    // The worker may be reading `answer` once `answered` is set: never write it twice.
-    if (answered.load (std::memory_order_acquire))
-        return;
-
-    answer = message;
-    answered.store (true, std::memory_order_release);
-}
-
 double PresetUpload::nextEstimate (double estimate, juce::int64 quotient)
 {
     if (estimate >= 1.0)
@@ -40,30 +30,92 @@ double PresetUpload::nextEstimate (double estimate, juce::int64 quotient)
     return estimate + 1.0 / (double) quotient / 10.0;
 }
 
-PresetUpload::Outcome PresetUpload::run (Host& host)
+void PresetUpload::start()
 {
-    host.showProgress (-1.0);
-    midi.uploadPresetText (text);
+    if (started)
+        return;
 
-    const auto quotient = payloadBytes / assumedBytesPerSecond;
-    double estimate = 0.0;
+    started = true;
+    progress = -1.0;
+    send = midi.uploadPresetTextInBackground (text);
 
-    while (! answered.load (std::memory_order_acquire) && ! host.stopRequested())
+    if (send == nullptr)
+        end (Outcome::notConnected);
+}
+
+bool PresetUpload::isSendUnfinished() const
+{
+    return send != nullptr && ! send->isFinished();
+}
+
+void PresetUpload::receiveAnswer (const juce::String& message)
+{
+    if (! started || isOver() || answered)
+        return;
+
+    answered = true;
+
+    if (message != "Ack")
+        end (Outcome::refused);
+}
+
+void PresetUpload::poll()
+{
+    if (! started || isOver())
+        return;
+
+    if (answered)
     {
-        estimate = nextEstimate (estimate, quotient);
-        host.showProgress (estimate);
-        host.pause (pollIntervalMs);
+        sendFollowUp();
+        if (followUpsSent == 2)
+            end (Outcome::acknowledged);
+        return;
     }
 
-    if (host.stopRequested())
-        return Outcome::cancelled;
+    // Unplugged meanwhile: no answer can come any more.
+    if (! midi.isControlOutputOpen())
+    {
+        end (Outcome::notConnected);
+        return;
+    }
 
-    if (answer != "Ack")
-        return Outcome::refused;
+    estimate = nextEstimate (estimate, payloadBytes / assumedBytesPerSecond);
+    progress = estimate;
+}
 
-    host.pause (followUpPauseMs);
-    midi.requestPreset();
-    host.pause (followUpPauseMs);
-    midi.requestMemoryInfo();
-    return Outcome::acknowledged;
+void PresetUpload::sendFollowUp()
+{
+    if (followUpsSent == 0)
+        midi.requestPreset();
+    else if (followUpsSent == 1)
+        midi.requestMemoryInfo();
+    else
+        return;
+
+    ++followUpsSent;
+}
+
+void PresetUpload::cancel()
+{
+    if (isOver())
+        return;
+
+    if (! answered)
+    {
+        outcome = Outcome::cancelled;
+        return;
+    }
+
+    while (followUpsSent < 2)
+        sendFollowUp();
+
+    outcome = Outcome::acknowledged;
+}
+
+void PresetUpload::end (Outcome result)
+{
+    outcome = result;
+
+    if (onEnd)
+        onEnd();
 }

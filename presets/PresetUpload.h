@@ -2,47 +2,66 @@
 
 #include "device/Midi.h"
 
-#include <atomic>
+#include <functional>
+#include <memory>
 
 // One upload of a preset to the controller, apart from any window: sends the
-// text in one message, waits for the device's "Ack" or "Nack" while it
-// estimates the progress (81000 bytes per second, a step every 100 ms), and
-// after "Ack" asks for the preset and the memory report, 100 ms apart.
+// text in one message on a thread of its own, waits for the device's "Ack" or
+// "Nack" while it estimates the progress (81000 bytes per second, a step every
+// poll), and after "Ack" asks for the preset and the memory report, one poll
+// apart. Its owner polls it every pollIntervalMs.
 //
-// It listens to the link's broadcasts exactly while it exists, so an answer
-// that comes after it is gone reaches nobody.
+// Nothing here ever waits: a send that the port does not take holds up only its
+// own thread, and Cancel ends the upload at once (see isSendUnfinished). It
+// listens to the link's broadcasts exactly while it exists, so an answer that
+// comes after it is gone reaches nobody.
+//
+// Everything is called on the message thread.
 class PresetUpload : private juce::ActionListener
 {
 public:
     static constexpr int assumedBytesPerSecond = 81000;
     static constexpr int pollIntervalMs = 100;
-    static constexpr int followUpPauseMs = 100;
 
-    enum class Outcome { acknowledged, refused, cancelled };
-
-    // What runs the sequence provides: the progress display, the user's Cancel,
-    // and waiting. Called on the thread that calls run().
-    class Host
+    enum class Outcome
     {
-    public:
-        virtual ~Host() = default;
-        // Outside 0 to 1: busy without a level.
-        virtual void showProgress (double progress) = 0;
-        virtual bool stopRequested() = 0;
-        virtual void pause (int milliseconds) = 0;
+        running,
+        acknowledged,
+        refused,
+        cancelled,
+        notConnected,   // the control output was closed at the start or went meanwhile
     };
 
-    // Message thread: registers with the link's broadcaster.
+    // Registers with the link's broadcaster.
     PresetUpload (Midi& midi, const juce::String& text);
-    // Message thread: unregisters.
+    // Unregisters; an upload still running ends as cancelled.
     ~PresetUpload() override;
 
-    // The upload worker: the whole sequence; returns when it has ended.
-    Outcome run (Host& host);
+    // Starts the send and shows a busy bar.
+    void start();
 
-    // Message thread: the device's answer. Only the first one counts; the
-    // sequence reads it from the worker.
+    // One step of the wait: a new estimate, or the next follow-up request.
+    void poll();
+
+    // Cancel: the upload ends now. An "Ack" that came before still counts, and
+    // its follow-up requests go out at once.
+    void cancel();
+
+    // The device's answer. Only the first one counts.
     void receiveAnswer (const juce::String& message);
+
+    Outcome getOutcome() const noexcept  { return outcome; }
+    bool isOver() const noexcept         { return outcome != Outcome::running; }
+
+    // Outside 0 to 1: busy without a level.
+    double getProgress() const noexcept  { return progress; }
+
+    // Started but not yet taken whole by the port: after Cancel this means the
+    // output is stuck behind it.
+    bool isSendUnfinished() const;
+
+    // Called once, when the upload ends by itself (not on cancel() or destruction).
+    std::function<void()> onEnd;
 
     juce::int64 getPayloadBytes() const noexcept { return payloadBytes; }
 
@@ -52,12 +71,19 @@ public:
 
 private:
     void actionListenerCallback (const juce::String& message) override;
+    void end (Outcome result);
+    void sendFollowUp();
 
     Midi& midi;
     const juce::String text;
     const juce::int64 payloadBytes;
-    juce::String answer;               // written once, before `answered`
-    std::atomic<bool> answered { false };
+    std::shared_ptr<const BackgroundSend> send;
+    Outcome outcome = Outcome::running;
+    bool started = false;
+    bool answered = false;
+    int followUpsSent = 0;  // after the Ack: 0, 1 (preset asked), 2 (memory asked)
+    double estimate = 0.0;
+    double progress = -1.0;
 
     JUCE_DECLARE_NON_COPYABLE (PresetUpload)
 };

@@ -132,6 +132,21 @@ void SnapshotLibrarian::checkTimeouts()
 {
     const auto now = clock();
 
+    // Unplugged: nothing sent can be answered any more, so waiting on is pointless.
+    if (! midi.isControlOutputOpen())
+    {
+        const bool changeLost = tracker.isWaitingForChange();
+        tracker.reset();
+        if (changeLost)
+            changeFailed();
+
+        if (run != nullptr)
+        {
+            run->connectionLost();
+            finishRestoreIfOver();
+        }
+    }
+
     if (tracker.checkTimeouts (now))
         changeFailed();
 

@@ -42,7 +42,8 @@ public:
     // Answers of the controller, as Midi broadcasts them ("Ack", "Nack").
     void answerReceived (const juce::String& answer);
 
-    // Looks for answers that are overdue; a timer calls it while something waits.
+    // Looks for answers that are overdue, or that can no longer come because the
+    // control port has closed; a timer calls it while something waits.
     void checkTimeouts();
 
     // Milliseconds for the time-outs; tests replace it.

@@ -102,6 +102,12 @@ void SnapshotRestore::checkTimeout (juce::uint32 nowMs)
         fail ("the controller did not answer.");
 }
 
+void SnapshotRestore::connectionLost()
+{
+    if (state == State::running)
+        fail ("the controller was disconnected.");
+}
+
 void SnapshotRestore::cancel()
 {
     if (state == State::running)

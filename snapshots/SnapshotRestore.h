@@ -38,6 +38,8 @@ public:
     void acknowledged (juce::uint32 nowMs);
     void refused();
     void checkTimeout (juce::uint32 nowMs);
+    // The control port has closed: no answer can come any more.
+    void connectionLost();
     void cancel();
 
     State getState() const noexcept     { return state; }

@@ -1,5 +1,6 @@
 // Device information on any payload: always counts as answered; a text the
-// reader refuses leaves the identity as it was.
+// reader refuses leaves the identity as it was, an accepted one gives the
+// serial, version and revision that JUCE's own reader finds in the same text.
 #include "device/DeviceStatus.h"
 #include "device/SafeJson.h"
 #include "tests/fuzz/FuzzCheck.h"
@@ -9,21 +10,44 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
     const auto text = fuzzText (data, size);
 
     DeviceStatus status;
-    status.hwRevision = "before";
+    status.serial = "serial before";
+    status.versionText = "version before";
+    status.hwRevision = "revision before";
     status.parse (text);
     FUZZ_CHECK (status.infoReceived);
-    FUZZ_CHECK (status.state == DeviceStatus::disconnected);
 
     juce::var document;
     if (SafeJson::parse (text, document).failed())
     {
-        FUZZ_CHECK (status.serial == "serial# N/A" && status.versionText == "N/A" && status.hwRevision == "before");
+        FUZZ_CHECK (status.serial == "serial before" && status.versionText == "version before"
+                    && status.hwRevision == "revision before");
+        return 0;
     }
-    else
+
+    // JUCE's reader recurses, so it only sees texts the bounded reader took.
+    juce::var juces;
+    if (juce::JSON::parse (text, juces).failed())
+        return 0;
+
+    // JUCE's reader splits a surrogate pair into two broken characters, where
+    // the app's reader joins it; such texts are no common ground.
+    for (int high = 0xD8; high <= 0xDF; ++high)
+        if (text.containsIgnoreCase ("\\u" + juce::String::toHexString (high)))
+            return 0;
+
+    const auto* object = juces.getDynamicObject();
+    const auto field = [object] (const char* name)
     {
-        FUZZ_CHECK (status.serial == document.getProperty ("serial", {}).toString());
-        FUZZ_CHECK (status.hwRevision == document.getProperty ("hwRevision", {}).toString());
-    }
+        return object != nullptr ? object->getProperty (name).toString() : juce::String();
+    };
+    // An object or array as a field shows its address; only scalars compare.
+    for (const auto* name : { "serial", "versionText", "hwRevision" })
+        if (object != nullptr && (object->getProperty (name).isObject() || object->getProperty (name).isArray()))
+            return 0;
+
+    FUZZ_CHECK (status.serial == field ("serial"), status.serial + " / " + field ("serial"));
+    FUZZ_CHECK (status.versionText == field ("versionText"), status.versionText + " / " + field ("versionText"));
+    FUZZ_CHECK (status.hwRevision == field ("hwRevision"), status.hwRevision + " / " + field ("hwRevision"));
 
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "firmware/HidLayer.h"
 #include "firmware/HidapiSystem.h"
 #include "tests/hidapi/FakeHidapi.h"
+#include "tests/support/WriteResultCase.h"
 
 #include <gtest/gtest.h>
 
@@ -75,22 +76,6 @@ namespace
 
     TEST_F (HidapiLayer, WriteResultsAndTheirMessages)
     {
-        struct Case
-        {
-            int written;
-            const wchar_t* error;
-            bool ok;
-            const char* message;
-        };
-
-        const Case cases[] = {
-            { 1089, L"", true, "" },
-            { 65, L"", true, "" },                   // short count: success
-            { 0, L"", false, "no bytes written" },
-            { -1, L"", false, "Unknown Error" },
-            { -1, L"Broken pipe", false, "Broken pipe" },
-        };
-
         hid::HidapiSystem system;
         hid::HidLayer layer { system };
         FakeHidapi::state().devices = { bootloader ("/dev/hidraw3") };
@@ -100,11 +85,11 @@ namespace
         ASSERT_TRUE (layer.setBlocking (connection));
         EXPECT_EQ (FakeHidapi::state().nonblockingValues, std::vector<int> { 0 });
 
-        for (const auto& c : cases)
+        for (const auto& c : WriteResultCase::all())
         {
             SCOPED_TRACE (c.written);
             FakeHidapi::state().writeResult = c.written;
-            FakeHidapi::state().writeError = c.error;
+            FakeHidapi::state().writeError = juce::String::fromUTF8 (c.error).toWideCharPointer();
 
             const auto result = connection.write (BootloaderReport::restartCommand().data());
 

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -64,11 +67,13 @@ namespace
 
     // An input thread delivers on all three inputs while the message thread keeps
     // opening and closing the ports and handling what arrives, and a worker sends.
-    // A port that is being replaced may still deliver, and the link ignores what
-    // comes from a port no longer in its slots. Of the rest, control-port messages
-    // all come out, in order; musical ones come out or are counted as dropped.
+    // A port that is being replaced may still deliver, and the link may ignore
+    // what comes from a port no longer in its slots. Every control-port message
+    // that reached the newest port comes out, in order; musical ones come out or
+    // are counted as dropped.
     TEST (MidiInputStress, DeliveriesWhilePortsOpenAndClose)
     {
+        using Delivery = FakeMidiPortSystem::Delivery;
         juce::Component owner;
         RecordingHandler handler;
         FakeMidiPortSystem ports;
@@ -76,21 +81,23 @@ namespace
         Midi midi (owner, handler, ports);
 
         std::atomic<bool> running { true };
-        std::atomic<int> controlDelivered { 0 };
         std::atomic<juce::uint64> musicalDelivered { 0 };
+        std::vector<int> toNewest, toReplaced;   // control lines, written by the device thread only
 
         std::thread device ([&]
         {
             // Bounded, so that the message thread can keep up under the sanitizer.
             for (int i = 0; running.load() && i < 40000; ++i)
             {
-                musicalDelivered += ports.deliverTo ("in1", juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1)) ? 1 : 0;
-                musicalDelivered += ports.deliverTo ("in2", juce::MidiMessage::midiClock()) ? 1 : 0;
+                musicalDelivered += ports.deliverTo ("in1", juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1)) != Delivery::none ? 1 : 0;
+                musicalDelivered += ports.deliverTo ("in2", juce::MidiMessage::midiClock()) != Delivery::none ? 1 : 0;
                 if (i % 20 == 0)
                 {
-                    const auto line = "line " + juce::String (controlDelivered.load());
-                    if (ports.deliverTo ("in3", SysExBytes::message ({ 0x7F, 0x00 }, line)))
-                        ++controlDelivered;
+                    const auto delivery = ports.deliverTo ("in3", SysExBytes::message ({ 0x7F, 0x00 }, "line " + juce::String (i)));
+                    if (delivery == Delivery::toNewest)
+                        toNewest.push_back (i);
+                    else if (delivery == Delivery::toReplaced)
+                        toReplaced.push_back (i);
                 }
             }
         });
@@ -118,19 +125,24 @@ namespace
         worker.join();
         midi.closePorts();
 
-        MessagePump::runFor (500);
+        const auto logCount = [&]
+        {
+            return std::count_if (handler.calls.begin(), handler.calls.end(), [] (const juce::String& call) { return call.startsWith ("log:"); });
+        };
+        ASSERT_FALSE (toNewest.empty());
+        MessagePump::runUntil ([&] { return logCount() >= (long) toNewest.size(); }, 60000);
+        MessagePump::runFor (100);
         midi.deliverMusicalMessages();
 
-        int logs = 0, lastLine = -1;
+        std::vector<int> logged;
         juce::uint64 rows = 0;
         for (const auto& call : handler.calls)
         {
             if (call.startsWith ("log:"))
             {
                 const auto line = call.fromLastOccurrenceOf (" ", false, false).getIntValue();
-                ASSERT_GT (line, lastLine) << call;
-                lastLine = line;
-                ++logs;
+                ASSERT_TRUE (logged.empty() || line > logged.back()) << call;
+                logged.push_back (line);
             }
             else if (call.startsWith ("midi:"))
             {
@@ -138,9 +150,18 @@ namespace
             }
         }
 
+        // Every line that reached the newest port is there; any other came from a
+        // port that was being replaced.
+        std::vector<int> missing, unexpected;
+        std::set_difference (toNewest.begin(), toNewest.end(), logged.begin(), logged.end(), std::back_inserter (missing));
+        auto delivered = toNewest;
+        delivered.insert (delivered.end(), toReplaced.begin(), toReplaced.end());
+        std::sort (delivered.begin(), delivered.end());
+        std::set_difference (logged.begin(), logged.end(), delivered.begin(), delivered.end(), std::back_inserter (unexpected));
+        EXPECT_TRUE (missing.empty()) << missing.size() << " of " << toNewest.size() << " lines lost, the first " << missing.front();
+        EXPECT_TRUE (unexpected.empty()) << unexpected.size() << " lines never delivered";
+
         const auto counts = midi.getMusicalCounts();
-        EXPECT_GT (logs, 0);
-        EXPECT_LE (logs, controlDelivered.load());
         EXPECT_GT (counts.arrived[0] + counts.arrived[1], 0u);
         EXPECT_LE (counts.arrived[0] + counts.arrived[1], musicalDelivered.load());
         EXPECT_EQ (rows + counts.dropped, counts.arrived[0] + counts.arrived[1]);

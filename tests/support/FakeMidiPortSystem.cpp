@@ -1,6 +1,7 @@
 #include "tests/support/FakeMidiPortSystem.h"
 
 #include <algorithm>
+#include <iterator>
 
 FakeMidiPortSystem::Input::Input (FakeMidiPortSystem& system, juce::String id, MidiInputPortCallback& target)
     : identifier (std::move (id)), owner (system), callback (target)
@@ -125,18 +126,21 @@ FakeMidiPortSystem::Input* FakeMidiPortSystem::findOpenInput (const juce::String
     return nullptr;
 }
 
-bool FakeMidiPortSystem::deliverTo (const juce::String& identifier, const juce::MidiMessage& message)
+FakeMidiPortSystem::Delivery FakeMidiPortSystem::deliverTo (const juce::String& identifier, const juce::MidiMessage& message)
 {
     std::lock_guard<std::recursive_mutex> guard (lock);
-    for (auto* input : openInputs)
+    for (auto input = openInputs.begin(); input != openInputs.end(); ++input)
     {
-        if (input->identifier == identifier && input->started)
+        if ((*input)->identifier == identifier && (*input)->started)
         {
-            input->deliver (message);
-            return true;
+            // Inputs are listed in the order they were opened.
+            const bool replaced = std::any_of (std::next (input), openInputs.end(),
+                                               [&] (const Input* later) { return later->identifier == identifier; });
+            (*input)->deliver (message);
+            return replaced ? Delivery::toReplaced : Delivery::toNewest;
         }
     }
-    return false;
+    return Delivery::none;
 }
 
 int FakeMidiPortSystem::countOpenInputs()

@@ -60,8 +60,11 @@ public:
     Input* findOpenInput (const juce::String& identifier);
 
     // From any thread: delivers to the open input with this identifier, if any and
-    // started, while it cannot be closed. False when there was none.
-    bool deliverTo (const juce::String& identifier, const juce::MidiMessage& message);
+    // started, while it cannot be closed. Says whether there was none, whether it
+    // went to the newest input opened with the identifier, or to an older one
+    // that a newer input is replacing.
+    enum class Delivery { none, toNewest, toReplaced };
+    Delivery deliverTo (const juce::String& identifier, const juce::MidiMessage& message);
     int countOpenInputs();
     int countOpenOutputs();
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace
 {
     struct DetailFixture : public ::testing::Test
@@ -51,13 +53,36 @@ namespace
         EXPECT_EQ (detail.getSaveButton().getName(), "Save");
         EXPECT_EQ (detail.getNameInput().getCaption(), "Control name");
 
-        for (const auto& size : { juce::Point<int> (200, 60), juce::Point<int> (50, 10), juce::Point<int> (0, 0) })
+        // Smaller editors: whatever is left of a part stays inside the editor, the
+        // buttons keep their order along the bottom without overlapping, and the
+        // colours stay below the name, clear of the buttons.
+        for (const auto& size : { juce::Point<int> (300, 100), juce::Point<int> (120, 200), juce::Point<int> (200, 60),
+                                  juce::Point<int> (50, 10), juce::Point<int> (0, 0) })
         {
+            SCOPED_TRACE (size.toString());
             detail.setSize (size.x, size.y);
             for (auto* part : detail.getChildren())
+                EXPECT_TRUE (part->getBounds().isEmpty() || detail.getLocalBounds().contains (part->getBounds()))
+                    << part->getName() << " at " << part->getBounds().toString();
+
+            const juce::Component* row[] = { &detail.getRemoveButton(), &detail.getCancelButton(), &detail.getSaveButton() };
+            for (size_t i = 0; i + 1 < std::size (row); ++i)
+                for (size_t j = i + 1; j < std::size (row); ++j)
+                {
+                    if (! row[i]->getBounds().isEmpty() && ! row[j]->getBounds().isEmpty())
+                    {
+                        EXPECT_LE (row[i]->getRight(), row[j]->getX()) << row[i]->getName() << " before " << row[j]->getName();
+                    }
+                }
+
+            const auto& name = detail.getNameInput();
+            const auto& colours = detail.getColourPicker();
+            EXPECT_EQ (colours.getX(), name.getX());
+            EXPECT_EQ (colours.getY(), name.getBottom());
+            for (const auto* button : row)
             {
-                EXPECT_GE (part->getWidth(), 0) << size.toString();
-                EXPECT_GE (part->getHeight(), 0) << size.toString();
+                EXPECT_FALSE (name.getBounds().intersects (button->getBounds())) << button->getName();
+                EXPECT_FALSE (colours.getBounds().intersects (button->getBounds())) << button->getName();
             }
         }
     }

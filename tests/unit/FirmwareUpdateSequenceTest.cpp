@@ -2,6 +2,7 @@
 #include "firmware/FirmwareUpdateSequence.h"
 #include "tests/support/FakeFirmwareEnvironment.h"
 #include "tests/support/ScriptedHidSystem.h"
+#include "tests/support/WriteResultCase.h"
 
 #include <gtest/gtest.h>
 
@@ -329,26 +330,84 @@ namespace
         EXPECT_TRUE (system.opened.isEmpty());
     }
 
-    //==============================================================================
-    TEST (HidConnection, WriteResultsBecomeResults)
+    // The progress window's text through each outcome, a repeat shown once:
+    // it says what the sequence is doing at each stage and nothing it skipped.
+    TEST (FirmwareSequenceStatus, TheWindowSaysWhatIsUnderWay)
     {
+        const juce::String waiting = "Waiting for the controller to enter update mode...";
+        const juce::String writing = "Writing the firmware...";
+        const juce::String restarting = "Restarting the controller...";
+
         struct Case
         {
-            int written;
-            const char* error;
-            bool ok;
-            const char* message;
+            const char* name;
+            std::function<void (FakeFirmwareEnvironment&, ScriptedHidSystem&)> setUp;
+            bool leaveUpdateMode;
+            juce::StringArray expected;
         };
 
+        const auto refuseAll = [] (FakeFirmwareEnvironment&, ScriptedHidSystem& s)
+        {
+            for (int i = 0; i < 100; ++i)
+                s.writeResults.push_back ({ -1, "Broken pipe" });
+        };
+        const auto neverListed = [] (FakeFirmwareEnvironment& e, ScriptedHidSystem& s) { s.listedFrom = e.time + 60000; };
+
         const Case cases[] = {
-            { 1089, "", true, "" },
-            { 64, "", true, "" },                    // a short count is still success
-            { 0, "", false, "no bytes written" },
-            { -1, "", false, "Unknown Error" },
-            { -1, "Broken pipe", false, "Broken pipe" },
+            { "written", [] (FakeFirmwareEnvironment&, ScriptedHidSystem&) {}, false, { waiting, writing, restarting } },
+            { "bootloader appears late", [] (FakeFirmwareEnvironment& e, ScriptedHidSystem& s) { s.listedFrom = e.time + 1100; },
+              false, { waiting, writing, restarting } },
+            { "bootloader never appears", neverListed, false, { waiting } },
+            { "cancelled while waiting", [&] (FakeFirmwareEnvironment& e, ScriptedHidSystem& s)
+              {
+                  neverListed (e, s);
+                  e.cancelWhen = [&e, begin = e.time] { return e.time - begin >= 2000; };
+              }, false, { waiting } },
+            { "cannot open", [] (FakeFirmwareEnvironment&, ScriptedHidSystem& s) { s.openError = "Permission denied"; },
+              false, { waiting } },
+            { "record refused", refuseAll, false, { waiting, writing } },
+            { "cancelled while writing", [] (FakeFirmwareEnvironment& e, ScriptedHidSystem& s)
+              {
+                  e.cancelWhen = [&s] { return s.written.size() >= 2; };
+              }, false, { waiting, writing } },
+            { "restart refused", [] (FakeFirmwareEnvironment&, ScriptedHidSystem& s)
+              {
+                  for (int i = 0; i < 3; ++i)
+                      s.writeResults.push_back ({ (int) BootloaderReport::reportSize, {} });
+                  s.writeResults.push_back ({ -1, "Broken pipe" });
+              }, false, { waiting, writing, restarting } },
+            { "leaving update mode", [] (FakeFirmwareEnvironment&, ScriptedHidSystem&) {}, true, { restarting } },
+            { "leaving without a bootloader", [] (FakeFirmwareEnvironment&, ScriptedHidSystem& s) { s.devices.clear(); },
+              true, { restarting } },
         };
 
         for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            FakeFirmwareEnvironment environment;
+            ScriptedHidSystem system { environment.time };
+            system.devices.add (bootloaderAt ("/dev/hidraw7"));
+            c.setUp (environment, system);
+            hid::HidLayer layer { system };
+            FirmwareUpdateSequence sequence { layer, environment };
+
+            if (c.leaveUpdateMode)
+                sequence.leaveUpdateMode();
+            else
+                sequence.writeImage (imageOf (3));
+
+            juce::StringArray shown;
+            for (const auto& status : environment.statuses)
+                if (shown.isEmpty() || shown[shown.size() - 1] != status)
+                    shown.add (status);
+            EXPECT_EQ (shown.joinIntoString (" | "), c.expected.joinIntoString (" | "));
+        }
+    }
+
+    //==============================================================================
+    TEST (HidConnection, WriteResultsBecomeResults)
+    {
+        for (const auto& c : WriteResultCase::all())
         {
             SCOPED_TRACE (c.written);
             juce::uint32 clock = 0;

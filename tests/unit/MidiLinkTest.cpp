@@ -1,5 +1,6 @@
 #include "device/MakerIdentifier.h"
 #include "device/Midi.h"
+#include "presets/PresetTransfers.h"
 #include "tests/support/FakeMidiPortSystem.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/RecordingHandler.h"
@@ -161,7 +162,9 @@ namespace
             EXPECT_EQ (sent[0], cases[i].expected) << "case " << i;
         }
 
-        EXPECT_EQ (SysExBytes::frame ({ 0x02, 0x7F }).size(), 7u);
+        // One frame spelt out byte by byte, independent of the helper above.
+        midi->requestDeviceInfo();
+        EXPECT_EQ (sentOnControl(), (std::vector<SysExBytes::Bytes> { { 0xF0, 0x00, 0x22, 0x51, 0x02, 0x7F, 0xF7 } }));
     }
 
     TEST_F (LinkFixture, TextPayloadsCarryAllTheirUtf8Bytes)
@@ -182,24 +185,44 @@ namespace
         EXPECT_GT (sent[0].size(), static_cast<size_t> (1 + 3 + 4 + text.length() + 1));
     }
 
+    // "Load preset" reads the file with PresetTransfers::readPresetFile and sends
+    // its text: the file's bytes, written here as bytes, go out unchanged between
+    // the frame's header and its end.
     TEST_F (LinkFixture, UploadSendsTheFileUnchangedInOneMessage)
     {
         midi->setTextEncoding (Midi::TextEncoding::rawUtf8);
         connect();
-        juce::TemporaryFile empty (".qpr"), preset (".qpr");
-        ASSERT_TRUE (empty.getFile().create().wasOk());
-        const juce::String content = "{\"name\": \"Caf\xc3\xa9\", \"not\": checked}";
-        ASSERT_TRUE (preset.getFile().replaceWithText (juce::String::fromUTF8 (content.toRawUTF8())));
 
-        midi->uploadPreset (empty.getFile());
-        midi->uploadPreset (preset.getFile());
-        midi->uploadPreset (juce::File ("/nonexistent/preset.qpr"));
+        const SysExBytes::Bytes header { 0xF0, 0x00, 0x22, 0x51, 0x01, 0x01 };
+        struct Case { const char* name; SysExBytes::Bytes file; };
+        const Case cases[] = {
+            { "empty", {} },
+            { "not checked", { '{', '"', 'n', '"', ':', ' ', '"', 'C', 'a', 'f', 0xC3, 0xA9, '"', ',', 'x', '}' } },
+            { "line ends and tabs", { '{', '\r', '\n', '\t', '"', 'a', '"', ':', '1', '\r', '\n', '}', '\n' } },
+            { "three- and four-byte characters", { '[', '"', 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x8E, 0xB9, '"', ']' } },
+        };
 
-        const auto sent = sentOnControl();
-        ASSERT_EQ (sent.size(), 3u);
-        EXPECT_EQ (sent[0], SysExBytes::frame ({ 0x01, 0x01 }));
-        EXPECT_EQ (sent[1], SysExBytes::frame ({ 0x01, 0x01 }, preset.getFile().loadFileAsString()));
-        EXPECT_EQ (sent[2], SysExBytes::frame ({ 0x01, 0x01 }));
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            juce::TemporaryFile preset (".qpr");
+            {
+                juce::FileOutputStream stream (preset.getFile());
+                ASSERT_TRUE (stream.openedOk());
+                ASSERT_TRUE (stream.write (c.file.data(), c.file.size()));
+            }
+
+            const auto text = PresetTransfers::readPresetFile (preset.getFile());
+            ASSERT_TRUE (text.has_value());
+            midi->uploadPresetText (*text);
+
+            auto expected = header;
+            expected.insert (expected.end(), c.file.begin(), c.file.end());
+            expected.push_back (0xF7);
+            EXPECT_EQ (sentOnControl(), std::vector<SysExBytes::Bytes> { expected });
+        }
+
+        EXPECT_FALSE (PresetTransfers::readPresetFile (juce::File ("/nonexistent/preset.qpr")).has_value());
     }
 
     TEST (LinkTextEncoding, OnlyLinuxEscapesByDefault)
@@ -227,7 +250,7 @@ namespace
         ASSERT_TRUE (preset.getFile().replaceWithText (juce::String::fromUTF8 ("{\"name\": \"Caf\xc3\xa9\"}")));
 
         midi->updateSnapshot (3, 7, name);
-        midi->uploadPreset (preset.getFile());
+        midi->uploadPresetText (*PresetTransfers::readPresetFile (preset.getFile()));
         juce::Array<juce::uint8> body { makerIdentifier[0], makerIdentifier[1], makerIdentifier[2], 0x04, 0x06, 0x7F };
         midi->sendSysExWithText (body, juce::String::fromUTF8 ("\xc3\xa9"));
         midi->updateSnapshot (0, 0, "plain ASCII");

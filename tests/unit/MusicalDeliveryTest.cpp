@@ -1,4 +1,5 @@
 #include "device/Midi.h"
+#include "device/MusicalBatchDelivery.h"
 #include "device/OutputSender.h"
 #include "tests/support/FakeMidiPortSystem.h"
 #include "tests/support/MessagePump.h"
@@ -77,14 +78,15 @@ namespace
     // thread keeps the time it arrived at.
     TEST_F (MusicalLink, RowsCarryTheArrivalTime)
     {
+        const auto before = juce::Time::getMillisecondCounter() - midi->getCreationTime();
         input ("in1").deliver (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1));
         const auto arrived = juce::Time::getMillisecondCounter() - midi->getCreationTime();
-        juce::Thread::sleep (300);
+        juce::Thread::sleep (300);   // the message waits; this is the delay under test
         ASSERT_TRUE (MessagePump::runUntil ([&] { return handler.calls.size() == 1; }));
 
         const auto shownTime = (juce::uint32) handler.calls[0].fromFirstOccurrenceOf ("midi:", false, false).getLargeIntValue();
+        EXPECT_GE (shownTime, before);
         EXPECT_LE (shownTime, arrived);
-        EXPECT_GE (shownTime + 50, arrived);
     }
 
     // A flood far beyond the buffer while the message thread is busy: musical
@@ -119,26 +121,45 @@ namespace
         EXPECT_EQ ((juce::uint64) shown + counts.dropped, (juce::uint64) musicalCount);
     }
 
-    TEST_F (MusicalLink, BatchesComeAtMostSixtyTimesASecond)
+    // However long a batch takes to show, the next one waits its full interval
+    // after it: the message thread gets back to the window's events between two.
+    // Only a lower bound, which a loaded machine can only make easier to meet.
+    TEST (MusicalPacing, TheIntervalIsCountedFromTheEndOfTheLastDelivery)
     {
-        std::atomic<bool> running { true };
-        std::thread device ([&]
+        struct Case { const char* name; int consumerMs; };
+        const Case cases[] = { { "quick batches", 0 }, { "batches slower than the interval", 25 } };
+
+        for (const auto& c : cases)
         {
-            while (running)
+            SCOPED_TRACE (c.name);
+            std::vector<std::pair<double, double>> deliveries; // start and end of each
+            MusicalBatchDelivery delivery ([&] (const MusicalMessageBatch&)
             {
-                input ("in1").deliver (juce::MidiMessage::midiClock());
-                std::this_thread::sleep_for (std::chrono::microseconds (200));
-            }
-        });
+                const auto start = juce::Time::getMillisecondCounterHiRes();
+                if (c.consumerMs > 0)
+                    juce::Thread::sleep (c.consumerMs);
+                deliveries.emplace_back (start, juce::Time::getMillisecondCounterHiRes());
+            });
 
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        MessagePump::runFor (1000);
-        const auto elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-        running = false;
-        device.join();
+            std::atomic<bool> running { true };
+            const juce::uint8 clock[] = { 0xF8 };
+            std::thread device ([&]
+            {
+                while (running)
+                {
+                    delivery.push (0, 0, clock, 1);
+                    std::this_thread::sleep_for (std::chrono::microseconds (200));
+                }
+            });
 
-        EXPECT_GT (handler.batches, 5);
-        EXPECT_LE (handler.batches, (int) (elapsedSeconds * 60.0) + 2);
+            MessagePump::runUntil ([&] { return deliveries.size() >= 12; }, 20000);
+            running = false;
+            device.join();
+
+            ASSERT_GE (deliveries.size(), 12u);
+            for (size_t i = 1; i < deliveries.size(); ++i)
+                EXPECT_GE (deliveries[i].first - deliveries[i - 1].second, MusicalBatchDelivery::minimumIntervalMs - 3.0) << i;
+        }
     }
 
     // Shutting down with messages in flight: nothing reaches the handler once the
@@ -192,11 +213,18 @@ namespace
             ASSERT_TRUE (slow.started.wait_for (guard, std::chrono::seconds (10), [&] { return slow.sent.size() == 1; }));
         }
 
-        // The worker is stuck in its send; these return at once.
-        const auto before = juce::Time::getMillisecondCounter();
-        sender.send (juce::MidiMessage::programChange (1, 2));
-        sender.send (juce::MidiMessage::programChange (1, 3));
-        EXPECT_LT (juce::Time::getMillisecondCounter() - before, 1000u);
+        // The worker is stuck in its send; these return while it still is.
+        std::atomic<bool> queued { false };
+        std::thread other ([&]
+        {
+            sender.send (juce::MidiMessage::programChange (1, 2));
+            sender.send (juce::MidiMessage::programChange (1, 3));
+            queued = true;
+        });
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (! queued && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (1);
+        EXPECT_TRUE (queued.load()) << "a send waited for another";
 
         {
             std::lock_guard<std::mutex> guard (slow.lock);
@@ -205,6 +233,7 @@ namespace
         }
         slow.release.notify_all();
         worker.join();
+        other.join();
 
         // The worker sent what was queued behind it, in order.
         ASSERT_EQ (slow.sent.size(), 3);

@@ -8,21 +8,29 @@
 
 namespace
 {
-    // A host that runs the sequence on the test's own thread and writes one log
-    // of everything that happens: progress shown, pauses, and what was sent.
-    // The device's answer is given at a chosen poll, and Cancel at another.
-    struct ScriptedHost : public PresetUpload::Host
+    using Outcome = PresetUpload::Outcome;
+
+    // Drives an upload poll by poll, as its window's timer does, and writes one
+    // log of what was sent and shown. The device's answer comes before a chosen
+    // poll, and Cancel before another.
+    struct UploadFixture : public ::testing::Test
     {
-        FakeMidiPortSystem& ports;
-        PresetUpload* upload = nullptr;
-        int answerAtPoll = -1;          // before the first test of the loop: 0
-        juce::String answerText { "Ack" };
-        int cancelAtPoll = -1;
-        int polls = 0;
+        juce::Component owner;
+        RecordingHandler handler;
+        FakeMidiPortSystem ports;
+        Midi midi { owner, handler, ports };
         juce::StringArray log;
         std::vector<juce::MidiMessage> sentMessages;
+        int ends = 0;
 
-        explicit ScriptedHost (FakeMidiPortSystem& p) : ports (p) {}
+        void SetUp() override
+        {
+            // The file's bytes as they are: the Windows form (Linux escapes are tested with Midi).
+            midi.setTextEncoding (Midi::TextEncoding::rawUtf8);
+            ports.addController();
+            ASSERT_TRUE (midi.openInputs());
+            ASSERT_TRUE (midi.openOutputs());
+        }
 
         void logSent()
         {
@@ -34,51 +42,58 @@ namespace
             }
         }
 
-        void showProgress (double progress) override
+        void logProgress (const PresetUpload& upload)
         {
+            if (! upload.isOver())
+                log.add ("progress " + juce::String (upload.getProgress(), 3));
+        }
+
+        // The upload goes out on a thread of its own; the fake port takes it at once.
+        static void waitForTheSend (const PresetUpload& upload)
+        {
+            const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+            while (upload.isSendUnfinished() && juce::Time::getMillisecondCounter() < deadline)
+                juce::Thread::sleep (1);
+            ASSERT_FALSE (upload.isSendUnfinished());
+        }
+
+        void start (PresetUpload& upload)
+        {
+            upload.onEnd = [this] { ++ends; };
+            upload.start();
+            waitForTheSend (upload);
             logSent();
-            log.add ("progress " + juce::String (progress, 3));
-            if (progress >= 0.0)
-                ++polls;
-            if (polls == answerAtPoll)
-                upload->receiveAnswer (answerText);
+            logProgress (upload);
         }
 
-        bool stopRequested() override { return cancelAtPoll >= 0 && polls >= cancelAtPoll; }
-
-        void pause (int milliseconds) override
+        // The answer arrives before poll `answerAt`, Cancel before poll `cancelAt`.
+        Outcome run (const juce::String& text, int answerAt, const juce::String& answer, int cancelAt, int maxPolls = 30)
         {
-            logSent();
-            log.add ("pause " + juce::String (milliseconds));
-        }
-    };
-
-    struct UploadFixture : public ::testing::Test
-    {
-        juce::Component owner;
-        RecordingHandler handler;
-        FakeMidiPortSystem ports;
-        Midi midi { owner, handler, ports };
-        ScriptedHost host { ports };
-
-        void SetUp() override
-        {
-            // The file's bytes as they are: the Windows form (Linux escapes are tested with Midi).
-            midi.setTextEncoding (Midi::TextEncoding::rawUtf8);
-            ports.addController();
-            ASSERT_TRUE (midi.openInputs());
-            ASSERT_TRUE (midi.openOutputs());
-        }
-
-        PresetUpload::Outcome runWith (const juce::String& text)
-        {
+            log.clear();
+            sentMessages.clear();
+            ends = 0;
             PresetUpload upload (midi, text);
-            host.upload = &upload;
-            if (host.answerAtPoll == 0)
-                upload.receiveAnswer (host.answerText);
-            const auto outcome = upload.run (host);
-            host.logSent();
-            return outcome;
+            start (upload);
+
+            for (int poll = 0; poll < maxPolls && ! upload.isOver(); ++poll)
+            {
+                if (poll == answerAt)
+                    upload.receiveAnswer (answer);
+
+                if (poll == cancelAt)
+                {
+                    upload.cancel();
+                    logSent();
+                    log.add ("cancel");
+                    break;
+                }
+
+                upload.poll();
+                logSent();
+                logProgress (upload);
+            }
+
+            return upload.getOutcome();
         }
     };
 
@@ -116,57 +131,118 @@ namespace
         EXPECT_EQ (PresetUpload::nextEstimate (1.0, 2), 1.0);
     }
 
-    TEST_F (UploadFixture, AckBeforeTheFirstTestAsksBackAfterTwoPauses)
+    // Every way an upload ends: what goes out, what the bar shows, and whether
+    // the owner hears of the end (not when it cancelled itself).
+    TEST_F (UploadFixture, AnswersAndCancelDecideWhatIsSentAndShown)
     {
-        host.answerAtPoll = 0;
-        EXPECT_EQ (runWith ("{}"), PresetUpload::Outcome::acknowledged);
-        EXPECT_EQ (host.log.joinIntoString (" | "),
-                   juce::String ("progress -1.000 | sent 01 01 +2 | pause 100 | sent 02 01 +0 | pause 100 | sent 02 7E +0"));
-    }
-
-    TEST_F (UploadFixture, AckDuringTheWait)
-    {
-        host.answerAtPoll = 3;
-        EXPECT_EQ (runWith ("{}"), PresetUpload::Outcome::acknowledged);
-        EXPECT_EQ (host.log.joinIntoString (" | "),
-                   juce::String ("progress -1.000 | sent 01 01 +2 | progress 2.000 | pause 100 | progress 1.000 | pause 100 | progress 1.000"
-                   " | pause 100 | pause 100 | sent 02 01 +0 | pause 100 | sent 02 7E +0"));
-    }
-
-    TEST_F (UploadFixture, RefusalAndCancelSendNothingMore)
-    {
-        struct Case { const char* name; int answerAt; const char* answer; int cancelAt; PresetUpload::Outcome outcome; };
+        struct Case
+        {
+            const char* name;
+            int answerAt;
+            const char* answer;
+            int cancelAt;
+            Outcome outcome;
+            int ends;
+            const char* log;
+        };
         const Case cases[] = {
-            { "Nack", 2, "Nack", -1, PresetUpload::Outcome::refused },
-            { "Nack at once", 0, "Nack", -1, PresetUpload::Outcome::refused },
-            { "any other text", 1, "ack", -1, PresetUpload::Outcome::refused },
-            { "Cancel while waiting", -1, "Ack", 4, PresetUpload::Outcome::cancelled },
-            { "Cancel as the answer comes", 2, "Ack", 2, PresetUpload::Outcome::cancelled },
+            { "Ack before the first poll: asks back one poll apart", 0, "Ack", -1, Outcome::acknowledged, 1,
+              "sent 01 01 +12 | progress -1.000 | sent 02 01 +0 | progress -1.000 | sent 02 7E +0" },
+            { "Ack during the wait", 3, "Ack", -1, Outcome::acknowledged, 1,
+              "sent 01 01 +12 | progress -1.000 | progress 2.000 | progress 1.000 | progress 1.000"
+              " | sent 02 01 +0 | progress 1.000 | sent 02 7E +0" },
+            { "Ack just before Cancel still counts and asks back at once", 2, "Ack", 2, Outcome::acknowledged, 0,
+              "sent 01 01 +12 | progress -1.000 | progress 2.000 | progress 1.000 | sent 02 01 +0 | sent 02 7E +0 | cancel" },
+            { "Cancel between the two follow-ups sends the second", 1, "Ack", 2, Outcome::acknowledged, 0,
+              "sent 01 01 +12 | progress -1.000 | progress 2.000 | sent 02 01 +0 | progress 2.000 | sent 02 7E +0 | cancel" },
+            { "Nack", 2, "Nack", -1, Outcome::refused, 1,
+              "sent 01 01 +12 | progress -1.000 | progress 2.000 | progress 1.000" },
+            { "Nack at once", 0, "Nack", -1, Outcome::refused, 1, "sent 01 01 +12 | progress -1.000" },
+            { "any other text", 1, "ack", -1, Outcome::refused, 1, "sent 01 01 +12 | progress -1.000 | progress 2.000" },
+            { "Cancel while waiting", -1, "Ack", 4, Outcome::cancelled, 0,
+              "sent 01 01 +12 | progress -1.000 | progress 2.000 | progress 1.000 | progress 1.000 | progress 1.000 | cancel" },
+            { "Cancel before the first poll", -1, "Ack", 0, Outcome::cancelled, 0, "sent 01 01 +12 | progress -1.000 | cancel" },
         };
 
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.name);
-            host.log.clear();
-            host.polls = 0;
-            host.answerAtPoll = c.answerAt;
-            host.answerText = c.answer;
-            host.cancelAtPoll = c.cancelAt;
-
-            EXPECT_EQ (runWith ("{\"name\":\"x\"}"), c.outcome);
-            EXPECT_EQ (host.log.indexOf ("sent 01 01 +12"), 1) << host.log.joinIntoString (" | ");
-            EXPECT_FALSE (host.log.joinIntoString ("|").contains ("sent 02")) << "no follow-up request";
-            EXPECT_FALSE (host.log.joinIntoString ("|").endsWith ("pause 100|pause 100")) << "no follow-up pause";
+            EXPECT_EQ (run ("{\"name\":\"x\"}", c.answerAt, c.answer, c.cancelAt), c.outcome);
+            EXPECT_EQ (log.joinIntoString (" | "), juce::String (c.log));
+            EXPECT_EQ (ends, c.ends);
         }
     }
 
-    TEST_F (UploadFixture, OnlyTheFirstAnswerCounts)
+    // 2.5 times the assumed rate: the bar fills in twenty polls and then stays full.
+    TEST_F (UploadFixture, ALargePayloadFillsTheBarInTwentyPolls)
     {
-        PresetUpload upload (midi, "{}");
-        host.upload = &upload;
-        upload.receiveAnswer ("Nack");
-        upload.receiveAnswer ("Ack");
-        EXPECT_EQ (upload.run (host), PresetUpload::Outcome::refused);
+        juce::String text ("{\"name\":\"Big\",\"pad\":\"");
+        text << juce::String::repeatedString ("x", 202500 - (int) text.getNumBytesAsUTF8() - 2) << "\"}";
+        ASSERT_EQ (text.getNumBytesAsUTF8(), (size_t) 202500);
+
+        EXPECT_EQ (run (text, -1, {}, 25), Outcome::cancelled);
+        ASSERT_EQ (log.size(), 1 + 1 + 25 + 1) << log.joinIntoString (" | ");
+        EXPECT_EQ (log[0], "sent 01 01 +202500");
+        EXPECT_EQ (log[1], "progress -1.000");
+        for (int i = 1; i <= 20; ++i)
+            EXPECT_NEAR (log[1 + i].fromFirstOccurrenceOf (" ", false, false).getDoubleValue(), 0.05 * i, 1e-3) << i;
+        for (int i = 21; i <= 25; ++i)
+            EXPECT_EQ (log[1 + i], "progress 1.000") << i;
+        EXPECT_EQ (log[log.size() - 1], "cancel");
+    }
+
+    TEST_F (UploadFixture, OnlyTheFirstAnswerInTimeCounts)
+    {
+        struct Case { const char* name; juce::StringArray before; bool cancelFirst; juce::StringArray after; Outcome outcome; };
+        const Case cases[] = {
+            { "Nack then Ack", { "Nack", "Ack" }, false, {}, Outcome::refused },
+            { "Ack then Nack", { "Ack", "Nack" }, false, {}, Outcome::acknowledged },
+            { "an answer after Cancel", {}, true, { "Ack" }, Outcome::cancelled },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            PresetUpload upload (midi, "{}");
+            start (upload);
+            for (const auto& answer : c.before)
+                upload.receiveAnswer (answer);
+            if (c.cancelFirst)
+                upload.cancel();
+            for (const auto& answer : c.after)
+                upload.receiveAnswer (answer);
+            for (int i = 0; i < 3; ++i)
+                upload.poll();
+            EXPECT_EQ (upload.getOutcome(), c.outcome);
+        }
+    }
+
+    // Without an open control output nothing is sent and no answer is awaited.
+    TEST_F (UploadFixture, AClosedControlOutputEndsTheUpload)
+    {
+        struct Case { const char* name; bool closeBeforeStart; int sentUploads; };
+        const Case cases[] = { { "closed before the start", true, 0 }, { "closed while waiting", false, 1 } };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            ASSERT_TRUE (midi.openOutputs());
+            sentMessages.clear();
+            ends = 0;
+            PresetUpload upload (midi, "{}");
+
+            if (c.closeBeforeStart)
+                midi.closePorts();
+            start (upload);
+            upload.poll();
+            EXPECT_FALSE (upload.isOver() && ! c.closeBeforeStart) << "still waiting while the port is open";
+
+            midi.closePorts();
+            upload.poll();
+            EXPECT_EQ (upload.getOutcome(), Outcome::notConnected);
+            EXPECT_EQ (ends, 1);
+            EXPECT_EQ ((int) sentMessages.size(), c.sentUploads);
+        }
     }
 
     TEST_F (UploadFixture, PayloadIsTheTextUnchangedAndSizedInUtf8Bytes)
@@ -176,41 +252,37 @@ namespace
         for (const auto& text : texts)
         {
             SCOPED_TRACE (text.length());
+            sentMessages.clear();
             PresetUpload upload (midi, text);
             EXPECT_EQ (upload.getPayloadBytes(), (juce::int64) text.getNumBytesAsUTF8());
-            host.upload = &upload;
-            host.cancelAtPoll = 1;
-            host.polls = 0;
-            host.sentMessages.clear();
-            upload.run (host);
-            host.logSent();
+            start (upload);
+            upload.cancel();
 
-            ASSERT_EQ (host.sentMessages.size(), 1u);
-            EXPECT_EQ (SysExBytes::of (host.sentMessages[0]), SysExBytes::frame ({ 0x01, 0x01 }, text));
+            ASSERT_EQ (sentMessages.size(), 1u);
+            EXPECT_EQ (SysExBytes::of (sentMessages[0]), SysExBytes::frame ({ 0x01, 0x01 }, text));
         }
     }
 
-    // The link broadcasts to the uploads that exist when the answer arrives.
-    TEST_F (UploadFixture, ListensExactlyWhileItExists)
+    // The link broadcasts to the uploads that exist when the answer arrives, and
+    // an upload takes answers only once it has sent.
+    TEST_F (UploadFixture, ListensExactlyWhileItExistsAndHasSent)
     {
         midi.sendActionMessage ("Ack");   // before any upload: reaches nobody
         {
             PresetUpload upload (midi, "{}");
             MessagePump::runFor (30);
-            host.upload = &upload;
-            host.cancelAtPoll = 2;
-            EXPECT_EQ (upload.run (host), PresetUpload::Outcome::cancelled) << "an earlier Ack is not this upload's";
+            start (upload);
+            upload.poll();
+            EXPECT_FALSE (upload.isOver()) << "an earlier Ack is not this upload's";
         }
 
         midi.sendActionMessage ("Ack");   // after it is gone: reaches nobody, and nothing breaks
         MessagePump::runFor (30);
 
         PresetUpload upload (midi, "{}");
+        start (upload);
         midi.sendActionMessage ("Nack");
-        MessagePump::runFor (30);
-        host.upload = &upload;
-        host.polls = 0;
-        host.cancelAtPoll = 5;
-        EXPECT_EQ (upload.run (host), PresetUpload::Outcome::refused);
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return upload.isOver(); }, 5000));
+        EXPECT_EQ (upload.getOutcome(), Outcome::refused);
     }
 }

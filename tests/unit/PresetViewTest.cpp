@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace
 {
     juce::String controlJson (int id, int pageId, const juce::String& name, const juce::String& colour, const juce::String& type = "Knob")
@@ -164,22 +166,55 @@ namespace
         EXPECT_EQ (view.getTile (0)->getBounds(), view.getSlot (35).getBounds()) << "tiles follow their cells";
     }
 
-    TEST_F (ViewFixture, SmallViewsHaveNoNegativeSizes)
+    // Smaller views: the editor still covers the view, the page list stays in the
+    // header strip at the top right, the grid lies between the header and the
+    // 40-pixel footer with each tile on its cell, and the buttons keep their order
+    // along the footer without overlapping. Whatever is left of a part stays inside.
+    TEST_F (ViewFixture, SmallViewsKeepTheirLayout)
     {
-        load (documentOf ({ controlJson (1, 1, "A", "FFFFFF") }));
-        for (const auto& size : { juce::Point<int> (300, 79), juce::Point<int> (300, 40), juce::Point<int> (100, 20),
-                                  juce::Point<int> (10, 5), juce::Point<int> (0, 0) })
+        load (documentOf ({ controlJson (1, 1, "A", "FFFFFF"), controlJson (36, 1, "Z", "FFFFFF") }));
+        for (const auto& size : { juce::Point<int> (500, 300), juce::Point<int> (300, 160), juce::Point<int> (300, 79),
+                                  juce::Point<int> (300, 40), juce::Point<int> (100, 20), juce::Point<int> (10, 5),
+                                  juce::Point<int> (0, 0) })
         {
             SCOPED_TRACE (size.toString());
             view.setSize (size.x, size.y);
-            juce::Component* parts[] = { &view.getPageList(), &view.loadButton, &view.sendButton, &view.saveAsButton,
-                                         &view.getControlDetail(), &view.getSlot (0), &view.getSlot (35), view.getTile (0) };
-            for (auto* part : parts)
+            const auto bounds = view.getLocalBounds();
+            const auto headerHeight = juce::jmin (size.y, 40);
+
+            EXPECT_EQ (view.getControlDetail().getBounds(), bounds);
+
+            const auto pageList = view.getPageList().getBounds();
+            EXPECT_TRUE (pageList.isEmpty() || (bounds.contains (pageList) && pageList.getBottom() <= headerHeight
+                                                && pageList.getX() >= size.x / 2))
+                << pageList.toString();
+
+            for (int cell = 0; cell < PresetView::cellsPerPage; ++cell)
             {
-                EXPECT_GE (part->getWidth(), 0);
-                EXPECT_GE (part->getHeight(), 0);
+                const auto slot = view.getSlot (cell).getBounds();
+                EXPECT_TRUE (slot.isEmpty() || (bounds.contains (slot) && slot.getY() >= headerHeight
+                                                && slot.getBottom() <= juce::jmax (headerHeight, size.y - 40)))
+                    << "cell " << cell << " at " << slot.toString();
             }
-            EXPECT_LE (view.getPageList().getBottom(), juce::jmax (7, juce::jmin (size.y, 40) - 7));
+            for (int i = 0; i < view.getNumTiles(); ++i)
+                EXPECT_EQ (view.getTile (i)->getBounds(), view.getSlot (view.getTile (i)->getSlotIndex()).getBounds());
+
+            const juce::Component* row[] = { &view.saveAsButton, &view.sendButton, &view.loadButton };
+            for (size_t i = 0; i < std::size (row); ++i)
+            {
+                const auto button = row[i]->getBounds();
+                if (button.isEmpty() || ! bounds.intersects (button))
+                    continue;
+                EXPECT_TRUE (bounds.contains (button)) << row[i]->getName() << " at " << button.toString();
+                EXPECT_GE (button.getY(), size.y - 40) << row[i]->getName();
+                for (size_t j = i + 1; j < std::size (row); ++j)
+                {
+                    if (! row[j]->getBounds().isEmpty())
+                    {
+                        EXPECT_LE (button.getRight(), row[j]->getX()) << row[i]->getName() << " before " << row[j]->getName();
+                    }
+                }
+            }
         }
     }
 

@@ -354,6 +354,49 @@ namespace
         EXPECT_EQ (takeRequests(), juce::StringArray ({ "04 06", "02 05" }));
     }
 
+    // Unplugged while a change or a restore waits for its answer: the next check
+    // finds the control port closed and ends the wait at once, not after the
+    // time-out, putting back what the controller last confirmed.
+    TEST_F (SnapshotLibrarianFixture, UnpluggingEndsTheWaitForAnswersAtOnce)
+    {
+        const auto unplug = [this]
+        {
+            ports.unplug();
+            main->timerCallback();
+            ASSERT_FALSE (main->getMidi().isControlOutputOpen());
+            librarian().checkTimeouts();   // the clock has not moved: no time-out
+        };
+
+        // A move waiting for its answer.
+        controller.setSilent (true);
+        drag (4, 9);
+        ASSERT_EQ (tileName (9), "Verse");
+        ASSERT_TRUE (librarian().getTracker().isWaiting());
+        unplug();
+        EXPECT_FALSE (librarian().getTracker().isWaiting());
+        EXPECT_EQ (view().getNoticeText(), SnapshotLibrarian::failedChangeNotice);
+        EXPECT_EQ (tileName (4), "Verse");
+        EXPECT_EQ (tileName (9), "Chorus");
+
+        // A restore waiting for its first answer.
+        ports.plugIn (controller);
+        main->timerCallback();
+        ASSERT_TRUE (main->getMidi().isControlOutputOpen());
+        const auto file = folder.getChildFile ("set.qsn");
+        ASSERT_TRUE (file.replaceWithText (R"([{"slot":1,"bankNumber":0,"name":"A","color":"FFFFFF"}])"));
+        platform.dialogs.filesToOpen.push_back (file);
+        platform.dialogs.confirmations.push_back (true);
+        window->click (view().getRestoreButton());
+        ASSERT_TRUE (librarian().isRestoring());
+        unplug();
+        EXPECT_FALSE (librarian().isRestoring());
+        EXPECT_EQ (librarian().getRestoreProgress(), nullptr);
+        EXPECT_EQ (platform.dialogs.messages(),
+                   juce::StringArray ("The restore stopped. Writing snapshot 1-02 \"A\" failed: the controller was disconnected. "
+                                      "0 of 5 changes were made."));
+        controller.setSilent (false);
+    }
+
     TEST_F (SnapshotLibrarianFixture, AForeignFileIsRefusedAndNothingIsSent)
     {
         const char* const texts[] = { "hello", R"({"slot":1})", R"([{"slot":99,"bankNumber":0,"name":"A","color":""}])" };

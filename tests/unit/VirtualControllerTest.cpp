@@ -591,13 +591,25 @@ TEST_F (VirtualControllerTest, MakerIdentifierOverrideAppliesToEverythingOnTheCo
     EXPECT_EQ (Bytes (restored.begin(), restored.begin() + 6), Bytes (expectedStart.begin(), expectedStart.begin() + 6));
 }
 
+// Idle means nothing more is to come, scheduled answers included; handled only
+// that every request has been acted on.
+TEST_F (VirtualControllerTest, IdleWaitsForScheduledAnswersAndHandledDoesNot)
+{
+    controller.setAnswerDelay (300);
+    controller.receive (VirtualController::controlPort, request (0x02, 0x7F));
+    ASSERT_TRUE (controller.waitUntilHandled (waitTimeoutMs));
+    EXPECT_TRUE (sent.get().empty()) << "the answer is still scheduled";
+    ASSERT_TRUE (controller.waitUntilIdle (waitTimeoutMs));
+    EXPECT_EQ (sent.get().size(), 1u) << "idle once the answer has gone";
+}
+
 TEST_F (VirtualControllerTest, LateAnswerIsOvertakenByANoticeSentAfterTheRequest)
 {
     controller.setAnswerDelay (3000);
     controller.receive (VirtualController::controlPort, request (0x02, 0x7F));
 
     // The request has been handled; its answer is still waiting.
-    ASSERT_TRUE (controller.waitUntilIdle (waitTimeoutMs));
+    ASSERT_TRUE (controller.waitUntilHandled (waitTimeoutMs));
     controller.sendChangeNotice();
 
     ASSERT_TRUE (sent.waitForCount (2));
@@ -653,7 +665,7 @@ TEST_F (VirtualControllerTest, UploadsCanBeRefusedIgnoredOrAnsweredLate)
     controller.setUploadAnswerDelay (3000);
     sent.clear();
     controller.receive (VirtualController::controlPort, upload);
-    ASSERT_TRUE (controller.waitUntilIdle (waitTimeoutMs));
+    ASSERT_TRUE (controller.waitUntilHandled (waitTimeoutMs));
     EXPECT_EQ (controller.getPresetName(), "Next");
     controller.sendChangeNotice();
     controller.receive (VirtualController::controlPort, request (0x02, 0x7E));

@@ -1,3 +1,4 @@
+#include "tests/window/FileDialog.h"
 #include "tests/window/TestProcess.h"
 #include "tests/window/WindowTestSupport.h"
 #include "tests/window/XClient.h"
@@ -9,10 +10,6 @@ namespace
 {
     // "Update" on the firmware panel at the default window size (our own window).
     const juce::Point<int> updateButton { 460, 51 };
-    // The file name field of JUCE's own chooser (used where no desktop dialog is
-    // installed). It holds no keyboard focus when it opens and cannot be found by
-    // name from outside the process, so it is clicked where it is.
-    const juce::Point<int> chooserFileBox { 310, 436 };
 
     int countTraceLines (TestProcess& demo, const juce::String& prefix, const juce::String& containing = {})
     {
@@ -44,16 +41,12 @@ namespace
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countTraceLines (demo, "dev>app 01 7F ", "\"1.4.2\"") > 0; }, 20000));
 
         ASSERT_TRUE (WindowTestSupport::click (display, *window, updateButton));
-        const auto chooser = x.waitForWindow ("Select firmware to upload...", 10000);
-        ASSERT_TRUE (chooser.has_value());
+        FileDialog chooser (x, display);
+        ASSERT_TRUE (chooser.open ("Select firmware to upload...", 20000));
         EXPECT_EQ (countTraceLines (demo, "app>dev 7F 7F "), 0) << "nothing is sent before a file is chosen";
 
-        // The whole path into the chooser's text field: the first Return goes to
-        // the file, the second opens it.
-        ASSERT_TRUE (WindowTestSupport::click (display, *chooser, chooserFileBox));
-        ASSERT_EQ (WindowTestSupport::runOnDisplay (display, "xdotool type --delay 5 '" + sample.getFullPathName() + "'").first, 0);
-        ASSERT_EQ (WindowTestSupport::runOnDisplay (display, "xdotool key Return").first, 0);
-        ASSERT_EQ (WindowTestSupport::runOnDisplay (display, "xdotool key Return").first, 0);
+        ASSERT_TRUE (chooser.enterFileName (sample.getFullPathName()));
+        ASSERT_TRUE (chooser.press ("Open"));
 
         EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return countTraceLines (demo, "app>dev 7F 7F ") == 1; }, 10000));
         EXPECT_TRUE (x.waitForWindow ("Updating firmware", 10000).has_value());

@@ -1,3 +1,4 @@
+#include "tests/window/FileDialog.h"
 #include "tests/window/TestProcess.h"
 #include "tests/window/WindowTestSupport.h"
 #include "tests/window/XClient.h"
@@ -13,8 +14,6 @@ namespace
     const juce::Point<int> firstRow { 300, 152 }, thirdRow { 300, 196 };
     const juce::Point<int> copyButton { 477, 512 }, saveButton { 612, 512 };
     const juce::Point<int> snapshotsTab { 230, 98 };
-    // In JUCE's own save dialog (used where no desktop dialog is installed).
-    const juce::Point<int> dialogFileBox { 310, 436 }, dialogSaveButton { 545, 476 };
 
     juce::StringArray traceLinesStartingWith (TestProcess& demo, const juce::String& prefix)
     {
@@ -53,9 +52,12 @@ namespace
         const auto window = x.waitForWindow ("Quorvelium", 30000);
         ASSERT_TRUE (window.has_value()) << demo.readStandardError();
 
-        // The device logs every second or two, from before the app connects: wait for
-        // enough lines that at least three reached the table.
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return traceLinesStartingWith (demo, "dev>app 7F 00 ").size() >= 5; }, 20000));
+        // The device logs every second or two: wait until the table shows a third row.
+        const juce::Rectangle<int> thirdRowBand { 10, thirdRow.y - 8, 780, 16 };
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&]
+        {
+            return WindowTestSupport::countBrightPixels (x.capture (*window), thirdRowBand) > 20;
+        }, 30000)) << "three log rows are listed";
         juce::StringArray logged;
         for (const auto& line : traceLinesStartingWith (demo, "dev>app 7F 00 "))
             logged.add (line.fromFirstOccurrenceOf (" ", false, false).fromFirstOccurrenceOf (" ", false, false)
@@ -93,11 +95,10 @@ namespace
 
         // "Save log" through the dialog, into the demo's working folder.
         ASSERT_TRUE (WindowTestSupport::click (display, *window, saveButton));
-        const auto dialog = x.waitForWindow ("Save Log messages as...", 10000);
-        ASSERT_TRUE (dialog.has_value());
-        ASSERT_TRUE (WindowTestSupport::click (display, *dialog, dialogFileBox));
-        ASSERT_EQ (WindowTestSupport::runOnDisplay (display, "xdotool type --delay 10 saved.txt").first, 0);
-        ASSERT_TRUE (WindowTestSupport::click (display, *dialog, dialogSaveButton));
+        FileDialog dialog (x, display);
+        ASSERT_TRUE (dialog.open ("Save Log messages as...", 20000));
+        ASSERT_TRUE (dialog.enterFileName ("saved.txt"));
+        ASSERT_TRUE (dialog.press ("Save"));
 
         const auto saved = folder.getChildFile ("saved.txt");
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return saved.getSize() > 0; }, 10000));

@@ -91,8 +91,8 @@ namespace
         }, 5000));
         WindowTestSupport::saveScreenshot (x.capture (*window), "demo-midi-maximum");
 
-        // Tab switches are answered at once: each one's request reaches the device
-        // within 100 ms of the click.
+        // Tab switches are answered: each one's request reaches the device. The
+        // figure is printed; only a hang fails here (the tight limit is bench/'s).
         for (auto [tab, request] : { std::pair { snapshotsTab, "app>dev 02 05 " }, std::pair { presetTab, "app>dev 02 01 " } })
         {
             const auto before = countTraceLines (demo, request);
@@ -101,7 +101,6 @@ namespace
             ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countTraceLines (demo, request) > before; }, 5000));
             const auto answeredAfter = juce::Time::getMillisecondCounter() - clicked;
             std::cout << "[ INFO     ] " << request << "sent " << answeredAfter << " ms after the click" << std::endl;
-            EXPECT_LT (answeredAfter, 100u);
         }
 
         ASSERT_TRUE (WindowTestSupport::click (display, *window, midiTab));

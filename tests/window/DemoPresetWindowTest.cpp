@@ -1,3 +1,4 @@
+#include "tests/window/FileDialog.h"
 #include "tests/window/TestProcess.h"
 #include "tests/window/WindowTestSupport.h"
 #include "tests/window/XClient.h"
@@ -16,7 +17,9 @@ namespace
     const juce::Point<int> loadButton { 732, 512 };               // "Load preset" (editor closed)
     const juce::Point<int> sendButton { 597, 512 };               // "Send to controller"
     const juce::Rectangle<int> presetPanel { 600, 15, 185, 46 };  // the preset name in the header
-    const juce::Point<int> dialogFileBox { 310, 436 };            // in JUCE's own file dialog
+    const juce::Rectangle<int> nameArea { 16, 130, 176, 40 };     // the editor's name field
+    const juce::Rectangle<int> lowerGrid { 8, 240, 784, 250 };    // cells below the first rows, under the editor
+    const juce::Rectangle<int> sendArea { 530, 500, 134, 24 };    // "Send to controller"
 
     juce::StringArray traceLinesStartingWith (TestProcess& demo, const juce::String& prefix)
     {
@@ -109,16 +112,23 @@ namespace
         WindowTestSupport::saveScreenshot (x->capture (*window), "demo-preset-editor");
 
         ASSERT_TRUE (WindowTestSupport::click (display, *window, nameField));
-        juce::Thread::sleep (200);
+        const auto editing = x->capture (*window);
         ASSERT_TRUE (key (display, "ctrl+a"));
         ASSERT_TRUE (type (display, "Bass Drive"));
+        ASSERT_TRUE (capturesDiffer (editing, nameArea, 5000)) << "the new name shows in the field";
         ASSERT_TRUE (key (display, "Return"));
-        juce::Thread::sleep (200);
         ASSERT_TRUE (WindowTestSupport::click (display, *window, saveButton));
-        juce::Thread::sleep (300);
+
+        // The editor has closed (the grid below is back as it was) and the tile changed.
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&]
+        {
+            const auto now = x->capture (*window);
+            return WindowTestSupport::countDifferentPixels (tiles, now, lowerGrid) == 0
+                && WindowTestSupport::countDifferentPixels (tiles, now, firstTile) > 30;
+        }, 5000)) << "the tile shows the new name at once";
+        ASSERT_TRUE (WindowTestSupport::waitUntilSettled ([&] { return x->capture (*window); }, 10000));
         const auto saved = x->capture (*window);
         WindowTestSupport::saveScreenshot (saved, "demo-preset-saved");
-        EXPECT_GT (WindowTestSupport::countDifferentPixels (tiles, saved, firstTile), 30) << "the tile shows the new name at once";
 
         ASSERT_TRUE (WindowTestSupport::click (display, *window, sendButton));
 
@@ -139,7 +149,11 @@ namespace
             if (line.startsWith ("app>dev 01 01") || line.contains ("I preset: ") || line.startsWith ("dev>app 7E"))
                 std::cout << "[ INFO     ] " << line << std::endl;
 
-        juce::Thread::sleep (300);
+        // The preset the controller sends back replaces the edits: "Send to
+        // controller" turns off once it is shown.
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return indexOfLine (*demo, "dev>app 01 01 ", indexOfLine (*demo, "app>dev 02 01 0", ack)) >= 0; }, 10000));
+        ASSERT_TRUE (capturesDiffer (saved, sendArea, 10000)) << "the controller's preset replaced the edits";
+        ASSERT_TRUE (WindowTestSupport::waitUntilSettled ([&] { return x->capture (*window); }, 10000));
         const auto after = x->capture (*window);
         WindowTestSupport::saveScreenshot (after, "demo-preset-sent");
         EXPECT_EQ (WindowTestSupport::countDifferentPixels (saved, after, firstTile), 0) << "the name that came back is the one shown";
@@ -166,21 +180,17 @@ namespace
             const auto uploadsBefore = traceLinesStartingWith (*demo, "app>dev 01 01 ").size();
 
             ASSERT_TRUE (WindowTestSupport::click (display, *window, loadButton));
-            const auto chooser = x->waitForWindow ("Select preset to load...", 10000);
-            if (! chooser.has_value())
+            FileDialog chooser (*x, display);
+            const bool opened = chooser.open ("Select preset to load...", 20000);
+            if (! opened)
                 WindowTestSupport::saveScreenshot (x->capture (*window), "demo-preset-no-chooser");
-            ASSERT_TRUE (chooser.has_value());
-            juce::Thread::sleep (300);
-            WindowTestSupport::saveScreenshot (x->capture (*chooser), "demo-preset-chooser");
+            ASSERT_TRUE (opened);
+            WindowTestSupport::saveScreenshot (x->capture (*chooser.getWindow()), "demo-preset-chooser");
 
-            // The chooser opens in the working folder; the name goes into its file
-            // box. JUCE's own dialog (no desktop one is installed) takes no
-            // keyboard focus without a click, so the box is clicked where the
-            // dialog puts it.
-            ASSERT_TRUE (WindowTestSupport::click (display, *chooser, dialogFileBox));
-            ASSERT_TRUE (type (display, c.file));
-            WindowTestSupport::saveScreenshot (x->capture (*chooser), "demo-preset-chooser-typed");
-            ASSERT_TRUE (key (display, "Return"));
+            // The chooser opens in the working folder; the name goes into its file box.
+            ASSERT_TRUE (chooser.enterFileName (c.file));
+            WindowTestSupport::saveScreenshot (x->capture (*chooser.getWindow()), "demo-preset-chooser-typed");
+            ASSERT_TRUE (chooser.press ("Open"));
 
             ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return traceLinesStartingWith (*demo, "app>dev 01 01 ").size() > uploadsBefore; }, 10000));
             // The chooser and then the progress window have closed.

@@ -1,4 +1,6 @@
 #include "snapshots/SnapshotList.h"
+#include "tests/window/FileDialog.h"
+#include "tests/window/ShownText.h"
 #include "tests/window/TestProcess.h"
 #include "tests/window/WindowTestSupport.h"
 #include "tests/window/XClient.h"
@@ -133,21 +135,12 @@ namespace
         EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return tileShownIn (20) && ! tileShownIn (0); }, 5000));
 
         ASSERT_TRUE (WindowTestSupport::click (display, *window, backUpButton));
-        const auto dialog = x.waitForWindow ("Back up snapshots", 10000);
-        ASSERT_TRUE (dialog.has_value());
-        ASSERT_TRUE (WindowTestSupport::waitUntilSettled ([&] { return x.capture (*dialog); }, 10000));
-        // JUCE's own save dialog (no desktop dialog is installed here): its file
-        // name box runs along the bottom, above the buttons, "Save" at the bottom
-        // right. The keys go to the box
-        // once it has been clicked, as there is no window manager to focus the dialog.
-        const auto dialogSize = x.getGeometry (*dialog);
-        ASSERT_TRUE (WindowTestSupport::click (display, *dialog, { dialogSize.getWidth() / 2, dialogSize.getHeight() - 63 }));
-        ASSERT_TRUE (xdotool (display, "key ctrl+a"));
+        FileDialog backUpDialog (x, display);
+        ASSERT_TRUE (backUpDialog.open ("Back up snapshots", 20000));
         const auto saved = folder.getChildFile ("set.qsn");
-        ASSERT_TRUE (xdotool (display, "type --delay 10 " + saved.getFullPathName().quoted ('\'')));
-        ASSERT_TRUE (WindowTestSupport::waitUntilSettled ([&] { return x.capture (*dialog); }, 10000));
-        WindowTestSupport::saveScreenshot (x.capture (*dialog), "demo-snapshot-backup-dialog");
-        ASSERT_TRUE (WindowTestSupport::click (display, *dialog, { dialogSize.getWidth() - 55, dialogSize.getHeight() - 24 }));
+        ASSERT_TRUE (backUpDialog.enterFileName (saved.getFullPathName()));
+        WindowTestSupport::saveScreenshot (x.capture (*backUpDialog.getWindow()), "demo-snapshot-backup-dialog");
+        ASSERT_TRUE (backUpDialog.press ("Save"));
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return saved.getSize() > 0; }, 10000));
 
         SnapshotList backup;
@@ -167,30 +160,18 @@ namespace
         const auto writesBefore = countLines (demo, "app>dev 04 06 ");
 
         ASSERT_TRUE (WindowTestSupport::click (display, *window, restoreButton));
-        const auto openDialog = x.waitForWindow ("Restore snapshots", 10000);
-        ASSERT_TRUE (openDialog.has_value());
-        ASSERT_TRUE (WindowTestSupport::waitUntilSettled ([&] { return x.capture (*openDialog); }, 10000));
-        const auto openSize = x.getGeometry (*openDialog);
-        ASSERT_TRUE (WindowTestSupport::click (display, *openDialog, { openSize.getWidth() / 2, openSize.getHeight() - 63 }));
-        ASSERT_TRUE (xdotool (display, "key ctrl+a"));
-        ASSERT_TRUE (xdotool (display, "type --delay 10 " + saved.getFullPathName().quoted ('\'')));
-        ASSERT_TRUE (WindowTestSupport::click (display, *openDialog, { openSize.getWidth() - 55, openSize.getHeight() - 24 }));
+        FileDialog openDialog (x, display);
+        ASSERT_TRUE (openDialog.open ("Restore snapshots", 20000));
+        ASSERT_TRUE (openDialog.enterFileName (saved.getFullPathName()));
+        ASSERT_TRUE (openDialog.press ("Open"));
+        ASSERT_TRUE (openDialog.waitUntilClosed (10000));
 
-        // The confirmation box opens centred over the app window. Return answers OK
-        // once the pointer is over the box: without a window manager the keys go
-        // to the window under the pointer.
-        const auto centre = x.getGeometry (*window).withZeroOrigin().getCentre();
-        const auto openId = juce::String (static_cast<juce::int64> (*openDialog));
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&]
-        {
-            const auto [status, ids] = WindowTestSupport::runOnDisplay (display, "xdotool search --onlyvisible --name '^Restore snapshots$'");
-            auto found = juce::StringArray::fromLines (ids.trim());
-            found.removeString (openId);
-            found.removeEmptyStrings();
-            return status == 0 && ! found.isEmpty();
-        }, 10000));
-        ASSERT_TRUE (xdotool (display, "mousemove --window " + windowId + " " + juce::String (centre.x) + " " + juce::String (centre.y)));
-        ASSERT_TRUE (xdotool (display, "key Return"));
+        // The confirmation box, under the same title: its "OK" as the user sees it.
+        const auto confirmation = x.waitForWindow ("Restore snapshots", 10000);
+        ASSERT_TRUE (confirmation.has_value());
+        const auto ok = ShownText::waitForWord (x, *confirmation, "OK", 10000);
+        ASSERT_TRUE (ok.has_value());
+        ASSERT_TRUE (WindowTestSupport::click (display, *confirmation, ok->getCentre()));
 
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "app>dev 04 06 ") == writesBefore + 33; }, 20000))
             << demo.readStandardOutput();

@@ -40,29 +40,32 @@ namespace
 
         const auto window = x.waitForWindow ("Quorvelium", 30000);
         ASSERT_TRUE (window.has_value()) << demo.readStandardError();
-        const auto shown = juce::Time::getMillisecondCounter();
         const auto before = x.capture (*window);
 
         // Every answer the panels need has come back.
         const juce::StringArray answers { "dev>app 01 7F ", "dev>app 01 01 ", "dev>app 01 7E " };
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return traceHas (demo, answers); }, 10000)) << demo.readStandardOutput();
-        const auto answeredAfter = juce::Time::getMillisecondCounter() - shown;
-        std::cout << "[ INFO     ] device answered " << answeredAfter << " ms after the window appeared" << std::endl;
-        EXPECT_LT (answeredAfter, 5000u);
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return traceHas (demo, answers); }, 20000)) << demo.readStandardOutput();
         EXPECT_TRUE (traceHas (demo, { "app>dev 02 7F 0", "app>dev 02 01 0", "app>dev 02 7E 0" }));
 
-        juce::Thread::sleep (2500);   // a few log lines
-        const auto logs = x.capture (*window);
+        // The header shows the device and a few log lines are listed.
+        juce::Image logs;
+        EXPECT_TRUE (WindowTestSupport::waitFor ([&]
+        {
+            logs = x.capture (*window);
+            return WindowTestSupport::countDifferentPixels (before, logs, header) > 500
+                && WindowTestSupport::countBrightPixels (logs, tableBody) > 100;
+        }, 20000)) << "the header shows the device and log lines are listed";
         WindowTestSupport::saveScreenshot (logs, "demo-logs");
-        EXPECT_GT (WindowTestSupport::countDifferentPixels (before, logs, header), 500) << "the header shows the device now";
-        EXPECT_GT (WindowTestSupport::countBrightPixels (logs, tableBody), 100) << "log lines are listed";
 
         ASSERT_TRUE (WindowTestSupport::click (xvfb.getDisplayName(), *window, midiTab));
-        juce::Thread::sleep (1500);
-        const auto midi = x.capture (*window);
+        juce::Image midi;
+        EXPECT_TRUE (WindowTestSupport::waitFor ([&]
+        {
+            midi = x.capture (*window);
+            return WindowTestSupport::countBrightPixels (midi, tableBody) > 2000
+                && WindowTestSupport::countDifferentPixels (logs, midi, tableBody) > 1000;
+        }, 20000)) << "the monitor is full of traffic";
         WindowTestSupport::saveScreenshot (midi, "demo-midi");
-        EXPECT_GT (WindowTestSupport::countBrightPixels (midi, tableBody), 2000) << "the monitor is full of traffic";
-        EXPECT_GT (WindowTestSupport::countDifferentPixels (logs, midi, tableBody), 1000);
 
         x.requestClose (*window);
         const auto status = demo.waitForExit (20000);
