@@ -7,11 +7,13 @@
 #  4. the Windows executables and installer, cross-built, and the installer
 #     with the installed executables under Wine;
 #  5. the Debian package, linted, unpacked and started, and (as root with
-#     CI=true) installed and removed.
+#     CI=true) installed and removed;
+#  6. the USB stage: the app on the real Linux USB MIDI stack in a virtual
+#     machine (tests/usb); for now only with QUORVELIUM_USB_STAGE=1.
 # Every stage runs; the script fails if any of them failed. A stage or a check
 # within it that could not run says SKIPPED, in its stage line and at the end.
 # Arguments go to the first ctest run (e.g. -R Dispatcher); STAGES="build asan
-# fuzz windows package" (any of them) runs only those.
+# fuzz windows package usb" (any of them) runs only those.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -49,7 +51,7 @@ stage() {
 }
 
 build_and_test() {
-    bash scripts/build.sh && ctest --test-dir build --output-on-failure --parallel 2 -LE wine "$@"
+    bash scripts/build.sh && ctest --test-dir build --output-on-failure --parallel 2 -LE 'wine|usb' "$@"
 }
 
 # The cross build fetches source packages from Debian's archive. When the archive
@@ -88,6 +90,23 @@ package_and_test() {
     bash tests/package/package_test.sh "$package" build/package-test
 }
 
+# The stage does not yet pass on a loaded 2-core machine (the unplug is seen after
+# 7 to 20 s instead of 2, and the run meets the VM's time limit), so it runs only
+# when asked for. ctest counts a skipped test as passed: look for the skip.
+usb_stage() {
+    if [ "${QUORVELIUM_USB_STAGE:-}" != 1 ]; then
+        echo "USB stage: not yet reliable here, runs only with QUORVELIUM_USB_STAGE=1" >>"$STAGE_SKIPS"
+        return 77
+    fi
+    local log=build/usb-stage.log
+    ctest --test-dir build --output-on-failure -L usb 2>&1 | tee "$log"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || return 1
+    if grep -q 'usb_stage .*Skipped' "$log"; then
+        echo "USB stage: Debian's archive could not be reached for the VM's kit" >>"$STAGE_SKIPS"
+        return 77
+    fi
+}
+
 sanitized_unit_tests() {
     bash scripts/build-asan.sh &&
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -101,6 +120,7 @@ wanted asan && stage "Unit tests under ASan and UBSan" sanitized_unit_tests
 wanted fuzz && stage "Fuzz smoke" bash scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
 wanted windows && stage "Windows build and Wine smoke test" windows_build_and_wine
 wanted package && stage "Package" package_and_test
+wanted usb && stage "USB stage" usb_stage
 
 echo
 if [ ${#skipped[@]} -ne 0 ]; then
