@@ -10,12 +10,13 @@ rawHIDApplication::rawHIDApplication (std::unique_ptr<Platform> platformToUse)
 rawHIDApplication::~rawHIDApplication() = default;
 
 const juce::String rawHIDApplication::getApplicationName()    { return "Quorvelium"; }
-const juce::String rawHIDApplication::getApplicationVersion() { return "1.0.0"; }
+const juce::String rawHIDApplication::getApplicationVersion() { return QUORVELIUM_VERSION; }
 bool rawHIDApplication::moreThanOneInstanceAllowed()          { return true; }
 
 void rawHIDApplication::initialise (const juce::String&)
 {
-    mainWindow = std::make_unique<MainWindow> (getApplicationName(), *platform);
+    // The version in the title bar tells users which release they run.
+    mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion(), *platform);
 
     if (WineRepaintFlush::isRunningUnderWine())
         wineRepaintFlush = std::make_unique<WineRepaintFlush>();

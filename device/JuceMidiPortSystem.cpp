@@ -1,4 +1,6 @@
 #include "device/JuceMidiPortSystem.h"
+#include "device/AlsaSequencerOutput.h"
+#include "device/PacedOutputPort.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -103,6 +105,13 @@ std::unique_ptr<MidiInputPort> JuceMidiPortSystem::openInput (const juce::String
 
 std::unique_ptr<MidiOutputPort> JuceMidiPortSystem::openOutput (const juce::String& identifier)
 {
+   #if JUCE_LINUX
+    // JUCE sends a SysEx message as one sequencer event, which the sequencer's
+    // MIDI driver cuts at its 4 KB buffer; ours goes in paced pieces.
+    if (auto link = AlsaSequencerOutput::open (identifier))
+        return std::make_unique<PacedOutputPort> (std::move (link), controllerIntakeBytesPerSecond);
+   #endif
+
     if (auto output = juce::MidiOutput::openDevice (identifier))
         return std::make_unique<JuceOutputPort> (std::move (output));
     return nullptr;

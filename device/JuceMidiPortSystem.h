@@ -3,9 +3,14 @@
 #include "device/MidiPortSystem.h"
 
 // The system's MIDI service through JUCE's MidiInput and MidiOutput.
+// On Linux the outputs are our own sequencer outputs, paced to what the
+// controller takes in (see PacedOutputPort); the inputs are JUCE's.
 class JuceMidiPortSystem : public MidiPortSystem
 {
 public:
+    // What the controller's control port takes in at most.
+    static constexpr int controllerIntakeBytesPerSecond = 81000;
+
     JuceMidiPortSystem();
 
     juce::Array<MidiPortInfo> getInputs() override;

@@ -261,6 +261,19 @@ bool Midi::isControlOutputOpen() const
     return controlOutput() != nullptr;
 }
 
+MidiOutputPort::Progress Midi::getControlOutputProgress() const
+{
+    if (auto output = controlOutput())
+        return output->getProgress();
+    return {};
+}
+
+void Midi::stopControlSysEx (juce::int64 from, juce::int64 to)
+{
+    if (auto output = controlOutput())
+        output->stopSysEx (from, to);
+}
+
 std::shared_ptr<OutputSender> Midi::controlOutput() const
 {
     std::lock_guard<std::mutex> lock (controlOutputLock);

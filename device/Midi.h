@@ -117,6 +117,13 @@ public:
     const ChangeNoticeRereads& getRereads() const noexcept { return rereads; }
     bool isControlOutputOpen() const;
 
+    // Any thread: how far the control output has got with what it was given,
+    // for an output that sends after sendSysEx has returned (both 0 otherwise,
+    // and while it is closed), and a stop for the SysEx messages given to it
+    // between two of its `queued` values (see MidiOutputPort::stopSysEx).
+    MidiOutputPort::Progress getControlOutputProgress() const;
+    void stopControlSysEx (juce::int64 from, juce::int64 to);
+
     // Milliseconds from the link's creation to now, as the rows show them.
     juce::String timestampText() const;
     static juce::String timestampText (juce::uint32 creation, juce::uint32 now);

@@ -18,8 +18,12 @@ public:
     // Any thread. Messages go out in the order of the calls.
     void send (juce::MidiMessage message);
 
+    // Any thread: the port's own account of a send it finishes later (see MidiOutputPort).
+    MidiOutputPort::Progress getProgress() const        { return port->getProgress(); }
+    void stopSysEx (juce::int64 from, juce::int64 to)   { port->stopSysEx (from, to); }
+
 private:
-    std::unique_ptr<MidiOutputPort> port;
+    const std::unique_ptr<MidiOutputPort> port;
     std::mutex queueLock; // held only to queue or take a message
     std::deque<juce::MidiMessage> waiting;
     bool sending = false;

@@ -31,7 +31,7 @@ namespace
             lines.add ("screen label " + quoted (label->getText()) + " " + boundsText (visibleScreenBounds (*label)));
         else if (auto* button = dynamic_cast<juce::Button*> (&component);
                  button != nullptr && dynamic_cast<juce::TabBarButton*> (&component) == nullptr)
-            lines.add ("screen button " + quoted (button->getButtonText()));
+            lines.add ("screen button " + quoted (button->getButtonText()) + " " + boundsText (visibleScreenBounds (*button)));
 
         if (auto* bar = dynamic_cast<juce::TabbedButtonBar*> (&component))
         {

@@ -12,7 +12,7 @@
 //     screen window "Quorvelium" 800x540 at 240 130   title, content size and screen position
 //     screen tab 2 "Preset" current 312 64 80 24      index, name, shown or not, screen bounds
 //     screen label "Connected" 287 130 753 15         every showing label, screen bounds
-//     screen button "Load preset"                     every showing button
+//     screen button "Load preset" 560 500 120 24      every showing button, screen bounds
 //     screen tile "Snapshot" "Dawn"                   every showing tile (by component name), its name
 //     screen focus "Update"                           the accessible name of what has the keyboard focus
 //     screen end

@@ -37,6 +37,7 @@ void PresetUpload::start()
 
     started = true;
     progress = -1.0;
+    queuedBefore = midi.getControlOutputProgress().queued;
     send = midi.uploadPresetTextInBackground (text);
 
     if (send == nullptr)
@@ -79,8 +80,34 @@ void PresetUpload::poll()
         return;
     }
 
+    if (outputReportsBytes())
+    {
+        progress = sentFraction (midi.getControlOutputProgress(), queuedBefore, queuedAfter);
+        return;
+    }
+
     estimate = nextEstimate (estimate, payloadBytes / assumedBytesPerSecond);
     progress = estimate;
+}
+
+bool PresetUpload::outputReportsBytes()
+{
+    if (queuedAfter < 0 && send != nullptr && send->isFinished())
+    {
+        const auto queued = midi.getControlOutputProgress().queued;
+        queuedAfter = queued > queuedBefore ? queued : 0;
+    }
+
+    return queuedAfter > queuedBefore;
+}
+
+double PresetUpload::sentFraction (MidiOutputPort::Progress sentSoFar, juce::int64 before, juce::int64 after)
+{
+    // A replaced output counts from zero again: it will never send this upload.
+    if (sentSoFar.queued < after)
+        return 1.0;
+
+    return juce::jlimit (0.0, 1.0, (double) (sentSoFar.sent - before) / (double) (after - before));
 }
 
 void PresetUpload::sendFollowUp()
@@ -102,6 +129,10 @@ void PresetUpload::cancel()
 
     if (! answered)
     {
+        // An output that sends later still holds what has not left: it never reaches the controller.
+        if (outputReportsBytes())
+            midi.stopControlSysEx (queuedBefore, queuedAfter);
+
         outcome = Outcome::cancelled;
         return;
     }

@@ -7,9 +7,10 @@
 
 // One upload of a preset to the controller, apart from any window: sends the
 // text in one message on a thread of its own, waits for the device's "Ack" or
-// "Nack" while it estimates the progress (81000 bytes per second, a step every
-// poll), and after "Ack" asks for the preset and the memory report, one poll
-// apart. Its owner polls it every pollIntervalMs.
+// "Nack" while it shows the progress (the bytes the output has sent, when it
+// says so; otherwise estimated at 81000 bytes per second, a step every poll),
+// and after "Ack" asks for the preset and the memory report, one poll apart.
+// Its owner polls it every pollIntervalMs.
 //
 // Nothing here ever waits: a send that the port does not take holds up only its
 // own thread, and Cancel ends the upload at once (see isSendUnfinished). It
@@ -69,10 +70,15 @@ public:
     // `quotient` = bytes / 81000 (remainder dropped).
     static double nextEstimate (double estimate, juce::int64 quotient);
 
+    // The share of the upload's bytes that the control output has sent, the
+    // upload having been queued between `before` and `after`.
+    static double sentFraction (MidiOutputPort::Progress sentSoFar, juce::int64 before, juce::int64 after);
+
 private:
     void actionListenerCallback (const juce::String& message) override;
     void end (Outcome result);
     void sendFollowUp();
+    bool outputReportsBytes();
 
     Midi& midi;
     const juce::String text;
@@ -84,6 +90,11 @@ private:
     int followUpsSent = 0;  // after the Ack: 0, 1 (preset asked), 2 (memory asked)
     double estimate = 0.0;
     double progress = -1.0;
+    // Where the upload lies in the control output's count of queued bytes; the
+    // end is known once the send has been handed over (-1 before, 0 for an
+    // output that does not count).
+    juce::int64 queuedBefore = 0;
+    juce::int64 queuedAfter = -1;
 
     JUCE_DECLARE_NON_COPYABLE (PresetUpload)
 };

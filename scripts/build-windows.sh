@@ -16,7 +16,7 @@ root="$PWD"
 bash scripts/setup.sh --packages \
     cmake ninja-build ccache dpkg-dev juce-modules-source nlohmann-json3-dev \
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev \
-    wine wine64 xvfb xdotool imagemagick x11-utils
+    nsis wine wine64 xvfb xdotool imagemagick x11-utils
 
 out="$root/build-windows"
 deps="$out/deps"
@@ -161,5 +161,9 @@ if [ ! -f "$out/CMakeCache.txt" ]; then
 fi
 cmake --build "$out" --parallel "$jobs" --target Quorvelium QuorveliumDemo "$@"
 
-echo "Windows executables:"
-ls -l "$out/bin/Quorvelium.exe" "$out/bin/QuorveliumDemo.exe"
+# The installer, made with makensis from the two executables.
+cmake --build "$out" --target quorvelium_installer
+
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$out/CMakeCache.txt")"
+echo "Windows executables and installer:"
+ls -l "$out/bin/Quorvelium.exe" "$out/bin/QuorveliumDemo.exe" "$out/Quorvelium-$version-setup.exe"

@@ -29,7 +29,8 @@ namespace
         juce::Thread::sleep (3500);
         EXPECT_FALSE (app.hasExited());
 
-        EXPECT_EQ (x.getTitle (*window), "Quorvelium");
+        // The version set once in the build, shown in the title bar.
+        EXPECT_EQ (x.getTitle (*window), juce::String ("Quorvelium ") + QUORVELIUM_VERSION);
         const auto geometry = x.getGeometry (*window);
         EXPECT_EQ (geometry.getWidth(), 800);
         EXPECT_EQ (geometry.getHeight(), 540);

@@ -65,7 +65,7 @@ namespace
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return blockHas (demo, "screen label \"Connected\""); }, 15000))
             << demo.readStandardOutput();
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return blockHas (demo, "\"QV1-2412-0173\""); }, 10000));
-        EXPECT_TRUE (blockHas (demo, "screen window \"Quorvelium\" 800x540"));
+        EXPECT_TRUE (blockHas (demo, juce::String ("screen window \"Quorvelium ") + QUORVELIUM_VERSION + "\" 800x540"));
         EXPECT_TRUE (blockHas (demo, "screen tab 0 \"Logs\" current "));
         EXPECT_TRUE (blockHas (demo, "screen tab 3 \"Snapshots\" other "));
 

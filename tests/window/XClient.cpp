@@ -56,6 +56,13 @@ juce::String XClient::getTitle (unsigned long window)
     return {};
 }
 
+// The main window's title carries the version after the name ("Quorvelium 1.0.0"):
+// a search for the name finds it.
+static bool titleMatches (const juce::String& shown, const juce::String& wanted)
+{
+    return shown == wanted || shown == wanted + " " + QUORVELIUM_VERSION;
+}
+
 std::optional<unsigned long> XClient::findWindow (const juce::String& title)
 {
     Window root = 0, parent = 0;
@@ -70,7 +77,7 @@ std::optional<unsigned long> XClient::findWindow (const juce::String& title)
             XWindowAttributes attributes {};
             if (XGetWindowAttributes (display, children[i], &attributes)
                 && attributes.map_state == IsViewable
-                && getTitle (children[i]) == title)
+                && titleMatches (getTitle (children[i]), title))
                 found = children[i];
         }
 

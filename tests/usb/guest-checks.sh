@@ -1,0 +1,240 @@
+#!/bin/bash
+# The USB stage's checks, inside the guest (see usb_stage.sh):
+#   guest-checks.sh <work folder>
+# The work folder holds bin/ (the executables' folder is in env), and receives
+# results (one "PASS name: detail" or "FAIL name: detail" a line, then "DONE"),
+# the outputs and the screenshots.
+#
+# The controller is QuorveliumGadgetBridge behind a USB MIDI gadget; the app is
+# the shipped Quorvelium, unchanged, under Xvfb. The app prints nothing about
+# its window, so QuorveliumDemo (the same window code) started with
+# --report-screen says where each text is and how it looks: the demo unplugged
+# shows "Disconnected", the demo with its virtual controller shows the same
+# figures that the bridge's controller reports. The app's window must show the
+# same pixels there. Every wait polls a condition with a deadline.
+set -uo pipefail
+work="${1:?work folder}"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$work/env"      # bin=<folder of the executables>
+source "$here/gadget.sh"
+results="$work/results"
+shots="$work/shots"
+mkdir -p "$shots" "$work/frames"
+: > "$results"
+
+note() { echo "[$(cut -d' ' -f1 /proc/uptime)] $*"; }
+pass() { echo "PASS $1: $2" >> "$results"; note "PASS $1: $2"; }
+fail() { echo "FAIL $1: $2" >> "$results"; note "FAIL $1: $2"; }
+finish() { echo "DONE" >> "$results"; cleanup; exit 0; }
+
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+}
+
+poll() { # <seconds> <command...>
+    local deadline=$(( $(date +%s) + $1 ))
+    shift
+    until "$@"; do
+        [ "$(date +%s)" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+now() { date +%s.%N; }
+elapsed() { echo "$(now) - $1" | bc; }
+
+#-------------------------------------------------------------------------------
+note "loading the USB, ALSA and sequencer modules"
+gadget_modules
+gadget_make || { fail setup "cannot make the gadget"; finish; }
+
+rm -f "$work/display"
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" >"$work/xvfb.out" 2>&1 &
+pids+=($!)
+read_display() { display_number="$(head -n 1 "$work/display" 2>/dev/null)"; [ -n "$display_number" ]; }
+poll 60 read_display || { fail setup "Xvfb did not start"; finish; }
+export DISPLAY=":$display_number"
+
+window_id=""
+find_window() { window_id="$(xdotool search --onlyvisible --name '^Quorvelium$' 2>/dev/null | head -n 1)"; [ -n "$window_id" ]; }
+screenshot() { import -window root "$1" 2>/dev/null; }
+crop() { convert "$1" -crop "$2" +repage "$3" 2>/dev/null; }
+same_pixels() { local d; d="$(compare -metric AE "$1" "$2" null: 2>&1)"; [ "${d%% *}" = "0" ]; }
+
+report=""
+last_block() {
+    awk '/^screen begin$/ { n = 0; inside = 1 } inside { block[n++] = $0 }
+         /^screen end$/ { inside = 0; last = ""; for (i = 0; i < n; i++) last = last block[i] "\n" }
+         END { printf "%s", last }' "$report"
+}
+block_has() { last_block | grep -qF -- "$1"; }
+rect_of() { # kind text → WxH+X+Y on the screen (the last four fields of the line)
+    last_block | awk -v p="screen $1 " -v t="\"$2\"" 'index($0, p) == 1 && index($0, t) { print $(NF-1) "x" $NF "+" $(NF-3) "+" $(NF-2); exit }'
+}
+centre_of() { # kind text → x y
+    rect_of "$1" "$2" | awk -F'[x+]' '{ print $3 + int($1 / 2), $4 + int($2 / 2) }'
+}
+
+stop_process() { kill "$1" 2>/dev/null; poll 30 eval "! kill -0 $1 2>/dev/null"; }
+
+#-------------------------------------------------------------------------------
+note "references from the demo"
+report="$work/demo-unplugged.out"
+"$bin/QuorveliumDemo" --unplugged --report-screen >"$report" 2>&1 &
+demo=$!
+pids+=($demo)
+poll 120 block_has 'screen label "Disconnected"' || { fail setup "the unplugged demo never showed Disconnected"; finish; }
+disconnected_rect="$(rect_of label Disconnected)"
+reference_disconnected() { screenshot "$shots/demo-unplugged.png" && crop "$shots/demo-unplugged.png" "$disconnected_rect" "$shots/ref-disconnected.png"; }
+poll 30 reference_disconnected || { fail setup "no screenshot of the unplugged demo"; finish; }
+stop_process $demo
+
+report="$work/demo.out"
+"$bin/QuorveliumDemo" --report-screen >"$report" 2>&1 &
+demo=$!
+pids+=($demo)
+figures=("Connected" "QV1-2412-0173" "1.4.2" "Live Set")
+for f in "${figures[@]}"; do
+    poll 120 block_has "$f" || { fail setup "the demo never showed $f"; finish; }
+done
+declare -A rect
+label_containing() { # part of a text → WxH+X+Y
+    last_block | awk -v t="$1" 'index($0, "screen label ") == 1 && index($0, t) { print $(NF-1) "x" $NF "+" $(NF-3) "+" $(NF-2); exit }'
+}
+for f in "${figures[@]}"; do rect[$f]="$(label_containing "$f")"; done
+preset_tab="$(centre_of tab Preset)"
+reference_connected() {
+    screenshot "$shots/demo.png" || return 1
+    local f
+    for f in "${figures[@]}"; do crop "$shots/demo.png" "${rect[$f]}" "$shots/ref-$f.png" || return 1; done
+}
+poll 30 reference_connected || { fail setup "no screenshot of the demo"; finish; }
+# The "Load preset" button's place, from the demo's preset tab. A click that
+# comes before the window takes clicks is lost: click again until it shows.
+click_until() { # x y seconds-per-try condition...
+    local x=$1 y=$2 wait=$3
+    shift 3
+    xdotool mousemove --sync "$x" "$y" click 1
+    poll "$wait" "$@"
+}
+poll 60 click_until $preset_tab 3 block_has 'screen button "Load preset"' || { fail setup "the demo's preset tab shows no Load preset"; finish; }
+load_button="$(centre_of button "Load preset")"
+load_rect="$(rect_of button "Load preset")"
+reference_load() { screenshot "$shots/demo-preset.png" && crop "$shots/demo-preset.png" "$load_rect" "$shots/ref-load.png"; }
+poll 30 reference_load || { fail setup "no screenshot of the demo's preset tab"; finish; }
+stop_process $demo
+note "references ready: ${rect[*]}; Preset tab at $preset_tab, Load preset at $load_button"
+
+#-------------------------------------------------------------------------------
+note "starting the bridge and the app"
+"$bin/QuorveliumGadgetBridge" --keep-frames "$work/frames" --write-preset "$work/demo-preset.qpr" >"$work/bridge.out" 2>&1 &
+bridge=$!
+pids+=($bridge)
+"$bin/Quorvelium" >"$work/app.out" 2>&1 &
+app=$!
+pids+=($app)
+poll 120 find_window || { fail discovery "the app opened no window"; finish; }
+
+shows_disconnected() { # only the label's pixels are read, so each try is quick
+    import -window root -crop "$disconnected_rect" +repage "$shots/app-status.png" 2>/dev/null \
+        && same_pixels "$shots/ref-disconnected.png" "$shots/app-status.png"
+}
+shows_connected() {
+    screenshot "$shots/app.png" || return 1
+    local f
+    for f in "${figures[@]}"; do
+        crop "$shots/app.png" "${rect[$f]}" "$shots/app-$f.png" && same_pixels "$shots/ref-$f.png" "$shots/app-$f.png" || return 1
+    done
+}
+poll 60 shows_disconnected || fail discovery "the app without its controller does not show Disconnected"
+
+t=$(now)
+gadget_bind || { fail discovery "the host side never saw the gadget"; finish; }
+if poll 30 shows_connected; then
+    pass discovery-plugged-later "Connected with serial, firmware and preset $(elapsed $t) s after the gadget was bound"
+else
+    fail discovery-plugged-later "not Connected with the controller's figures 30 s after the gadget was bound"
+fi
+aconnect -l > "$work/aconnect.txt"
+if grep -q "f_midi" "$work/aconnect.txt" && grep -q "Midi Through" "$work/aconnect.txt"; then
+    pass discovery-among-others "the gadget side's f_midi client and Midi Through were listed too"
+else
+    fail discovery-among-others "f_midi or Midi Through missing from the sequencer (see aconnect.txt)"
+fi
+
+t=$(now)
+gadget_unbind || fail unplug "the host side's card did not go"
+if poll 10 shows_disconnected; then
+    took=$(elapsed $t)
+    if [ "$(echo "$took <= 2.0" | bc)" = 1 ]; then
+        pass unplug "Disconnected $took s after the gadget was unbound"
+    else
+        fail unplug "Disconnected only $took s after the gadget was unbound (more than 2 s)"
+    fi
+else
+    fail unplug "not Disconnected 10 s after the gadget was unbound"
+fi
+
+t=$(now)
+gadget_bind || fail replug "the host side never saw the gadget again"
+if poll 30 shows_connected; then
+    pass replug "Connected again $(elapsed $t) s after the gadget was bound again"
+else
+    fail replug "not Connected 30 s after the gadget was bound again"
+fi
+
+#-------------------------------------------------------------------------------
+# "Load preset" through the app's own buttons; the file dialog is the stand-in
+# zenity of the work folder, which answers with the file named in chosen-file.
+acks() { grep -c '^dev>app 7E 01' "$work/bridge.out"; }
+frames() { ls "$work/frames" | wc -l; }
+zenity_asked() { cat "$work/zenity.log" 2>/dev/null | wc -l; }
+shows_load_button() {
+    screenshot "$shots/app.png" && crop "$shots/app.png" "$load_rect" "$shots/app-load.png" && same_pixels "$shots/ref-load.png" "$shots/app-load.png"
+}
+upload() { # name file
+    local name="$1" file="$2" acks_before frames_before
+    acks_before=$(acks)
+    frames_before=$(frames)
+    echo "$file" > "$work/chosen-file"
+    poll 60 click_until $preset_tab 3 shows_load_button || { fail "$name" "the app's preset tab shows no Load preset button"; return; }
+    local t0; t0=$(now)
+    local asked; asked=$(zenity_asked)
+    poll 60 click_until $load_button 5 eval '[ "$(zenity_asked)" -gt "$asked" ]' || { fail "$name" "a click on Load preset opened no file dialog"; return; }
+    if ! poll 180 eval '[ "$(acks)" -gt "$acks_before" ]'; then
+        fail "$name" "no Ack from the controller within 180 s; $(frames) frames kept; bridge: $(tail -3 "$work/bridge.out" | tr '\n' ' ')"
+        return
+    fi
+    local kept="$work/frames/frame-$((frames_before + 1)).syx"
+    local want got
+    want="$(sha256sum < "$file" | cut -c1-64)"
+    got="$(tail -c +7 "$kept" | head -c -1 | sha256sum | cut -c1-64)"
+    if [ "$want" = "$got" ]; then
+        pass "$name" "$(stat -c %s "$file") bytes arrived identical (sha256 $want) and were acknowledged $(elapsed $t0) s after the click"
+    else
+        fail "$name" "the controller got other bytes: sha256 $got, the file's $want"
+    fi
+}
+upload upload-demo-preset "$work/demo-preset.qpr"
+
+python3 - "$work/big.qpr" <<'PY'
+import json, sys
+controls = [{"id": i + 1, "pageId": 1 + i // 36, "name": "Control %d" % (i + 1), "type": "Knob", "color": "529DEC"} for i in range(432)]
+doc = {"name": "Four Twenty", "version": 3, "controls": controls}
+doc["notes"] = ""
+size = len(json.dumps(doc))
+doc["notes"] = "n" * (420 * 1024 - size)
+open(sys.argv[1], "w").write(json.dumps(doc))
+PY
+upload upload-420k "$work/big.qpr"
+preset_shown() { grep -q '^dev>app 01 01 4[0-9][0-9][0-9][0-9][0-9]' "$work/bridge.out"; }
+if poll 120 preset_shown && poll 60 eval '! shows_connected'; then
+    pass upload-420k-shown "the app asked for the new preset, got it back and shows another preset than Live Set"
+else
+    fail upload-420k-shown "the new preset was not sent back or not shown"
+fi
+
+finish

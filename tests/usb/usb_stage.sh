@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The USB stage: the shipped app against a genuine USB MIDI device, on the real
+# Linux stack (snd-usb-audio, ALSA rawmidi, the sequencer's snd-seq-midi), in a
+# virtual machine:
+#   usb_stage.sh <source folder> <build folder>
+# Debian's own kernel boots under QEMU (no KVM needed) on this machine's file
+# system, shared read-only; inside, the kernel's USB gadget framework on its
+# loopback controller makes the controller's USB device, and the guest's own
+# drivers take it as they would take the real one. guest-checks.sh runs there.
+# The VM's kit is kept in <source>/build-usb/deps (prepare-vm.sh); the outputs
+# and screenshots in <build>/usb-stage. QUORVELIUM_USB_APP runs another build
+# of the app instead of <build>/bin/Quorvelium.
+# Exits 77 (skipped) when Debian's archive cannot be reached for the kit, and
+# unless QUORVELIUM_USB_STAGE=1 (it boots a VM: only the test command's USB
+# stage, or someone who asks for it, runs it).
+set -uo pipefail
+src="$(cd "${1:?source folder}" && pwd)"
+build="$(cd "${2:?build folder}" && pwd)"
+here="$src/tests/usb"
+cache="$src/build-usb/deps"
+work="$build/usb-stage"
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAILED: $*"; exit 1; }
+
+[ "${QUORVELIUM_USB_STAGE:-}" = 1 ] || skip "set QUORVELIUM_USB_STAGE=1 to boot the USB stage's VM"
+
+status=0
+bash "$here/prepare-vm.sh" "$cache" || status=$?
+[ "$status" -eq 75 ] && skip "the USB stage's kit could not be fetched from Debian's archive"
+[ "$status" -eq 0 ] || fail "prepare-vm.sh failed"
+
+app="${QUORVELIUM_USB_APP:-$build/bin/Quorvelium}"
+for exe in "$app" "$build/bin/QuorveliumDemo" "$build/bin/QuorveliumGadgetBridge"; do
+    [ -x "$exe" ] || fail "$exe is missing; build first"
+done
+
+rm -rf "$work"
+mkdir -p "$work/bin"
+bin="$work/bin"
+version="$(cat "$cache/kernel/version")"
+# The guest's modprobe, against the unpacked kernel package.
+printf '#!/bin/bash\nexec -a modprobe /usr/bin/kmod -d %q "$@"\n' "$cache/kernel" > "$bin/modprobe"
+# The app's file dialog: JUCE asks zenity; this one answers with the file the checks chose.
+printf '#!/bin/bash\necho "$*" >> %q\ncat %q\n' "$work/zenity.log" "$work/chosen-file" > "$bin/zenity"
+chmod +x "$bin/modprobe" "$bin/zenity"
+for exe in QuorveliumDemo QuorveliumGadgetBridge; do ln -s "$(readlink -f "$build/bin/$exe")" "$bin/$exe"; done
+ln -s "$(readlink -f "$app")" "$bin/Quorvelium"
+echo "bin=$bin" > "$work/env"
+
+echo "booting the guest (kernel $version)"
+start=$SECONDS
+timeout 540 qemu-system-x86_64 -accel tcg -machine q35 -cpu max -smp 2 -m 1024 \
+    -kernel "$cache/kernel/boot/vmlinuz-$version" -initrd "$cache/initrd.img" \
+    -append "console=ttyS0 panic=-1 quiet loglevel=4 qv.work=$work qv.init=$here/guest-init.sh" \
+    -fsdev local,id=root,path=/,security_model=none,readonly=on,multidevs=remap \
+    -device virtio-9p-pci,fsdev=root,mount_tag=hostroot \
+    -fsdev local,id=work,path="$work",security_model=none,multidevs=remap \
+    -device virtio-9p-pci,fsdev=work,mount_tag=work \
+    -display none -serial stdio -monitor none -nodefaults -no-reboot </dev/null >"$work/console.log" 2>&1
+qemu_status=$?
+echo "guest ran $((SECONDS - start)) s (QEMU status $qemu_status); console in $work/console.log"
+
+[ -f "$work/results" ] || { tail -30 "$work/console.log"; fail "the guest wrote no results"; }
+cat "$work/results"
+grep -q '^DONE$' "$work/results" || { tail -30 "$work/console.log"; fail "the guest's checks did not finish"; }
+grep -q '^FAIL' "$work/results" && fail "$(grep -c '^FAIL' "$work/results") check(s) failed"
+echo "all USB checks passed"
