@@ -35,6 +35,11 @@ MainComponent::MainComponent (Platform& platform)
 
     presetView.onSendToController = [this] { presetTransfers.sendEdits (controlList, presetSummary.name); };
     presetView.onSavePresetAs = [this] { presetTransfers.savePresetAs (controlList, presetSummary.name); };
+    presetView.onLoadPreset = [this] { loadPreset(); };
+
+    // Through onClick, so the keyboard and screen readers press them as the mouse does.
+    firmwareInfo.updateButton.onClick = [this] { selectFirmware(); };
+    firmwareInfo.leaveButton.onClick = [this] { leaveUpdateMode(); };
 
     tabs.setIndent (0);
     tabs.setOutline (0);
@@ -49,7 +54,6 @@ MainComponent::MainComponent (Platform& platform)
 
     tabs.addChangeListener (this);
     snapshotView.detail.addChangeListener (this);
-    addMouseListener (this, true);
     setSize (800, 540);
 }
 
@@ -77,17 +81,6 @@ bool MainComponent::mayQuit()
 
     const juce::ScopedValueSetter<bool> asking (askingToQuit, true);
     return dialogs.ask ("Quit", quitDuringUpdateText, "Quit", "Cancel");
-}
-
-void MainComponent::mouseDown (const juce::MouseEvent& event)
-{
-    // On the press, not the release, and only from the mouse.
-    if (event.eventComponent == &presetView.loadButton)
-        loadPreset();
-    else if (event.eventComponent == &firmwareInfo.updateButton)
-        selectFirmware();
-    else if (event.eventComponent == &firmwareInfo.leaveButton)
-        leaveUpdateMode();
 }
 
 void MainComponent::loadPreset()
@@ -175,6 +168,8 @@ void MainComponent::timerCallback()
 
     if (deviceStatus.takeStateChange())
         updateStatus();
+
+    midi.checkOverdueRereads();
 
     if (deviceStatus.isConnected())
     {
@@ -369,7 +364,7 @@ void MainComponent::addMidiBatch (const MusicalMessageBatch& batch)
     getMidiView().addMessages (batch);
 }
 
-void MainComponent::addLogLine (const juce::String& line)
+void MainComponent::addLogLines (juce::uint64 droppedBefore, const juce::StringArray& rows)
 {
-    logView.addMessage (line);
+    logView.addMessages (droppedBefore, rows);
 }

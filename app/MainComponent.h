@@ -39,7 +39,6 @@ public:
     explicit MainComponent (Platform& platform);
     ~MainComponent() override;
 
-    void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
@@ -52,7 +51,7 @@ public:
     void applyBankChange (int bank) override;
     void addMidiRow (const juce::String& row) override;
     void addMidiBatch (const MusicalMessageBatch& batch) override;
-    void addLogLine (const juce::String& line) override;
+    void addLogLines (juce::uint64 droppedBefore, const juce::StringArray& rows) override;
 
     void updateStatus();
 

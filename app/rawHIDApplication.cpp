@@ -50,6 +50,8 @@ rawHIDApplication::MainWindow::MainWindow (const juce::String& name, Platform& p
                             juce::DocumentWindow::allButtons)
 {
     setUsingNativeTitleBar (true);
+    // The window passes the focus on to its first control, so Tab starts there.
+    setWantsKeyboardFocus (false);
     setContentOwned (new MainComponent (platform), true);
     setResizable (true, true);
     centreWithSize (getWidth(), getHeight());

@@ -4,6 +4,8 @@
 #include "device/SafeJson.h"
 #include "presets/PresetDocumentWriter.h"
 #include "device/IncomingMessageCallback.h"
+#include "emulator/VirtualController.h"
+#include "emulator/VirtualMidiPortSystem.h"
 #include "tests/support/FakeMidiPortSystem.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestPlatform.h"
@@ -239,16 +241,140 @@ namespace
         std::printf ("parse %s (%d bytes): SafeJson %.1f us, juce::JSON %.1f us, SafeJson/JUCE %.2f\n",
                      what, (int) text.getNumBytesAsUTF8(), ours * 1e6, juces * 1e6, ours / juces);
     }
+
+    // The places where the app's list and the controller's store differ.
+    int snapshotDifferences (MainComponent& main, VirtualController& controller)
+    {
+        int differences = 0;
+
+        for (int bank = 0; bank < 12; ++bank)
+        {
+            for (int slot = 0; slot < 36; ++slot)
+            {
+                const auto stored = controller.getSnapshot (bank, slot);
+                const auto* shown = main.getSnapshotList().findInList (bank, slot);
+
+                const bool same = stored.has_value() ? (shown != nullptr && shown->name == stored->name && shown->color == stored->color)
+                                                     : shown == nullptr;
+                differences += same ? 0 : 1;
+            }
+        }
+
+        return differences;
+    }
+
+    // Controls whose name differs between the app's list and the controller's document.
+    int presetDifferences (MainComponent& main, VirtualController& controller)
+    {
+        const auto document = juce::JSON::parse (controller.getPresetDocument());
+        const auto* controls = document.getProperty ("controls", {}).getArray();
+        auto& list = main.getControlList();
+
+        if (controls == nullptr || controls->size() != list.size())
+            return -1;
+
+        int differences = 0;
+        for (int i = 0; i < list.size(); ++i)
+            differences += list[i].name == controls->getReference (i).getProperty ("name", {}).toString() ? 0 : 1;
+
+        return differences;
+    }
+
+    // A controller that logs 20,000 lines/s and announces 2,000 changes/s for 5 s,
+    // into the real main component: memory growth, the message thread's worst
+    // lateness, every line shown or counted as dropped, and whether the snapshots
+    // and preset shown at the end are the controller's.
+    void benchmarkControlPortFlood()
+    {
+        constexpr int linesPerSecond = 20000, noticesPerSecond = 2000, seconds = 5;
+
+        VirtualController controller;
+        VirtualMidiPortSystem ports;
+        TestPlatform platform (ports);
+        ports.plugIn (controller);
+        auto main = std::make_unique<MainComponent> (platform);
+        main->setSize (800, 540);
+        main->getTabs().setCurrentTabIndex (MainComponent::logsTab);
+
+        // Connected, with everything read once, before the flood.
+        main->timerCallback();
+        MessagePump::runUntil ([&] { return main->getControlList().size() > 0 && main->getDeviceStatus().infoReceived; });
+        main->getMidi().requestSnapshotList();
+        MessagePump::runUntil ([&] { return main->getSnapshotLibrarian().hasReadList(); });
+        MessagePump::runFor (200);
+        controller.clearReceived();
+
+        juce::File ("/proc/self/clear_refs").replaceWithText ("5"); // the peak is measured from here
+        const auto baseline = statusKilobytes ("VmRSS:");
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+
+        {
+            LatenessProbe probe;
+            controller.setLogRate (linesPerSecond);
+            controller.setChangeNoticeRate (noticesPerSecond);
+            MessagePump::runFor (seconds * 1000);
+            controller.setLogRate (0);
+            controller.setChangeNoticeRate (0);
+            const auto floodSeconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+            const auto worstLate = probe.worstMs();
+            const auto peakGrowth = statusKilobytes ("VmHWM:") - baseline;
+
+            // The last lines and the re-reads that the last notices asked for.
+            const auto& log = main->getLogView();
+            const auto accounted = [&] { return (juce::int64) (log.getLinesReceived() + log.getLinesDropped()) == controller.getRatedLogLinesSent(); };
+            const auto settled = [&]
+            {
+                const auto& rereads = main->getMidi().getRereads();
+                for (auto kind : { ChangeNoticeRereads::memory, ChangeNoticeRereads::preset, ChangeNoticeRereads::snapshotList })
+                    if (rereads.isInFlight (kind) || rereads.isWaiting (kind))
+                        return false;
+                return true;
+            };
+            const auto caughtUp = MessagePump::runUntil ([&] { return accounted() && settled(); }, 30000);
+
+            int reads[3] = {}; // memory, preset, snapshot list
+            for (const auto& message : controller.getReceivedControlMessages())
+            {
+                const auto* data = message.getSysExData();
+                if (message.getSysExDataSize() < 5 || data[3] != 0x02)
+                    continue;
+                if (data[4] == 0x7E)      ++reads[0];
+                else if (data[4] == 0x01) ++reads[1];
+                else if (data[4] == 0x05) ++reads[2];
+            }
+
+            std::printf ("control port, %d log lines/s + %d change notices/s for %.1f s: %lld lines sent, %llu shown, %llu counted as dropped (%s), "
+                         "%lld notices made %d memory, %d preset and %d snapshot-list reads; peak memory +%.1f MB, "
+                         "message thread late by %.0f ms at worst; %s; at the end %d snapshot places and %d control names differ from the controller's\n",
+                         linesPerSecond, noticesPerSecond, floodSeconds,
+                         (long long) controller.getRatedLogLinesSent(), (unsigned long long) log.getLinesReceived(),
+                         (unsigned long long) log.getLinesDropped(), accounted() ? "all accounted for" : "NOT all accounted for",
+                         (long long) controller.getRatedNoticesSent(), reads[0], reads[1], reads[2],
+                         (double) peakGrowth / 1024.0, worstLate, caughtUp ? "caught up" : "did NOT catch up within 30 s",
+                         snapshotDifferences (*main, controller), presetDifferences (*main, controller));
+        }
+
+        main.reset();
+        ports.unplug();
+        MessagePump::runFor (20);
+    }
 }
 
 int main (int argc, char** argv)
 {
     // Optional argument: the number of messages of the ingest figure (200000 by
-    // default); the flood sends five times as many.
+    // default; the flood sends five times as many), or "control-port".
     const int messageCount = argc > 1 ? juce::jmax (1, std::atoi (argv[1])) : 200000;
     const int floodCount = messageCount * 5;
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    // "control-port": only that figure.
+    if (argc > 1 && juce::String (argv[1]) == "control-port")
+    {
+        benchmarkControlPortFlood();
+        return 0;
+    }
 
     FakeMidiPortSystem ports;
     ports.addController();
@@ -294,6 +420,7 @@ int main (int argc, char** argv)
 
     main.reset();
 
+    benchmarkControlPortFlood();
     benchmarkFirmwareRecords();
     benchmarkResponsivenessAtMaximumTraffic();
     return 0;

@@ -19,5 +19,7 @@ public:
     virtual void addMidiRow (const juce::String& row) = 0;
     // The musical messages that arrived since the last batch, oldest first.
     virtual void addMidiBatch (const MusicalMessageBatch& batch) = 0;
-    virtual void addLogLine (const juce::String& line) = 0;
+    // Log rows ("<ms> <text>"), oldest first; droppedBefore lines older than
+    // them were lost because the window fell behind.
+    virtual void addLogLines (juce::uint64 droppedBefore, const juce::StringArray& rows) = 0;
 };

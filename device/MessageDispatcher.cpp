@@ -69,6 +69,23 @@ juce::String MessageDispatcher::decodePayload (const juce::uint8* data, int size
     return text;
 }
 
+MessageDispatcher::ControlKind MessageDispatcher::controlKind (const juce::MidiMessage& message) noexcept
+{
+    if (! message.isSysEx() || message.getSysExDataSize() < headerBytes)
+        return ControlKind::other;
+
+    const auto* data = message.getSysExData();
+
+    for (size_t i = 0; i < makerIdentifier.size(); ++i)
+        if (data[i] != makerIdentifier[i])
+            return ControlKind::other;
+
+    if (data[3] == 0x7F && data[4] == 0x00) return ControlKind::logLine;
+    if (data[3] == 0x7E && data[4] == 0x02) return ControlKind::changeNotice;
+    if (data[3] == 0x7E && data[4] == 0x03) return ControlKind::snapshotNotice;
+    return ControlKind::other;
+}
+
 void MessageDispatcher::dispatch (Midi& midi,
                                   DeviceMessageHandler& handler,
                                   const juce::MidiMessage& message,
@@ -82,7 +99,7 @@ void MessageDispatcher::dispatch (Midi& midi,
         return;
     }
 
-    if (! message.isSysEx() || message.getSysExDataSize() < 5)
+    if (! message.isSysEx() || message.getSysExDataSize() < headerBytes)
         return;
 
     const auto* data = message.getSysExData();
@@ -93,18 +110,20 @@ void MessageDispatcher::dispatch (Midi& midi,
 
     const auto command = data[3];
     const auto subCommand = data[4];
-    const auto* payload = data + 5;
-    const auto payloadSize = message.getSysExDataSize() - 5;
+    const auto* payload = data + headerBytes;
+    const auto payloadSize = message.getSysExDataSize() - headerBytes;
     const auto text = [&] { return decodePayload (payload, payloadSize); };
 
     if (command == 0x01)
     {
         switch (subCommand)
         {
-            case 0x00:
-            case 0x01: handler.applyPresetDocument (text()); break;
-            case 0x05: handler.applySnapshotList (text()); break;
-            case 0x7E: handler.applyMemoryReport (text()); break;
+            case 0x00: handler.applyPresetDocument (text()); break;
+            // The next re-read, if one waits, goes before the answer is applied,
+            // which may take a while (or ask the user).
+            case 0x01: midi.rereadAnswered (ChangeNoticeRereads::preset);       handler.applyPresetDocument (text()); break;
+            case 0x05: midi.rereadAnswered (ChangeNoticeRereads::snapshotList); handler.applySnapshotList (text()); break;
+            case 0x7E: midi.rereadAnswered (ChangeNoticeRereads::memory);       handler.applyMemoryReport (text()); break;
             case 0x7F: handler.applyDeviceInfo (text()); break;
             default:   break;
         }
@@ -116,11 +135,11 @@ void MessageDispatcher::dispatch (Midi& midi,
             case 0x00: midi.sendActionMessage ("Nack"); break;
             case 0x01: midi.sendActionMessage ("Ack"); break;
             case 0x02:
-                midi.requestMemoryInfo();
-                midi.requestPreset();
-                midi.requestSnapshotList();
+                midi.changeNoticed (ChangeNoticeRereads::memory);
+                midi.changeNoticed (ChangeNoticeRereads::preset);
+                midi.changeNoticed (ChangeNoticeRereads::snapshotList);
                 break;
-            case 0x03: midi.requestSnapshotList(); break;
+            case 0x03: midi.changeNoticed (ChangeNoticeRereads::snapshotList); break;
             case 0x04:
                 // Only banks 1 to 12 exist; anything else would select a missing bank.
                 if (payloadSize > 0 && payload[0] < 12)
@@ -131,6 +150,6 @@ void MessageDispatcher::dispatch (Midi& midi,
     }
     else if (command == 0x7F && subCommand == 0x00)
     {
-        handler.addLogLine (timestamp + " " + text());
+        handler.addLogLines (0, juce::StringArray (timestamp + " " + text()));
     }
 }

@@ -10,6 +10,15 @@ class Midi;
 class MessageDispatcher
 {
 public:
+    // What the MIDI input thread needs to know of a control-port message to
+    // choose its path: log lines and change notices travel bounded, anything
+    // else (answers, documents, acknowledgements) is handed over whole.
+    enum class ControlKind { logLine, changeNotice, snapshotNotice, other };
+    static ControlKind controlKind (const juce::MidiMessage& message) noexcept;
+
+    // Header bytes before a control message's payload: maker identifier, command, sub-command.
+    static constexpr int headerBytes = 5;
+
     static void dispatch (Midi& midi,
                           DeviceMessageHandler& handler,
                           const juce::MidiMessage& message,

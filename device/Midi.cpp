@@ -1,6 +1,7 @@
 #include "device/Midi.h"
 #include "device/IncomingMessageCallback.h"
 #include "device/MakerIdentifier.h"
+#include "device/MessageDispatcher.h"
 #include "device/escapeNonAscii.h"
 
 namespace
@@ -32,13 +33,54 @@ Midi::Midi (juce::Component& ownerComponent, DeviceMessageHandler& messageHandle
                            // The handler belongs to the owner: once the owner is gone, so is the handler.
                            if (owner != nullptr)
                                handler.addMidiBatch (batch);
-                       })
+                       }),
+      logLines ([this] (LogLineBuffer::Taken& taken) { deliverLogBatch (taken); }),
+      rereads ([this] (ChangeNoticeRereads::Kind kind) { sendReread (kind); })
 {
 }
 
 Midi::~Midi()
 {
     closePorts();
+    cancelPendingUpdate();
+}
+
+void Midi::deliverLogBatch (LogLineBuffer::Taken& taken)
+{
+    if (owner == nullptr)
+        return;
+
+    juce::StringArray rows;
+    rows.ensureStorageAllocated ((int) taken.lines.size());
+
+    for (const auto& line : taken.lines)
+        rows.add (timestampText (0, line.elapsedMs) + " "
+                  + MessageDispatcher::decodePayload (reinterpret_cast<const juce::uint8*> (line.text.data()), (int) line.text.size()));
+
+    handler.addLogLines (taken.dropped, rows);
+}
+
+void Midi::handleAsyncUpdate()
+{
+    const auto kinds = noticedKinds.exchange (0);
+
+    if (owner == nullptr)
+        return;
+
+    for (int kind = 0; kind < ChangeNoticeRereads::numKinds; ++kind)
+        if ((kinds & (1u << kind)) != 0)
+            rereads.noticed ((ChangeNoticeRereads::Kind) kind);
+}
+
+void Midi::sendReread (ChangeNoticeRereads::Kind kind)
+{
+    switch (kind)
+    {
+        case ChangeNoticeRereads::memory:       requestMemoryInfo(); break;
+        case ChangeNoticeRereads::preset:       requestPreset(); break;
+        case ChangeNoticeRereads::snapshotList: requestSnapshotList(); break;
+        case ChangeNoticeRereads::numKinds:     break;
+    }
 }
 
 std::optional<int> Midi::matchPortName (const juce::String& deviceName, bool isInput)
@@ -130,6 +172,9 @@ bool Midi::openOutputs()
 
 void Midi::closePorts()
 {
+    // Nothing asked before now will be answered.
+    rereads.reset();
+
     for (size_t i = 0; i < 3; ++i)
     {
         std::shared_ptr<OutputSender> closing;
@@ -174,15 +219,38 @@ void Midi::handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMes
     {
         if (inputSources[i].load() == source)
         {
-            if (i == controlPortIndex)
+            const auto elapsed = static_cast<juce::uint32> (juce::Time::getMillisecondCounter() - creationTime);
+
+            if (i != controlPortIndex)
             {
-                (new IncomingMessageCallback (this, owner, &handler, message, portLabels[i], true))->post();
-            }
-            else
-            {
-                const auto elapsed = static_cast<juce::uint32> (juce::Time::getMillisecondCounter() - creationTime);
                 musicalMessages.push ((int) i, elapsed, message.getRawData(), message.getRawDataSize());
+                return;
             }
+
+            switch (MessageDispatcher::controlKind (message))
+            {
+                case MessageDispatcher::ControlKind::logLine:
+                    logLines.push (elapsed, message.getSysExData() + MessageDispatcher::headerBytes,
+                                   message.getSysExDataSize() - MessageDispatcher::headerBytes);
+                    break;
+
+                // Only marked: any number of notices make one wake-up until the message thread reads them.
+                case MessageDispatcher::ControlKind::changeNotice:
+                    noticedKinds.fetch_or ((1u << ChangeNoticeRereads::memory) | (1u << ChangeNoticeRereads::preset)
+                                           | (1u << ChangeNoticeRereads::snapshotList));
+                    triggerAsyncUpdate();
+                    break;
+
+                case MessageDispatcher::ControlKind::snapshotNotice:
+                    noticedKinds.fetch_or (1u << ChangeNoticeRereads::snapshotList);
+                    triggerAsyncUpdate();
+                    break;
+
+                case MessageDispatcher::ControlKind::other:
+                    (new IncomingMessageCallback (this, owner, &handler, message, portLabels[i], true))->post();
+                    break;
+            }
+
             return;
         }
     }

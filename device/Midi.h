@@ -1,7 +1,9 @@
 #pragma once
 
 #include "device/BackgroundSend.h"
+#include "device/ChangeNoticeRereads.h"
 #include "device/DeviceMessageHandler.h"
+#include "device/LogLineDelivery.h"
 #include "device/MidiPortSystem.h"
 #include "device/MusicalBatchDelivery.h"
 #include "device/OutputSender.h"
@@ -19,12 +21,15 @@
 // SysEx requests on the control output. Also broadcasts the device's "Ack" and
 // "Nack" to whoever waits for them.
 //
-// Control-port messages reach the message thread one by one, in order, and are
-// never dropped. Musical messages are buffered with their arrival time and
-// handed over in batches (DeviceMessageHandler::addMidiBatch), so a full-speed
-// stream cannot flood the message queue.
+// Answers, documents and acknowledgements from the control port reach the
+// message thread one by one, in order, and are never dropped. Everything that a
+// controller may send without limit travels bounded: musical messages and log
+// lines are buffered with their arrival time and handed over in batches (the
+// oldest dropped and counted when the window falls behind), and change notices
+// only mark what to read again (ChangeNoticeRereads).
 class Midi : public juce::ActionBroadcaster,
-             public MidiInputPortCallback
+             public MidiInputPortCallback,
+             private juce::AsyncUpdater
 {
 public:
     static constexpr int controlPortIndex = 2;
@@ -97,6 +102,19 @@ public:
 
     // Message thread: hands the buffered musical messages over now.
     void deliverMusicalMessages() { musicalMessages.deliverNow(); }
+
+    // Any thread: log lines that arrived, and those dropped before the window took them.
+    juce::uint64 getLogLinesArrived() const noexcept { return logLines.getArrived(); }
+    juce::uint64 getLogLinesDropped() const noexcept { return logLines.getDropped(); }
+    // Message thread: hands the buffered log lines over now.
+    void deliverLogLines() { logLines.deliverNow(); }
+
+    // Message thread: a change notice for this kind, and an answer of this kind
+    // (see ChangeNoticeRereads); the poll looks for answers that never came.
+    void changeNoticed (ChangeNoticeRereads::Kind kind) { rereads.noticed (kind); }
+    void rereadAnswered (ChangeNoticeRereads::Kind kind) { rereads.answered (kind); }
+    void checkOverdueRereads() { rereads.checkOverdue(); }
+    const ChangeNoticeRereads& getRereads() const noexcept { return rereads; }
     bool isControlOutputOpen() const;
 
     // Any thread: how far the control output has got with what it was given,
@@ -115,6 +133,9 @@ private:
     static juce::Array<juce::uint8> makeBody (juce::uint8 command, juce::uint8 subCommand);
     static juce::MidiMessage frame (const juce::Array<juce::uint8>& body, const juce::String* text);
     std::shared_ptr<OutputSender> controlOutput() const;
+    void handleAsyncUpdate() override;
+    void sendReread (ChangeNoticeRereads::Kind kind);
+    void deliverLogBatch (LogLineBuffer::Taken& taken);
 
     const juce::uint32 creationTime;
     juce::Component::SafePointer<juce::Component> owner; // made here, on the message thread; copied on the input thread
@@ -136,6 +157,9 @@ private:
     mutable std::mutex controlOutputLock;
 
     MusicalBatchDelivery musicalMessages;
+    LogLineDelivery logLines;
+    ChangeNoticeRereads rereads;
+    std::atomic<unsigned> noticedKinds { 0 }; // one bit per ChangeNoticeRereads::Kind, set on the input thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Midi)
 };

@@ -5,7 +5,8 @@
 #include <iostream>
 
 // The application, running against the virtual controller. --max-traffic makes
-// the controller play as fast as it can. For tests that cannot read the window
+// the controller play as fast as it can; --log-rate N and --notice-rate N make it
+// log N lines and announce N changes a second. For tests that cannot read the window
 // otherwise: --report-screen prints what the window shows (see ScreenReport),
 // --unplugged starts without the controller. For tests of long operations:
 // --choose-file=PATH answers every "open" file chooser with that file,
@@ -55,12 +56,24 @@ private:
         if (hasOption ("--stall-uploads"))
             demo.getController().setUploadHandling (VirtualController::UploadHandling::stopReading);
 
+        demo.getController().setLogRate (numberAfter ("--log-rate"));
+        demo.getController().setChangeNoticeRate (numberAfter ("--notice-rate"));
+
         return demoPlatform;
     }
 
     static bool hasOption (const juce::String& option)
     {
         return getCommandLineParameterArray().contains (option);
+    }
+
+    // The number in the argument after the option; 0 when it is missing or not a number.
+    static int numberAfter (const juce::String& option)
+    {
+        const auto parameters = getCommandLineParameterArray();
+        const auto index = parameters.indexOf (option);
+        const auto value = index >= 0 ? parameters[index + 1] : juce::String();
+        return value.isNotEmpty() && value.length() <= 7 && value.containsOnly ("0123456789") ? juce::jlimit (0, 1000000, value.getIntValue()) : 0;
     }
 
     // The text after the prefix of the first argument that starts with it.

@@ -89,6 +89,12 @@ juce::String ScreenReport::describeDesktop()
         describe (*top, lines);
     }
 
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && focused->isShowing())
+    {
+        const auto* handler = focused->getAccessibilityHandler();
+        lines.add ("screen focus " + quoted (handler != nullptr ? handler->getTitle() : focused->getTitle()));
+    }
+
     lines.add ("screen end");
     return lines.joinIntoString ("\n");
 }

@@ -14,6 +14,7 @@
 //     screen label "Connected" 287 130 753 15         every showing label, screen bounds
 //     screen button "Load preset" 560 500 120 24      every showing button, screen bounds
 //     screen tile "Snapshot" "Dawn"                   every showing tile (by component name), its name
+//     screen focus "Update"                           the accessible name of what has the keyboard focus
 //     screen end
 //
 // Texts are quoted as they are, with quotes and backslashes escaped.

@@ -105,6 +105,28 @@ void VirtualController::setPeriodicLogging (bool shouldLog)
     wake.notify_all();
 }
 
+void VirtualController::setLogRate (int linesPerSecond)
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        logRate = juce::jmax (0, linesPerSecond);
+        poked = true;
+    }
+
+    wake.notify_all();
+}
+
+void VirtualController::setChangeNoticeRate (int noticesPerSecond)
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        noticeRate = juce::jmax (0, noticesPerSecond);
+        poked = true;
+    }
+
+    wake.notify_all();
+}
+
 void VirtualController::setFrontPanelActivity (bool shouldBeActive)
 {
     {
@@ -469,6 +491,7 @@ void VirtualController::run()
 VirtualController::Clock::time_point VirtualController::runOwnActivity (Clock::time_point now)
 {
     bool trafficWanted, maximumWanted, loggingWanted, panelWanted;
+    int logRateWanted, noticeRateWanted;
 
     {
         const std::lock_guard<std::mutex> guard (lock);
@@ -476,9 +499,18 @@ VirtualController::Clock::time_point VirtualController::runOwnActivity (Clock::t
         maximumWanted = maximumTraffic;
         loggingWanted = periodicLogging;
         panelWanted = frontPanelActivity;
+        logRateWanted = logRate;
+        noticeRateWanted = noticeRate;
     }
 
     auto wakeAt = now + std::chrono::seconds (1);
+
+    if (logRateWanted > 0 || noticeRateWanted > 0)
+    {
+        sendRatedLogLines (now, logRateWanted);
+        sendRatedNotices (now, noticeRateWanted);
+        wakeAt = std::min (wakeAt, now + std::chrono::milliseconds (1));
+    }
     std::vector<MusicalTrafficGenerator::Event> events;
 
     if (trafficWanted && maximumWanted)
@@ -589,6 +621,82 @@ void VirtualController::playMaximumTraffic (Clock::time_point now)
     // Behind, as on a loaded machine: drop the backlog and still sleep, so that
     // closing or unplugging a port gets the lock between two frames.
     nextPulseAt = std::max (nextPulseAt, Clock::now() + minimumPauseBetweenFrames);
+}
+
+int VirtualController::RatedSends::takeDue (Clock::time_point now, int wantedRate)
+{
+    if (wantedRate <= 0)
+    {
+        rate = 0;
+        return 0;
+    }
+
+    const auto elapsed = [&] { return std::chrono::duration<double> (now - start).count(); };
+
+    if (wantedRate != rate || elapsed() * rate - (double) sent > rate / 10.0)
+    {
+        rate = wantedRate;
+        start = now;
+        sent = 0;
+    }
+
+    const auto due = (juce::int64) (elapsed() * rate) - sent;
+    sent += due;
+    return (int) due;
+}
+
+void VirtualController::sendRatedLogLines (Clock::time_point now, int rate)
+{
+    for (int i = ratedLogs.takeDue (now, rate); i > 0; --i)
+    {
+        const auto text = logs.nextLine();
+        juce::MidiMessage message;
+
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            message = ControllerFrame::build (makerOverride.value_or (makerIdentifier), commandSystem, systemLog,
+                                              text.toRawUTF8(), text.getNumBytesAsUTF8());
+        }
+
+        deliver ({ controlPort, message });
+        ++ratedLogLinesSent;
+    }
+}
+
+void VirtualController::sendRatedNotices (Clock::time_point now, int rate)
+{
+    for (int i = ratedNotices.takeDue (now, rate); i > 0; --i)
+    {
+        juce::MidiMessage message;
+
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            message = makeRatedChange();
+        }
+
+        deliver ({ controlPort, message });
+        ++ratedNoticesSent;
+    }
+}
+
+juce::MidiMessage VirtualController::makeRatedChange()
+{
+    const auto turn = ++turnCount;
+    const auto name = "Turn " + juce::String (turn);
+    const auto* controls = preset.getProperty ("controls", {}).getArray();
+
+    if (turn % 2 == 0 && controls != nullptr && ! controls->isEmpty())
+    {
+        if (auto* control = controls->getReference ((turn / 2) % controls->size()).getDynamicObject())
+            control->setProperty ("name", name);
+
+        recomputeFreePercentage();
+        return ControllerFrame::build (makerOverride.value_or (makerIdentifier), commandStatus, statusChanged, nullptr, 0);
+    }
+
+    const auto& palette = FactoryContent::palette();
+    snapshots.store (0, (turn / 2) % VirtualSnapshotStore::slotsPerBank, { name, palette[turn % palette.size()] });
+    return ControllerFrame::build (makerOverride.value_or (makerIdentifier), commandStatus, statusSnapshotsChanged, nullptr, 0);
 }
 
 void VirtualController::runFrontPanelAction()

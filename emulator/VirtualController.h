@@ -9,6 +9,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -73,6 +74,18 @@ public:
     static constexpr int maximumTrafficPerMs = 275;
     void setMaximumTraffic (bool shouldBeMaximum);
     void setPeriodicLogging (bool shouldLog);
+
+    // A controller that logs this many lines a second (0: off), sent in 1 ms frames.
+    void setLogRate (int linesPerSecond);
+
+    // This many changes a second (0: off), each announced at once: in turn a
+    // snapshot of bank 1 is renamed ("Turn N", 7E 03) and a control of the
+    // preset is renamed ("Turn N", 7E 02), as when a knob is turned at the device.
+    void setChangeNoticeRate (int noticesPerSecond);
+
+    // Lines and notices sent by the two modes above since the controller was made.
+    juce::int64 getRatedLogLinesSent() const noexcept { return ratedLogLinesSent.load(); }
+    juce::int64 getRatedNoticesSent() const noexcept  { return ratedNoticesSent.load(); }
 
     // Every 20 to 40 seconds someone at the device changes the bank, captures a
     // snapshot or recolours a control, and the device announces it.
@@ -222,6 +235,20 @@ private:
     void run();
     Clock::time_point runOwnActivity (Clock::time_point now);
     void playMaximumTraffic (Clock::time_point now);
+    void sendRatedLogLines (Clock::time_point now, int rate);
+    void sendRatedNotices (Clock::time_point now, int rate);
+    juce::MidiMessage makeRatedChange(); // expects `lock` to be held
+
+    // Sends paced at a fixed rate from a starting point; after a stall of more
+    // than 100 ms it carries on from now rather than catching up in a burst.
+    struct RatedSends
+    {
+        int rate = 0;
+        Clock::time_point start;
+        juce::int64 sent = 0;
+
+        int takeDue (Clock::time_point now, int wantedRate);
+    };
     void runFrontPanelAction();
     void handleFromApp (const juce::MidiMessage& message);
     void deliver (const Outgoing& item);
@@ -255,6 +282,7 @@ private:
     bool maximumTraffic = false;
     bool periodicLogging = false;
     bool frontPanelActivity = false;
+    int logRate = 0, noticeRate = 0;
     bool silent = false;
     bool answerNonJson = false;
     std::optional<Maker> makerOverride;
@@ -277,6 +305,9 @@ private:
     FirmwareLogGenerator logs;
     juce::Random panelRandom { 0x9a7e1 };
     int captureCount = 0;
+    RatedSends ratedLogs, ratedNotices;
+    std::atomic<juce::int64> ratedLogLinesSent { 0 }, ratedNoticesSent { 0 };
+    int turnCount = 0; // guarded by lock
     bool trafficRunning = false;
     bool loggingRunning = false;
     bool panelRunning = false;

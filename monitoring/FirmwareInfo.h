@@ -4,8 +4,8 @@
 
 // Status panel with the chip symbol, the firmware version and the button that
 // starts a firmware update. While the controller is in update mode the version
-// line gives way to "Leave update mode". The owner listens for presses on the
-// buttons. Message thread only.
+// line gives way to "Leave update mode". The owner sets the buttons' onClick.
+// Message thread only.
 class FirmwareInfo : public juce::Component
 {
 public:

@@ -1,15 +1,17 @@
 #include "monitoring/LogView.h"
 
 #include "app/UserDialogs.h"
+#include "device/CheckedFileWrite.h"
+#include "device/SuggestedFile.h"
 #include "monitoring/LogLine.h"
-
-#include <filesystem>
+#include "monitoring/MessageRateMeter.h"
 
 LogView::LogView (UserDialogs* dialogsToUse) : dialogs (dialogsToUse)
 {
     table.addColumn ("Time", 1, 100, 100, 150);
     table.addColumn ("Message", 2, 680, 50, 1000);
     getTable().getHeader().setStretchToFitActive (true);
+    getTable().setTitle ("Device log");
     addAndMakeVisible (table);
 
     saveButton.setComponentID ("log-save");
@@ -30,7 +32,36 @@ LogView::LogView (UserDialogs* dialogsToUse) : dialogs (dialogsToUse)
 
 void LogView::addMessage (const juce::String& row)
 {
+    ++linesReceived;
     table.addRow (row);
+}
+
+void LogView::addMessages (juce::uint64 droppedBefore, const juce::StringArray& rows)
+{
+    linesReceived += (juce::uint64) rows.size();
+    linesDropped += droppedBefore;
+
+    if (rows.isEmpty() && droppedBefore == 0)
+        return;
+
+    if (droppedBefore == 0)
+    {
+        table.removeAndAppend (0, rows, 0, rows.size());
+        return;
+    }
+
+    // Dated like the oldest line that made it, the first after the gap (rows[0]
+    // of an empty array is empty).
+    juce::StringArray withGap;
+    withGap.ensureStorageAllocated (rows.size() + 1);
+    withGap.add (droppedRow (rows[0].upToFirstOccurrenceOf (" ", false, false), droppedBefore));
+    withGap.addArray (rows);
+    table.removeAndAppend (0, withGap, 0, withGap.size());
+}
+
+juce::String LogView::droppedRow (const juce::String& time, juce::uint64 dropped)
+{
+    return time + " " + MessageRateMeter::withThousands (dropped) + (dropped == 1 ? " log line dropped" : " log lines dropped");
 }
 
 void LogView::clear()
@@ -43,14 +74,16 @@ void LogView::saveLog()
     if (dialogs == nullptr)
         return;
 
-    const auto file = dialogs->chooseFileToSave ("Save Log messages as...", "*.txt", {});
+    const auto file = dialogs->chooseFileToSave ("Save Log messages as...", "*.txt", SuggestedFile::inDocuments ("Log", "Log", ".txt"));
 
     if (file == juce::File())
         return;
 
-    if (! writeLog (getRows(), file))
+    const auto written = writeLog (getRows(), file);
+
+    if (written.failed())
         dialogs->showMessage ("Save log", "The log could not be saved to " + file.getFullPathName()
-                                              + ". The file was left as it was.");
+                                              + ". The file was left as it was. " + written.getErrorMessage());
 }
 
 void LogView::copySelectedToClipboard()
@@ -58,40 +91,18 @@ void LogView::copySelectedToClipboard()
     juce::SystemClipboard::copyTextToClipboard (clipboardText (getRows(), getTable().getSelectedRows()));
 }
 
-bool LogView::writeLog (const juce::StringArray& logRows, const juce::File& file)
+juce::Result LogView::writeLog (const juce::StringArray& logRows, const juce::File& file)
 {
-    if (file == juce::File() || file.isDirectory())
-        return false;
+    juce::MemoryOutputStream bytes;
 
-    // Written beside the target and moved over it only once complete.
-    juce::TemporaryFile temporary (file);
-
+    for (const auto& row : logRows)
     {
-        juce::FileOutputStream out (temporary.getFile(), 16384);
-
-        if (! out.openedOk())
-            return false;
-
-        bool ok = true;
-
-        for (const auto& row : logRows)
-        {
-            // Raw bytes, not writeString(), which would add a zero terminator.
-            ok = ok && out.write (row.toRawUTF8(), row.getNumBytesAsUTF8());
-            ok = ok && out.write ("\r\n", 2);
-        }
-
-        out.flush();
-
-        if (! ok || out.getStatus().failed())
-            return false;
+        // Raw bytes, not writeString(), which would add a zero terminator.
+        bytes.write (row.toRawUTF8(), row.getNumBytesAsUTF8());
+        bytes.write ("\r\n", 2);
     }
 
-    // rename() replaces the target in one step; a failure leaves it untouched.
-    std::error_code error;
-    std::filesystem::rename (std::filesystem::u8path (temporary.getFile().getFullPathName().toStdString()),
-                             std::filesystem::u8path (file.getFullPathName().toStdString()), error);
-    return ! error;
+    return CheckedFileWrite::replace (file, bytes.getData(), bytes.getDataSize());
 }
 
 juce::String LogView::clipboardText (const juce::StringArray& logRows, const juce::SparseSet<int>& selected)

@@ -14,6 +14,14 @@ public:
     explicit LogView (UserDialogs* dialogs = nullptr);
 
     void addMessage (const juce::String& row);
+    // Rows oldest first, with one table refresh. Lines lost before them show
+    // as one row of their own ("1,234 log lines dropped").
+    void addMessages (juce::uint64 droppedBefore, const juce::StringArray& rows);
+    static juce::String droppedRow (const juce::String& time, juce::uint64 dropped);
+
+    // Log lines received since the view was made, and those its rows report as dropped.
+    juce::uint64 getLinesReceived() const noexcept { return linesReceived; }
+    juce::uint64 getLinesDropped() const noexcept  { return linesDropped; }
     void clear();
 
     // Asks for a target file and writes all rows to it; says so when that fails.
@@ -21,10 +29,9 @@ public:
     // Puts the selected rows on the system clipboard as a fenced block.
     void copySelectedToClipboard();
 
-    // Writes each row's UTF-8 bytes followed by CR LF to a new file beside the
-    // target, then moves it into place: the old file stays whole until the new
-    // content is complete. False, with the target unchanged, when that fails.
-    static bool writeLog (const juce::StringArray& logRows, const juce::File& file);
+    // Each row's UTF-8 bytes followed by CR LF, through CheckedFileWrite: a
+    // failure leaves the target as it was and says why.
+    static juce::Result writeLog (const juce::StringArray& logRows, const juce::File& file);
 
     // "```\n", then every selected row in ascending order followed by "\n"
     // (empty for an index beyond the rows), then "```\n".
@@ -41,6 +48,7 @@ public:
 
 private:
     UserDialogs* const dialogs;
+    juce::uint64 linesReceived = 0, linesDropped = 0;
     RowTable table { cellText };
     juce::TextButton saveButton { "Save log" };
     juce::TextButton clearButton { "Clear log" };

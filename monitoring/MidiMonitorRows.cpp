@@ -39,9 +39,12 @@ MidiMonitorRows::ShownChange MidiMonitorRows::add (Row row)
     return addAll (std::move (one));
 }
 
-MidiMonitorRows::ShownChange MidiMonitorRows::addAll (std::vector<Row>&& newRows)
+MidiMonitorRows::ShownChange MidiMonitorRows::addAll (std::vector<Row>&& newRows, juce::int64 arrived)
 {
     ShownChange change;
+
+    if (paused)
+        arrivedWhilePaused += juce::jmax (arrived, (juce::int64) newRows.size());
 
     if (newRows.empty())
         return change;
@@ -76,9 +79,6 @@ MidiMonitorRows::ShownChange MidiMonitorRows::addAll (std::vector<Row>&& newRows
         keptTexts.add (std::move (row.text));
         keptTags.emplace_back (row.kind, row.port);
     }
-
-    if (paused)
-        arrivedWhilePaused += (juce::int64) newRows.size();
 
     return change;
 }

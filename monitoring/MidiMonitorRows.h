@@ -31,13 +31,16 @@ public:
     };
 
     ShownChange add (Row row);
-    ShownChange addAll (std::vector<Row>&& newRows); // oldest first
+    // Oldest first. `arrived` is how many messages came with these rows: more
+    // than the rows when only the newest of a batch were described or some were
+    // dropped on the way; a pause counts them all.
+    ShownChange addAll (std::vector<Row>&& newRows, juce::int64 arrived = -1);
 
     ShownChange clear();
 
     ShownChange setPaused (bool shouldBePaused);
     bool isPaused() const noexcept { return paused; }
-    // Rows that arrived since the pause began.
+    // Messages that arrived since the pause began.
     juce::int64 getArrivedWhilePaused() const noexcept { return arrivedWhilePaused; }
 
     ShownChange setKindShown (MidiMessageKind kind, bool shouldShow);

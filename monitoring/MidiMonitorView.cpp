@@ -22,6 +22,7 @@ MidiMonitorView::MidiMonitorView()
         auto& button = portButtons[(size_t) port];
         button.setButtonText (juce::String (port + 1));
         button.setComponentID ("midi-port-" + juce::String (port + 1));
+        button.setTitle ("Port " + juce::String (port + 1));
         button.setToggleState (true, juce::dontSendNotification);
         button.onClick = [this, port, &button] { midiView.setPortShown (port, button.getToggleState()); };
         addAndMakeVisible (button);

@@ -13,6 +13,7 @@ MidiView::MidiView()
     table.addColumn ("Message", 3, 120, 100, 150);
     table.addColumn ("Channel", 4, 80, 100, 150);
     table.addColumn ("Data", 5, 384, 50, 1000);
+    getTable().setTitle ("MIDI messages");
     addAndMakeVisible (table);
 
     clearButton.setComponentID ("midi-clear");
@@ -52,7 +53,7 @@ void MidiView::addMessages (const MusicalMessageBatch& batch)
                           message.port });
     });
 
-    show (model.addAll (std::move (rows)));
+    show (model.addAll (std::move (rows), (juce::int64) batch.size() + (juce::int64) batch.getDropped()));
 }
 
 void MidiView::clear()

@@ -1,5 +1,6 @@
 #include "presets/Control.h"
 #include "app/Theme.h"
+#include "widgets/TileText.h"
 
 Control::Control (int pageNumber, int cellIndex, const juce::String& controlName, const juce::String& controlType,
                   const juce::String& colourText, juce::Rectangle<int> bounds, int indexInList)
@@ -12,6 +13,7 @@ Control::Control (int pageNumber, int cellIndex, const juce::String& controlName
 {
     setComponentID (juce::String (page * 36 + slotIndex));
     setName (controlComponentName);
+    setTitle (name.isNotEmpty() ? name : type);
     setBounds (bounds);
 }
 
@@ -39,9 +41,11 @@ void Control::paint (juce::Graphics& g)
 
     g.fillAll (background);
 
+    const auto fill = highlighted ? colour.darker (0.4f) : (hovered ? colour.brighter (0.4f) : colour);
+
     if (highlighted)
     {
-        g.setColour (colour.darker (0.4f));
+        g.setColour (fill);
         g.fillRoundedRectangle (body, 3.0f);
         g.setColour (juce::Colours::white);
         g.drawRoundedRectangle (body, 3.0f, 2.0f);
@@ -50,13 +54,15 @@ void Control::paint (juce::Graphics& g)
     {
         g.setColour (background);
         g.fillRoundedRectangle (body, 3.0f);
-        g.setColour (hovered ? colour.brighter (0.4f) : colour);
+        g.setColour (fill);
         g.fillRoundedRectangle (juce::Rectangle<int> (8, strip + 8, juce::jmax (0, w - 16), juce::jmax (0, h - strip - 16)).toFloat(), 3.0f);
     }
 
-    g.setColour (juce::Colours::white);
+    // The type stands on the background strip, the name on the tile.
+    g.setColour (TileText::colourOn (background, background));
     g.setFont (juce::Font (12.0f));
     g.drawText (type, 4, 4, juce::jmax (0, w - 8), juce::jmax (0, strip - 8), juce::Justification::topLeft, true);
+    g.setColour (TileText::colourOn (fill, background));
     g.setFont (juce::Font (14.0f));
     g.drawText (name, 4, strip + 4, juce::jmax (0, w - 8), juce::jmax (0, h - strip - 8), juce::Justification::centred, true);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "widgets/PressableTile.h"
 
 // The tile of one control on the preset view's grid: the type in the top
 // strip, the name in the body, the body's inner rectangle in the control's
 // colour at alpha 0x77 (opaque grey without a colour). It copies its record's
 // texts when created; the view rebuilds tiles after every change.
 // Message thread only.
-class Control : public juce::Component
+class Control : public PressableTile
 {
 public:
     // `recordIndex` is the record's place in the control list.

@@ -6,5 +6,6 @@ PresetPageSelectionList::PresetPageSelectionList()
     for (int page = 1; page <= numPages; ++page)
         addItem ("Page " + juce::String (page), page);
 
+    setTitle ("Preset page");
     setSelectedId (1, juce::sendNotificationAsync);
 }

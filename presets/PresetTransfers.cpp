@@ -1,4 +1,6 @@
 #include "presets/PresetTransfers.h"
+#include "device/CheckedFileWrite.h"
+#include "device/SuggestedFile.h"
 #include "presets/PresetDocumentWriter.h"
 #include "presets/PresetLoader.h"
 
@@ -99,12 +101,7 @@ void PresetTransfers::savePresetAs (const ControlList& list, const juce::String&
     if (! text.has_value())
         return;
 
-    const auto baseName = juce::File::createLegalFileName (presetName.trim()).trim();
-    auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-    if (! folder.isDirectory())
-        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-
-    auto file = dialogs.chooseFileToSave (saveTitle, "*.qpr", folder.getChildFile ((baseName.isEmpty() ? "preset" : baseName) + ".qpr"));
+    auto file = dialogs.chooseFileToSave (saveTitle, "*.qpr", SuggestedFile::inDocuments (presetName, "preset", ".qpr"));
     if (file.getFileName().isEmpty())
         return;
 
@@ -112,8 +109,10 @@ void PresetTransfers::savePresetAs (const ControlList& list, const juce::String&
         file = file.getSiblingFile (file.getFileName() + ".qpr");
 
     // UTF-8 without a byte-order mark, line ends as the controller wrote them.
-    if (! file.replaceWithText (*text, false, false, nullptr))
-        dialogs.showMessage (saveTitle, "The preset could not be saved as " + file.getFullPathName() + ".");
+    const auto written = CheckedFileWrite::replaceWithText (file, *text);
+    if (written.failed())
+        dialogs.showMessage (saveTitle, "The preset could not be saved as " + file.getFullPathName()
+                                            + ". The file was left as it was. " + written.getErrorMessage());
 }
 
 std::optional<juce::String> PresetTransfers::documentWithEdits (const ControlList& list, const juce::String& title)

@@ -7,6 +7,7 @@ PresetView::PresetView (ControlList& controlList)
         addAndMakeVisible (slot);
 
     loadButton.setButtonText ("Load preset");
+    loadButton.onClick = [this] { if (onLoadPreset) onLoadPreset(); };
     addAndMakeVisible (loadButton);
 
     sendButton.setButtonText ("Send to controller");
@@ -70,6 +71,7 @@ void PresetView::refresh()
 
         auto* tile = controls.add (new Control (record.page, record.slotIndex, record.name, record.type, record.colour,
                                                slots[(size_t) record.slotIndex].getBounds(), i));
+        tile->onPress = [this, index = tile->getRecordIndex()] { openEditor (index); };
         addAndMakeVisible (tile);
     }
 

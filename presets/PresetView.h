@@ -33,9 +33,10 @@ public:
     // Called after each page change with the new page (0-based); optional.
     std::function<void (int)> onPageChange;
 
-    // The owner's actions for the two buttons that need the controller or a file.
+    // The owner's actions for the buttons that need the controller or a file.
     std::function<void()> onSendToController;
     std::function<void()> onSavePresetAs;
+    std::function<void()> onLoadPreset;
 
     int getCurrentPage() const noexcept            { return currentPage; }
     ControlDetail& getControlDetail() noexcept     { return controlDetail; }

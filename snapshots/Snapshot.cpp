@@ -1,5 +1,6 @@
 #include "app/Theme.h"
 #include "snapshots/Snapshot.h"
+#include "widgets/TileText.h"
 
 Snapshot::Snapshot (int bankToShow, int slotToShow, const juce::String& nameToShow, const juce::String& colourText,
                     juce::Rectangle<int> bounds)
@@ -11,6 +12,7 @@ Snapshot::Snapshot (int bankToShow, int slotToShow, const juce::String& nameToSh
 {
     setComponentID (juce::String (bank * 36 + slot));
     setName (snapshotComponentName);
+    setTitle (positionLabel + " " + name);
     setBounds (bounds);
 }
 
@@ -60,22 +62,19 @@ void Snapshot::paint (juce::Graphics& g)
     const auto h = getHeight();
     const auto r = getLocalBounds().toFloat();
 
-    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+    const auto background = getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    const auto fill = highlighted ? colour.darker (0.4f) : (hovered ? colour.brighter (0.4f) : colour);
+    g.fillAll (background);
+    g.setColour (fill);
+    g.fillRoundedRectangle (r, 3.0f);
 
     if (highlighted)
     {
-        g.setColour (colour.darker (0.4f));
-        g.fillRoundedRectangle (r, 3.0f);
         g.setColour (juce::Colour (0xFFFFFFFF));
         g.drawRoundedRectangle (r, 3.0f, 2.0f);
     }
-    else
-    {
-        g.setColour (hovered ? colour.brighter (0.4f) : colour);
-        g.fillRoundedRectangle (r, 3.0f);
-    }
 
-    g.setColour (juce::Colour (0xFFFFFFFF));
+    g.setColour (TileText::colourOn (fill, background));
     const auto top = juce::jmin (h, 16);
     g.setFont (12.0f);
     g.drawText (positionLabel, 4, 4, juce::jmax (0, w - 8), juce::jmax (0, top - 8), juce::Justification::topLeft, true);

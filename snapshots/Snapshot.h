@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "widgets/PressableTile.h"
 
 #include <functional>
 
@@ -8,7 +8,7 @@
 // showing position and name, which the user drags to another cell or clicks to
 // edit. The view decodes bank and slot from the component ID (bank * 36 + slot).
 // Message thread only.
-class Snapshot : public juce::Component
+class Snapshot : public PressableTile
 {
 public:
     Snapshot (int bank, int slot, const juce::String& name, const juce::String& colour, juce::Rectangle<int> bounds);

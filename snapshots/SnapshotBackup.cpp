@@ -1,27 +1,12 @@
 #include "snapshots/SnapshotBackup.h"
+#include "device/CheckedFileWrite.h"
 #include "device/SafeJson.h"
 
 #include <set>
 
 juce::Result SnapshotBackup::write (const SnapshotList& list, const juce::File& file)
 {
-    const auto text = list.toJsonArray();
-
-    // Written beside the target first, so a failed write leaves an older backup intact.
-    juce::TemporaryFile temporary (file);
-    {
-        juce::FileOutputStream stream (temporary.getFile());
-        if (! stream.openedOk() || ! stream.writeText (text, false, false, nullptr))
-            return juce::Result::fail ("The file could not be written.");
-        stream.flush();
-        if (stream.getStatus().failed())
-            return juce::Result::fail ("The file could not be written.");
-    }
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("The file could not be written.");
-
-    return juce::Result::ok();
+    return CheckedFileWrite::replaceWithText (file, list.toJsonArray());
 }
 
 juce::Result SnapshotBackup::read (const juce::File& file, juce::Array<SnapshotRecord>& records)

@@ -1,5 +1,6 @@
 #include "app/Theme.h"
 #include "snapshots/SnapshotLibrarian.h"
+#include "device/SuggestedFile.h"
 #include "snapshots/SnapshotBackup.h"
 
 namespace
@@ -190,8 +191,7 @@ void SnapshotLibrarian::backUp()
     }
 
     auto file = dialogs.chooseFileToSave (backUpTitle, SnapshotBackup::filePatterns,
-                                          juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                                              .getChildFile ("Snapshots.qsn"));
+                                          SuggestedFile::inDocuments ("Snapshots", "Snapshots", SnapshotBackup::fileExtension));
     if (file == juce::File())
         return;
 

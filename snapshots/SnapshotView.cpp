@@ -79,12 +79,23 @@ void SnapshotView::refresh()
         auto* tile = tiles.add (std::make_unique<Snapshot> (currentBank, record.slot, record.name, record.color,
                                                             cells[static_cast<size_t> (record.slot)]->getBounds()));
         tile->onDrag = [this, tile] (int, int x, int y) { trackDropTarget (*tile, x, y); };
+        tile->onPress = [this, slot = record.slot] { openEditor (slot); };
         addAndMakeVisible (tile);
     }
 
     // The editor stays above any tile.
     detail.toFront (false);
     repaint();
+}
+
+void SnapshotView::openEditor (int slot)
+{
+    if (const auto* record = snapshots->findInList (currentBank, slot))
+    {
+        detail.setSnapshot (*record);
+        detail.setVisible (true);
+        detail.toFront (true);
+    }
 }
 
 void SnapshotView::showNotice (const juce::String& text)

@@ -31,6 +31,9 @@ public:
     void setBank (int bank);
     int getCurrentBank() const noexcept { return currentBank; }
 
+    // Opens the editor on the snapshot at this slot of the current bank, as a click on its tile does.
+    void openEditor (int slot);
+
     // The one-line notice in the bottom strip; empty hides it.
     void showNotice (const juce::String& text);
     juce::String getNoticeText() const { return notice.getText(); }

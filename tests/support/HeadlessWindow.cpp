@@ -9,7 +9,9 @@ namespace
     public:
         HeadlessPeer (juce::Component& owner, int flags) : juce::ComponentPeer (owner, flags) {}
 
-        void* getNativeHandle() const override                 { return nullptr; }
+        // Not null, or JUCE would give its components no accessibility handlers;
+        // never used as a window of the system (Linux has no native accessibility).
+        void* getNativeHandle() const override                 { return const_cast<HeadlessPeer*> (this); }
         void setVisible (bool) override                         {}
         void setTitle (const juce::String&) override            {}
         void setBounds (const juce::Rectangle<int>& newBounds, bool) override { bounds = newBounds; }

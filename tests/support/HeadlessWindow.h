@@ -10,7 +10,8 @@
 // Events come from a pen input source: a mouse source asks the window system
 // where the pointer is, and there is none here (JUCE offers no touch source on
 // Linux). A pen hovers, presses, drags and clicks like a mouse, but buttons
-// do not show their hover state for it.
+// do not show their hover state for it. Its components have accessibility
+// handlers, so tests can use their actions as a screen reader would.
 // Message thread only.
 class HeadlessWindow : public juce::Component
 {

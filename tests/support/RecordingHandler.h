@@ -24,7 +24,13 @@ public:
             calls.add ("midi:" + describeMonitorRow (m.elapsedMs, m.port, m.data, m.storedSize, m.size));
         });
     }
-    void addLogLine (const juce::String& line) override             { calls.add ("log:" + line); }
+    void addLogLines (juce::uint64 droppedBefore, const juce::StringArray& rows) override
+    {
+        if (droppedBefore > 0)
+            calls.add ("log-dropped:" + juce::String (droppedBefore));
+        for (const auto& row : rows)
+            calls.add ("log:" + row);
+    }
 
     juce::StringArray calls;
     int batches = 0;

@@ -15,32 +15,32 @@ namespace
 
 juce::File ScriptedUserDialogs::chooseFileToOpen (const juce::String& title, const juce::String& patterns)
 {
-    asked.push_back ({ "open", title, patterns, {} });
+    asked.push_back ({ "open", title, patterns, {}, {} });
     return takeFront (filesToOpen, juce::File());
 }
 
 juce::File ScriptedUserDialogs::chooseFileToSave (const juce::String& title, const juce::String& patterns,
-                                                  const juce::File&)
+                                                  const juce::File& suggestion)
 {
-    asked.push_back ({ "save", title, patterns, {} });
+    asked.push_back ({ "save", title, patterns, {}, suggestion });
     return takeFront (filesToSave, juce::File());
 }
 
 void ScriptedUserDialogs::showMessage (const juce::String& title, const juce::String& text)
 {
-    asked.push_back ({ "message", title, text, {} });
+    asked.push_back ({ "message", title, text, {}, {} });
 }
 
 bool ScriptedUserDialogs::confirm (const juce::String& title, const juce::String& text)
 {
-    asked.push_back ({ "confirm", title, text, {} });
+    asked.push_back ({ "confirm", title, text, {}, {} });
     return takeFront (confirmations, false);
 }
 
 bool ScriptedUserDialogs::ask (const juce::String& title, const juce::String& text,
                                const juce::String& acceptText, const juce::String& declineText)
 {
-    asked.push_back ({ "ask", title, text, { acceptText, declineText } });
+    asked.push_back ({ "ask", title, text, { acceptText, declineText }, {} });
     return takeFront (confirmations, false);
 }
 

@@ -15,6 +15,7 @@ public:
         juce::String title;
         juce::String text;  // the message, or the chooser's file patterns
         juce::StringArray buttons; // an "ask"'s two buttons
+        juce::File suggestion;     // the file a save chooser offered first
     };
 
     std::deque<juce::File> filesToOpen;

@@ -1,4 +1,5 @@
 #include "monitoring/LogView.h"
+#include "tests/support/DiskThatFills.h"
 #include "tests/support/ScriptedUserDialogs.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,8 @@ namespace
     // Failures that keep the old file as it was and are reported once.
     TEST_F (LogSave, AFailedSaveKeepsTheOldFileAndSaysSo)
     {
-        struct Case { const char* name; juce::File target; bool isFolder; };
+        struct Case { const char* name; juce::File target; bool isFolder; size_t diskRoom; };
+        constexpr size_t roomEnough = 1 << 30;
 
         // The longest name a file may have: there is no room left for a temporary
         // file named after it, so the new content cannot be written beside it.
@@ -68,8 +70,9 @@ namespace
         ASSERT_TRUE (subfolder.getChildFile ("inside.txt").replaceWithText ("keep me"));
 
         const Case cases[] = {
-            { "no room for the temporary file", longName, false },
-            { "target is a folder", subfolder, true },
+            { "no room for the temporary file", longName, false, roomEnough },
+            { "target is a folder", subfolder, true, roomEnough },
+            { "the disk fills up part way", folder.getChildFile ("device.txt"), false, 5 },
         };
 
         for (const auto& c : cases)
@@ -86,7 +89,10 @@ namespace
             const auto before = filesInFolder();
             dialogs.filesToSave.push_back (c.target);
 
-            view.saveLog();
+            {
+                const DiskThatFills disk (c.diskRoom);
+                view.saveLog();
+            }
 
             const auto messages = dialogs.messages();
             ASSERT_EQ (messages.size(), 1);
@@ -101,9 +107,21 @@ namespace
 
     TEST_F (LogSave, AViewWithoutDialogsAsksNothing)
     {
+        // Every place a save could fall back on is the folder: the working
+        // folder, home, and Documents in it.
+        ASSERT_TRUE (folder.getChildFile ("Documents").createDirectory().wasOk());
+        const auto oldHome = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        const auto oldWorking = juce::File::getCurrentWorkingDirectory();
+        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        ASSERT_TRUE (folder.setAsCurrentWorkingDirectory());
+
         LogView alone;
         alone.addMessage ("1 a");
         alone.saveLog(); // nothing to ask with: no crash, no file
-        EXPECT_TRUE (filesInFolder().isEmpty());
+
+        ::setenv ("HOME", oldHome.getFullPathName().toRawUTF8(), 1);
+        oldWorking.setAsCurrentWorkingDirectory();
+        EXPECT_EQ (filesInFolder(), juce::StringArray ({ "Documents" }));
+        EXPECT_TRUE (folder.getChildFile ("Documents").findChildFiles (juce::File::findFilesAndDirectories, true).isEmpty());
     }
 }

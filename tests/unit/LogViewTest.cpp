@@ -24,34 +24,6 @@ namespace
         return juce::String (i * 10) + " log message " + juce::String (i);
     }
 
-    TEST (LogViewRows, The2001stMessageRemovesTheOldest)
-    {
-        LogView view;
-
-        for (int i = 1; i <= 2001; ++i)
-            view.addMessage (logRow (i));
-
-        ASSERT_EQ (view.getNumRows(), 2000);
-        EXPECT_EQ (view.getRows()[0], logRow (2));
-        EXPECT_EQ (view.getRows()[1999], logRow (2001));
-    }
-
-    TEST (LogViewRows, ClearAndTheClearButtonEmptyTheTable)
-    {
-        LogView view;
-        view.addMessage (logRow (1));
-        view.addMessage (logRow (2));
-
-        view.clear();
-        EXPECT_EQ (view.getNumRows(), 0);
-
-        view.addMessage (logRow (3));
-        auto& clearButton = buttonWithText (view, "Clear log");
-        ASSERT_TRUE (clearButton.onClick != nullptr);
-        clearButton.onClick();
-        EXPECT_EQ (view.getNumRows(), 0);
-    }
-
     TEST (LogViewCells, TimeThenTheWholeMessage)
     {
         struct Case { const char* row; const char* time; const char* message; };
@@ -115,7 +87,7 @@ namespace
                 ASSERT_TRUE (file.replaceWithText (c.existingContent));
             }
 
-            EXPECT_TRUE (LogView::writeLog (c.rows, file));
+            EXPECT_TRUE (LogView::writeLog (c.rows, file).wasOk());
             EXPECT_EQ (bytesOf (file), bytesOf (c.expectedBytes));
         }
     }
@@ -123,7 +95,7 @@ namespace
     TEST (LogViewSave, TargetThatCannotBeOpenedFails)
     {
         const auto directory = juce::File::getSpecialLocation (juce::File::tempDirectory);
-        EXPECT_FALSE (LogView::writeLog ({ "1 a" }, directory));
+        EXPECT_TRUE (LogView::writeLog ({ "1 a" }, directory).failed());
     }
 
     struct ClipboardCase

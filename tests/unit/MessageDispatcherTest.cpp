@@ -94,7 +94,10 @@ namespace
         control (SysExBytes::message ({ 0x7E, 0x02 }));
         EXPECT_EQ (requestsSent(), juce::StringArray ({ "02 7e", "02 01", "02 05" }));
 
+        // While the list's read is out, a snapshot notice waits for its answer.
         control (SysExBytes::message ({ 0x7E, 0x03 }));
+        EXPECT_TRUE (requestsSent().isEmpty());
+        control (SysExBytes::message ({ 0x01, 0x05 }, "[]"));
         EXPECT_EQ (requestsSent(), juce::StringArray ({ "02 05" }));
     }
 

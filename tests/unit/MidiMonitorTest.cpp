@@ -2,6 +2,7 @@
 #include "monitoring/MessageRateMeter.h"
 #include "monitoring/MidiMessageDescription.h"
 #include "monitoring/MidiMonitorView.h"
+#include "tests/support/HeadlessWindow.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,42 @@ namespace
         EXPECT_LE (last.getBottom(), table.getHeight());
     }
 
+    // Batches longer than the table, and batches that lost messages on the way:
+    // "N new" counts every message that came while paused.
+    TEST (MidiMonitorPause, CountsEveryMessageThatArrivedWhilePaused)
+    {
+        struct Case { const char* name; std::vector<int> batchSizes; size_t capacityBytes; juce::int64 expected; };
+        const Case cases[] = {
+            { "small batches", { 10, 20 }, 1 << 20, 30 },
+            { "one batch longer than the table", { 5000 }, 1 << 20, 5000 },
+            { "several long batches", { 2500, 30000, 1 }, 1 << 20, 32501 },
+            // 15 bytes per stored controller message: room for about 1,000, the rest dropped.
+            { "a batch that dropped its oldest", { 5000 }, 16000, 5000 },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            MidiMonitorView monitor;
+            auto& view = monitor.getMidiView();
+            view.setPaused (true);
+            int first = 0;
+
+            for (auto size : c.batchSizes)
+            {
+                MusicalMessageBatch batch (c.capacityBytes);
+                addControllers (batch, first, size);
+                first += size;
+                view.addMessages (batch);
+            }
+
+            EXPECT_EQ (view.getArrivedWhilePaused(), c.expected);
+            auto* label = dynamic_cast<juce::Label*> (monitor.findChildWithID ("midi-paused"));
+            ASSERT_NE (label, nullptr);
+            EXPECT_EQ (label->getText(), MessageRateMeter::withThousands ((juce::uint64) c.expected) + " new");
+        }
+    }
+
     TEST (MidiMonitorPause, ClearWhilePausedEmptiesTheTable)
     {
         MidiView view;
@@ -329,5 +366,58 @@ namespace
         EXPECT_TRUE (monitor.getRateText().endsWith (" msg/s, 12 dropped")) << monitor.getRateText();
         EXPECT_NE (monitor.getRateText(), "0 msg/s, 12 dropped");
 
+    }
+
+    // Each port's rate while the pointer is over the meter, the total elsewhere.
+    TEST (MidiMonitorView, RateMeterShowsEachPortWhileThePointerIsOverIt)
+    {
+        MidiMonitorView monitor;
+        monitor.setSize (784, 420);
+        HeadlessWindow window (monitor);
+        MusicalTrafficCounts counts;
+        monitor.readCounts = [&] { return counts; };
+        monitor.updateRate();
+
+        auto* meter = findById (monitor, "midi-rate");
+        auto* pause = findById (monitor, "midi-pause");
+        ASSERT_NE (meter, nullptr);
+        ASSERT_NE (pause, nullptr);
+
+        const auto traffic = [&]
+        {
+            counts.arrived[0] += 5000;
+            juce::Thread::sleep (20); // the meter divides by the time between its readings
+            monitor.updateRate();
+        };
+
+        struct Step { const char* name; juce::Component* pointerOver; bool perPort; };
+        const Step steps[] = {
+            { "pointer elsewhere", pause, false },
+            { "pointer over the meter", meter, true },
+            { "still over it at the next reading", meter, true },
+            { "moved away", pause, false },
+            { "back over it", meter, true },
+        };
+
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (step.name);
+            window.moveTo (window.centreOf (*step.pointerOver));
+            traffic();
+            const auto text = monitor.getRateText();
+
+            if (step.perPort)
+            {
+                EXPECT_TRUE (text.startsWith ("Port 1: ")) << text;
+                EXPECT_TRUE (text.endsWith (", Port 2: 0 msg/s")) << text;
+                EXPECT_FALSE (text.startsWith ("Port 1: 0 msg/s")) << text;
+            }
+            else
+            {
+                EXPECT_TRUE (text.endsWith (" msg/s")) << text;
+                EXPECT_FALSE (text.contains ("Port")) << text;
+                EXPECT_NE (text, "0 msg/s");
+            }
+        }
     }
 }

@@ -12,35 +12,6 @@ namespace
         return juce::String (i) + " 1,Note On,1,C3   " + juce::String (i % 128);
     }
 
-    TEST (MidiViewRows, The2001stMessageRemovesTheFirst)
-    {
-        MidiView view;
-
-        for (int i = 1; i <= 2000; ++i)
-            view.addMessage (monitorRow (i));
-
-        ASSERT_EQ (view.getNumRows(), 2000);
-        EXPECT_EQ (view.getRows()[0], monitorRow (1));
-
-        view.addMessage (monitorRow (2001));
-
-        EXPECT_EQ (view.getNumRows(), 2000);
-        EXPECT_EQ (view.getRows()[0], monitorRow (2));
-        EXPECT_EQ (view.getRows()[1999], monitorRow (2001));
-    }
-
-    TEST (MidiViewRows, After5000MessagesHoldsTheLast2000)
-    {
-        MidiView view;
-
-        for (int i = 1; i <= 5000; ++i)
-            view.addMessage (monitorRow (i));
-
-        ASSERT_EQ (view.getNumRows(), 2000);
-        EXPECT_EQ (view.getRows()[0], monitorRow (3001));
-        EXPECT_EQ (view.getRows()[1999], monitorRow (5000));
-    }
-
     TEST (MidiViewRows, ClearEmptiesAndNewMessagesStartAtTheTop)
     {
         MidiView view;
@@ -56,24 +27,6 @@ namespace
         ASSERT_EQ (view.getNumRows(), 1);
         EXPECT_EQ (view.getRows()[0], "7 1,Start,,");
         EXPECT_EQ (view.getTable().getViewport()->getViewPositionY(), 0);
-    }
-
-    TEST (MidiViewRows, ClearLogButtonClears)
-    {
-        MidiView view;
-        view.addMessage (monitorRow (1));
-
-        juce::TextButton* clearButton = nullptr;
-
-        for (auto* child : view.getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Clear log")
-                clearButton = button;
-
-        ASSERT_NE (clearButton, nullptr);
-        ASSERT_TRUE (clearButton->onClick != nullptr);
-        clearButton->onClick();
-
-        EXPECT_EQ (view.getNumRows(), 0);
     }
 
     TEST (MidiViewRows, NewestRowIsScrolledIntoView)

@@ -332,7 +332,7 @@ namespace
         }
     }
 
-    TEST_F (TransfersFixture, TheLoadPressIsTheTrigger)
+    TEST_F (TransfersFixture, TheLoadButtonActsOnAClickAndOnTheKeyboard)
     {
         connect();
         main->setVisible (true);
@@ -340,18 +340,19 @@ namespace
         HeadlessWindow window (*main);
         auto& button = main->getPresetView().loadButton;
 
-        // A press starts it, before any release.
+        // A click, as any button: the press alone asks nothing, the release does.
         platform.dialogs.filesToOpen.push_back (writeFile ("live.qpr", filePreset));
         window.press (window.centreOf (button));
-        EXPECT_EQ (platform.dialogs.asked.size(), 1u);
+        EXPECT_TRUE (platform.dialogs.asked.empty());
         window.release (window.centreOf (button));
         settle();
+        EXPECT_EQ (platform.dialogs.asked.size(), 1u);
         EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "From File");
 
-        // Keyboard activation does nothing.
+        // Keyboard activation does the same.
         button.triggerClick();
-        MessagePump::runFor (30);
-        EXPECT_EQ (platform.dialogs.asked.size(), 1u);
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return platform.dialogs.asked.size() == 2u; }));
+        EXPECT_EQ (platform.dialogs.asked[1].title, "Select preset to load...");
     }
 
     struct SendFixture : public TransfersFixture

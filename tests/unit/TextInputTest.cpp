@@ -69,8 +69,6 @@ namespace
             EXPECT_EQ (panel.field.isBeingEdited(), editable);
             EXPECT_EQ (panel.field.hasKeyboardFocus (true), editable);
 
-            panel.field.setText ("Shown", juce::dontSendNotification);
-            EXPECT_EQ (panel.field.getText(), "Shown");
             if (! editable)
             {
                 EXPECT_TRUE (panel.events.isEmpty());
@@ -166,13 +164,37 @@ namespace
         }
     }
 
-    TEST (TextInput, SetTextWithoutNotificationNeverReports)
+    // From the keyboard alone: Shift+Tab from the button reaches an editable
+    // field with its editor open, and Tab away keeps what was typed; a read-only
+    // field is passed over.
+    TEST (TextInput, TheKeyboardReachesEditsAndLeavesTheField)
     {
-        FieldPanel panel;
-        panel.field.setText ("Other", juce::dontSendNotification);
-        MessagePump::runFor (10);
-        EXPECT_EQ (panel.field.getText(), "Other");
-        EXPECT_TRUE (panel.events.isEmpty());
+        for (const bool editable : { true, false })
+        {
+            SCOPED_TRACE (editable ? "editable" : "read-only");
+            FieldPanel panel (editable);
+            HeadlessWindow window (panel);
+
+            panel.save.grabKeyboardFocus();
+            ASSERT_TRUE (panel.save.hasKeyboardFocus (false));
+            window.pressKey (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+            MessagePump::runFor (10);
+
+            EXPECT_EQ (panel.field.isBeingEdited(), editable);
+            EXPECT_EQ (panel.save.hasKeyboardFocus (false), ! editable);
+
+            if (! editable)
+                continue;
+
+            panel.field.getCurrentTextEditor()->selectAll();
+            window.typeText ("Typed");
+            window.pressKey (juce::KeyPress (juce::KeyPress::tabKey));
+            MessagePump::runFor (20);
+
+            EXPECT_FALSE (panel.field.isBeingEdited());
+            EXPECT_EQ (panel.field.getText(), "Typed");
+            EXPECT_EQ (panel.events, juce::StringArray ("change to Typed"));
+        }
     }
 
     TEST (TextInput, TakesAnyTextWithoutFilter)

@@ -998,3 +998,49 @@ TEST_F (VirtualControllerTest, RefusedSnapshotChangesAreNackedAndNotApplied)
     EXPECT_FALSE (controller.getSnapshot (0, 1).has_value());
     EXPECT_EQ (controller.getSnapshot (0, 5), std::optional<StoredSnapshot> ({ "Kept", "FFFFFF" }));
 }
+
+namespace
+{
+// The rated modes: log lines and notices at their rates, each notice after a
+// change of its own that the store and the preset show.
+TEST_F (VirtualControllerTest, RatedLogLinesAndChangeNoticesCarryRealChanges)
+{
+    controller.setLogRate (4000);
+    controller.setChangeNoticeRate (400);
+    const auto enough = [] (const std::vector<SentMessages::Item>& items)
+    {
+        int notices = 0;
+        for (const auto& item : items)
+            notices += bytesOf (item.message).size() == 7 ? 1 : 0;
+        return notices >= 20 && items.size() >= 200;
+    };
+    ASSERT_TRUE (sent.waitUntil (enough));
+    controller.setLogRate (0);
+    controller.setChangeNoticeRate (0);
+    ASSERT_TRUE (controller.waitUntilIdle (waitTimeoutMs));
+
+    int lines = 0, presetNotices = 0, snapshotNotices = 0;
+    for (const auto& item : sent.get())
+    {
+        ASSERT_EQ (item.port, VirtualController::controlPort);
+        const auto bytes = bytesOf (item.message);
+        if (bytes == frameBytes (0x7E, 0x02))                         ++presetNotices;
+        else if (bytes == frameBytes (0x7E, 0x03))                    ++snapshotNotices;
+        else if (bytes.size() > 7 && bytes[4] == 0x7F && bytes[5] == 0x00) ++lines;
+        else ADD_FAILURE() << "unexpected message of " << bytes.size() << " bytes";
+    }
+
+    EXPECT_EQ (lines, controller.getRatedLogLinesSent());
+    EXPECT_EQ (presetNotices + snapshotNotices, controller.getRatedNoticesSent());
+    EXPECT_NEAR (presetNotices, snapshotNotices, 1) << "they take turns";
+
+    // The last turn of each kind is what the controller now holds.
+    const auto turns = (int) controller.getRatedNoticesSent();
+    const auto lastSnapshotTurn = turns % 2 == 1 ? turns : turns - 1;
+    const auto stored = controller.getSnapshot (0, (lastSnapshotTurn / 2) % 36);
+    ASSERT_TRUE (stored.has_value());
+    EXPECT_EQ (stored->name, "Turn " + juce::String (lastSnapshotTurn));
+    const auto lastPresetTurn = turns % 2 == 0 ? turns : turns - 1;
+    EXPECT_TRUE (controller.getPresetDocument().contains ("\"Turn " + juce::String (lastPresetTurn) + "\""));
+}
+}

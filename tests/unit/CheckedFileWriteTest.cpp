@@ -1,0 +1,193 @@
+#include "app/MainComponent.h"
+#include "device/CheckedFileWrite.h"
+#include "device/SuggestedFile.h"
+#include "emulator/VirtualController.h"
+#include "emulator/VirtualMidiPortSystem.h"
+#include "tests/support/DiskThatFills.h"
+#include "tests/support/HeadlessWindow.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace
+{
+    juce::StringArray namesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+        for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+            names.add (file.getFileName());
+        names.sort (false);
+        return names;
+    }
+
+    TEST (CheckedFileWrite, ReplacesWholeOrNotAtAll)
+    {
+        const auto text = juce::String::repeatedString ("new content\n", 20000); // 240 KB: several pieces
+        struct Case { const char* name; std::optional<size_t> diskRoom; bool succeeds; };
+        const Case cases[] = {
+            { "room enough", std::nullopt, true },
+            { "disk full from the start", size_t (0), false },
+            { "disk full half way", size_t (100000), false },
+            { "disk full one byte short", size_t (text.getNumBytesAsUTF8() - 1), false },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            juce::TemporaryFile folderName;
+            const auto folder = folderName.getFile();
+            ASSERT_TRUE (folder.createDirectory().wasOk());
+            const auto target = folder.getChildFile ("target.txt");
+            ASSERT_TRUE (target.replaceWithText ("the old content"));
+
+            std::optional<DiskThatFills> disk;
+            if (c.diskRoom)
+                disk.emplace (*c.diskRoom);
+
+            const auto result = CheckedFileWrite::replaceWithText (target, text);
+            disk.reset();
+
+            EXPECT_EQ (result.wasOk(), c.succeeds) << result.getErrorMessage();
+            EXPECT_EQ (target.loadFileAsString(), c.succeeds ? text : juce::String ("the old content"));
+            EXPECT_EQ (namesIn (folder), juce::StringArray ({ "target.txt" })) << "no temporary file is left";
+            folder.deleteRecursively();
+        }
+    }
+
+    //==============================================================================
+    // The app's three saves, each through its button, against a disk that fills up.
+    struct SavesFixture : public ::testing::Test
+    {
+        VirtualController controller;
+        VirtualMidiPortSystem ports;
+        TestPlatform platform { ports };
+        std::unique_ptr<MainComponent> main;
+        std::unique_ptr<HeadlessWindow> window;
+        juce::TemporaryFile folderName;
+        juce::File folder;
+
+        void SetUp() override
+        {
+            folder = folderName.getFile();
+            ASSERT_TRUE (folder.createDirectory().wasOk());
+            main = std::make_unique<MainComponent> (platform);
+            main->stopTimer();
+            window = std::make_unique<HeadlessWindow> (*main);
+            ports.plugIn (controller);
+            main->timerCallback();
+            main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
+            ASSERT_TRUE (controller.waitUntilIdle (5000));
+            ASSERT_TRUE (MessagePump::runUntil ([this] { return main->getSnapshotLibrarian().hasReadList()
+                                                               && main->getControlList().getDocumentText().isNotEmpty(); }));
+            main->getLogView().addMessage ("1200 boot ok");
+        }
+
+        void TearDown() override
+        {
+            window.reset();
+            main.reset();
+            ports.unplug();
+            MessagePump::runFor (10);
+            folder.deleteRecursively();
+        }
+
+        struct Save { const char* name; int tab; std::function<juce::Button& (MainComponent&)> button; const char* fileName; };
+
+        static std::vector<Save> saves()
+        {
+            return {
+                { "preset", MainComponent::presetTab, [] (MainComponent& m) -> juce::Button& { return m.getPresetView().saveAsButton; }, "set.qpr" },
+                { "log", MainComponent::logsTab, [] (MainComponent& m) -> juce::Button& { return *findButton (m.getLogView(), "log-save"); }, "device.txt" },
+                { "backup", MainComponent::snapshotsTab, [] (MainComponent& m) -> juce::Button& { return m.getSnapshotView().getBackUpButton(); }, "bank.qsn" },
+            };
+        }
+
+        static juce::Button* findButton (juce::Component& parent, const juce::String& id)
+        {
+            return dynamic_cast<juce::Button*> (parent.findChildWithID (id));
+        }
+
+        void press (const Save& save)
+        {
+            main->getTabs().setCurrentTabIndex (save.tab);
+            MessagePump::runFor (10);
+            window->click (save.button (*main));
+        }
+    };
+
+    TEST_F (SavesFixture, AFullDiskKeepsTheOldFileAndTellsTheUser)
+    {
+        for (const auto& save : saves())
+        {
+            SCOPED_TRACE (save.name);
+            const auto target = folder.getChildFile (save.fileName);
+            ASSERT_TRUE (target.replaceWithText ("precious old content"));
+            platform.dialogs.asked.clear();
+            platform.dialogs.filesToSave.push_back (target);
+
+            {
+                const DiskThatFills disk (4);
+                press (save);
+            }
+
+            EXPECT_EQ (target.loadFileAsString(), "precious old content");
+            EXPECT_EQ (namesIn (folder), juce::StringArray (save.fileName));
+            const auto messages = platform.dialogs.messages();
+            ASSERT_EQ (messages.size(), 1);
+            EXPECT_TRUE (messages[0].contains (target.getFullPathName())) << messages[0];
+            EXPECT_TRUE (messages[0].contains ("disk may be full")) << messages[0];
+
+            // With room on the disk the same save replaces the file.
+            platform.dialogs.asked.clear();
+            platform.dialogs.filesToSave.push_back (target);
+            press (save);
+            EXPECT_TRUE (platform.dialogs.messages().isEmpty()) << platform.dialogs.messages().joinIntoString ("|");
+            EXPECT_NE (target.loadFileAsString(), "precious old content");
+            EXPECT_TRUE (target.loadFileAsString().isNotEmpty());
+            EXPECT_EQ (namesIn (folder), juce::StringArray (save.fileName));
+            target.deleteFile();
+        }
+    }
+
+    TEST_F (SavesFixture, EachSaveOffersALegalNameInDocumentsOrElseHome)
+    {
+        const auto home = folder.getChildFile ("home");
+        ASSERT_TRUE (home.createDirectory().wasOk());
+        const juce::String oldHome = std::getenv ("HOME");
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        controller.setPresetDocument (R"({"name":" Live: A/B <set>? ","controls":[]})");
+        controller.sendChangeNotice();
+        ASSERT_TRUE (MessagePump::runUntil ([this] { return main->getPresetSummary().name.startsWith (" Live"); }));
+
+        struct Case { const char* name; int save; const char* fileName; };
+        const Case cases[] = {
+            { "preset: illegal characters removed", 0, "Live AB set.qpr" },
+            { "log", 1, "Log.txt" },
+            { "backup", 2, "Snapshots.qsn" },
+        };
+
+        for (const bool withDocuments : { false, true })
+        {
+            if (withDocuments)
+            {
+                ASSERT_TRUE (home.getChildFile ("Documents").createDirectory().wasOk());
+            }
+
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (juce::String (c.name) + (withDocuments ? " with Documents" : " without Documents"));
+                platform.dialogs.asked.clear();
+                press (saves()[(size_t) c.save]);
+                ASSERT_EQ (platform.dialogs.asked.size(), 1u);
+                const auto expectedFolder = withDocuments ? home.getChildFile ("Documents") : home;
+                EXPECT_EQ (platform.dialogs.asked[0].suggestion, expectedFolder.getChildFile (c.fileName));
+            }
+        }
+
+        ::setenv ("HOME", oldHome.toRawUTF8(), 1);
+    }
+}
