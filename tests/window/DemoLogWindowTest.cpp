@@ -47,6 +47,8 @@ namespace
 
         juce::StringPairArray environment;
         environment.set ("DISPLAY", display);
+        // The save dialog opens in Documents or else home: make that the test's folder.
+        environment.set ("HOME", folder.getFullPathName());
         TestProcess demo (QUORVELIUM_DEMO_PATH, environment, {}, folder);
 
         const auto window = x.waitForWindow ("Quorvelium", 30000);

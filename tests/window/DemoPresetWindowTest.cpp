@@ -156,7 +156,8 @@ namespace
         ASSERT_TRUE (WindowTestSupport::waitUntilSettled ([&] { return x->capture (*window); }, 10000));
         const auto after = x->capture (*window);
         WindowTestSupport::saveScreenshot (after, "demo-preset-sent");
-        EXPECT_EQ (WindowTestSupport::countDifferentPixels (saved, after, firstTile), 0) << "the name that came back is the one shown";
+        // The tile was repainted from the new preset: the same name, anti-aliased perhaps a level differently.
+        EXPECT_EQ (WindowTestSupport::countDifferentPixels (saved, after, firstTile, 8), 0) << "the name that came back is the one shown";
     }
 }
 

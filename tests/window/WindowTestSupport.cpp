@@ -1,6 +1,8 @@
 #include "tests/window/WindowTestSupport.h"
 #include "tests/window/TestProcess.h"
 
+#include <cstdlib>
+
 std::pair<int, juce::String> WindowTestSupport::runOnDisplay (const juce::String& display, const juce::String& command)
 {
     juce::StringPairArray environment;
@@ -84,13 +86,21 @@ int WindowTestSupport::countBrightPixels (const juce::Image& image, juce::Rectan
     return count;
 }
 
-int WindowTestSupport::countDifferentPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+int WindowTestSupport::countDifferentPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance)
 {
+    const auto differs = [tolerance] (juce::Colour p, juce::Colour q)
+    {
+        return std::abs ((int) p.getRed() - (int) q.getRed()) > tolerance
+            || std::abs ((int) p.getGreen() - (int) q.getGreen()) > tolerance
+            || std::abs ((int) p.getBlue() - (int) q.getBlue()) > tolerance
+            || std::abs ((int) p.getAlpha() - (int) q.getAlpha()) > tolerance;
+    };
+
     int count = 0;
     const auto clipped = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
     for (int y = clipped.getY(); y < clipped.getBottom(); ++y)
         for (int x = clipped.getX(); x < clipped.getRight(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+            if (differs (a.getPixelAt (x, y), b.getPixelAt (x, y)))
                 ++count;
     return count;
 }

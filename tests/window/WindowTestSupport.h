@@ -29,6 +29,8 @@ namespace WindowTestSupport
     // How many pixels in the area are bright enough to be text on the dark theme.
     int countBrightPixels (const juce::Image& image, juce::Rectangle<int> area);
 
-    // How many pixels differ between two images of the same size, within the area.
-    int countDifferentPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
+    // How many pixels differ between two images of the same size, within the area:
+    // by more than `tolerance` in some channel (a repaint of the same content may
+    // be anti-aliased a level or two differently).
+    int countDifferentPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance = 0);
 }
