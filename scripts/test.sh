@@ -95,14 +95,14 @@ package_and_test() {
 # when asked for. ctest counts a skipped test as passed: look for the skip.
 usb_stage() {
     if [ "${QUORVELIUM_USB_STAGE:-}" != 1 ]; then
-        echo "USB stage: not yet reliable here, runs only with QUORVELIUM_USB_STAGE=1" >>"$STAGE_SKIPS"
+        echo "not yet reliable here, runs only with QUORVELIUM_USB_STAGE=1" >>"$STAGE_SKIPS"
         return 77
     fi
     local log=build/usb-stage.log
     ctest --test-dir build --output-on-failure -L usb 2>&1 | tee "$log"
     [ "${PIPESTATUS[0]}" -eq 0 ] || return 1
     if grep -q 'usb_stage .*Skipped' "$log"; then
-        echo "USB stage: Debian's archive could not be reached for the VM's kit" >>"$STAGE_SKIPS"
+        echo "Debian's archive could not be reached for the VM's kit" >>"$STAGE_SKIPS"
         return 77
     fi
 }

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
 
     // JUCE's reader recurses, so it only sees texts the bounded reader took.
     juce::var juces;
-    if (juce::JSON::parse (text, juces).failed())
+    if (! juceReaderTakesItsNumbers (text) || juce::JSON::parse (text, juces).failed())
         return 0;
 
     // JUCE's reader splits a surrogate pair into two broken characters, where

@@ -26,3 +26,18 @@ inline juce::String fuzzText (const juce::uint8* data, size_t size)
 {
     return MessageDispatcher::decodePayload (data, static_cast<int> (juce::jmin (size, static_cast<size_t> (1 << 24))));
 }
+
+// JUCE's own JSON reader, used as the independent reader to compare against,
+// gathers an integer's digits in an int64 without a check, which overflows from
+// 19 digits on: such texts are left out of the comparison.
+inline bool juceReaderTakesItsNumbers (const juce::String& text)
+{
+    int run = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        run = juce::CharacterFunctions::isDigit (*p) ? run + 1 : 0;
+        if (run >= 18)
+            return false;
+    }
+    return true;
+}

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
 
     // JUCE's reader recurses, so it only sees texts the bounded reader took.
     juce::var juces;
-    if (juce::JSON::parse (memory.rawText, juces).failed())
+    if (! juceReaderTakesItsNumbers (memory.rawText) || juce::JSON::parse (memory.rawText, juces).failed())
         return 0;
 
     const auto expected = expectedPercentage (juces.getProperty ("freePercentage", {}));

@@ -209,7 +209,8 @@ namespace
             {
                 juce::FileOutputStream stream (preset.getFile());
                 ASSERT_TRUE (stream.openedOk());
-                ASSERT_TRUE (stream.write (c.file.data(), c.file.size()));
+                if (! c.file.empty())
+                    ASSERT_TRUE (stream.write (c.file.data(), c.file.size()));
             }
 
             const auto text = PresetTransfers::readPresetFile (preset.getFile());

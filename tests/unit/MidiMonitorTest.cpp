@@ -371,10 +371,11 @@ namespace
     // Each port's rate while the pointer is over the meter, the total elsewhere.
     TEST (MidiMonitorView, RateMeterShowsEachPortWhileThePointerIsOverIt)
     {
+        // Before the view: the window's last mouse exit still reads the counts.
+        MusicalTrafficCounts counts;
         MidiMonitorView monitor;
         monitor.setSize (784, 420);
         HeadlessWindow window (monitor);
-        MusicalTrafficCounts counts;
         monitor.readCounts = [&] { return counts; };
         monitor.updateRate();
 
