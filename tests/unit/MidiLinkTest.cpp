@@ -210,7 +210,9 @@ namespace
                 juce::FileOutputStream stream (preset.getFile());
                 ASSERT_TRUE (stream.openedOk());
                 if (! c.file.empty())
+                {
                     ASSERT_TRUE (stream.write (c.file.data(), c.file.size()));
+                }
             }
 
             const auto text = PresetTransfers::readPresetFile (preset.getFile());
