@@ -167,8 +167,13 @@ fi
 
 t=$(now)
 gadget_unbind || fail unplug "the host side's card did not go"
+card_gone=$(elapsed $t)
+# When the sequencer drops the card's client tells whether a slow "Disconnected" is the kernel's or the app's.
+( poll 10 eval '! aconnect -l | grep -q "Quorvel Controller"' && echo "$(elapsed $t)" > "$work/client-gone" ) &
 if poll 10 shows_disconnected; then
     took=$(elapsed $t)
+    wait $! 2>/dev/null
+    note "unplug: card gone after $card_gone s, sequencer client gone after $(cat "$work/client-gone" 2>/dev/null || echo ?) s, Disconnected after $took s"
     if [ "$(echo "$took <= 2.0" | bc)" = 1 ]; then
         pass unplug "Disconnected $took s after the gadget was unbound"
     else
