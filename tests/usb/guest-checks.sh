@@ -59,7 +59,7 @@ poll 60 read_display || { fail setup "Xvfb did not start"; finish; }
 export DISPLAY=":$display_number"
 
 window_id=""
-find_window() { window_id="$(xdotool search --onlyvisible --name '^Quorvelium$' 2>/dev/null | head -n 1)"; [ -n "$window_id" ]; }
+find_window() { window_id="$(xdotool search --onlyvisible --name '^Quorvelium [0-9.]*$' 2>/dev/null | head -n 1)"; [ -n "$window_id" ]; }
 screenshot() { import -window root "$1" 2>/dev/null; }
 crop() { convert "$1" -crop "$2" +repage "$3" 2>/dev/null; }
 same_pixels() { local d; d="$(compare -metric AE "$1" "$2" null: 2>&1)"; [ "${d%% *}" = "0" ]; }
