@@ -4,6 +4,7 @@
 #ifdef __linux__
 
 #include <alsa/asoundlib.h>
+#include <poll.h>
 
 #include <memory>
 
@@ -88,6 +89,23 @@ std::optional<AlsaRawMidiDevice::Found> AlsaRawMidiDevice::forSequencerPort (con
                 return Found { deviceName (card, d, s), portName };
 
     return std::nullopt;
+}
+
+std::vector<pollfd> AlsaRawMidiDevice::prepare (snd_rawmidi_t* handle, size_t bufferBytes)
+{
+    snd_rawmidi_params_t* params = nullptr;
+    snd_rawmidi_params_alloca (&params);
+    if (snd_rawmidi_params_current (handle, params) == 0
+        && snd_rawmidi_params_set_buffer_size (handle, params, bufferBytes) == 0)
+        snd_rawmidi_params (handle, params);
+
+    const auto count = snd_rawmidi_poll_descriptors_count (handle);
+    if (count <= 0)
+        return {};
+
+    std::vector<pollfd> descriptors ((size_t) count);
+    snd_rawmidi_poll_descriptors (handle, descriptors.data(), (unsigned int) count);
+    return descriptors;
 }
 
 #else

@@ -1,4 +1,5 @@
 #include "device/AlsaRawMidiInput.h"
+#include "device/AlsaRawMidiDevice.h"
 
 #ifdef __linux__
 
@@ -31,18 +32,9 @@ std::unique_ptr<AlsaRawMidiInput> AlsaRawMidiInput::open (const juce::String& de
     }
 
     // A large answer arrives faster than one read takes it; the buffer holds it meanwhile.
-    snd_rawmidi_params_t* params = nullptr;
-    snd_rawmidi_params_alloca (&params);
-    if (snd_rawmidi_params_current (handle->input, params) == 0
-        && snd_rawmidi_params_set_buffer_size (handle->input, params, readBufferBytes) == 0)
-        snd_rawmidi_params (handle->input, params);
-
-    const auto count = snd_rawmidi_poll_descriptors_count (handle->input);
-    if (count <= 0)
+    handle->descriptors = AlsaRawMidiDevice::prepare (handle->input, readBufferBytes);
+    if (handle->descriptors.empty())
         return nullptr;
-
-    handle->descriptors.resize ((size_t) count);
-    snd_rawmidi_poll_descriptors (handle->input, handle->descriptors.data(), (unsigned int) count);
 
     return std::unique_ptr<AlsaRawMidiInput> (new AlsaRawMidiInput (std::move (handle), callback, std::move (cut)));
 }

@@ -1,4 +1,5 @@
 #include "device/AlsaRawMidiOutput.h"
+#include "device/AlsaRawMidiDevice.h"
 
 #ifdef __linux__
 
@@ -36,18 +37,9 @@ std::unique_ptr<AlsaRawMidiOutput> AlsaRawMidiOutput::open (const juce::String& 
         return nullptr;
     }
 
-    snd_rawmidi_params_t* params = nullptr;
-    snd_rawmidi_params_alloca (&params);
-    if (snd_rawmidi_params_current (handle->output, params) == 0
-        && snd_rawmidi_params_set_buffer_size (handle->output, params, outputBufferBytes) == 0)
-        snd_rawmidi_params (handle->output, params);
-
-    const auto count = snd_rawmidi_poll_descriptors_count (handle->output);
-    if (count <= 0)
+    handle->descriptors = AlsaRawMidiDevice::prepare (handle->output, outputBufferBytes);
+    if (handle->descriptors.empty())
         return nullptr;
-
-    handle->descriptors.resize ((size_t) count);
-    snd_rawmidi_poll_descriptors (handle->output, handle->descriptors.data(), (unsigned int) count);
 
     return std::unique_ptr<AlsaRawMidiOutput> (new AlsaRawMidiOutput (std::move (handle)));
 }
