@@ -21,7 +21,7 @@ struct AlsaRawMidiInput::Handle
 };
 
 std::unique_ptr<AlsaRawMidiInput> AlsaRawMidiInput::open (const juce::String& deviceName, MidiInputPortCallback& callback,
-                                                          std::function<void (size_t)> cut)
+                                                          std::function<void (size_t)> cut, std::function<void()> goneHandler)
 {
     auto handle = std::make_unique<Handle>();
 
@@ -36,7 +36,7 @@ std::unique_ptr<AlsaRawMidiInput> AlsaRawMidiInput::open (const juce::String& de
     if (handle->descriptors.empty())
         return nullptr;
 
-    return std::unique_ptr<AlsaRawMidiInput> (new AlsaRawMidiInput (std::move (handle), callback, std::move (cut)));
+    return std::unique_ptr<AlsaRawMidiInput> (new AlsaRawMidiInput (std::move (handle), callback, std::move (cut), std::move (goneHandler)));
 }
 
 void AlsaRawMidiInput::read()
@@ -53,7 +53,7 @@ void AlsaRawMidiInput::read()
         snd_rawmidi_poll_descriptors_revents (handle->input, descriptors.data(), (unsigned int) descriptors.size(), &events);
         if ((events & (POLLERR | POLLHUP | POLLNVAL)) != 0)
         {
-            gone = true;
+            deviceGone();
             break;
         }
 
@@ -64,7 +64,7 @@ void AlsaRawMidiInput::read()
                 break;
             if (got < 0)
             {
-                gone = true;
+                deviceGone();
                 break;
             }
             parser.push (buffer.data(), (size_t) got);
@@ -76,15 +76,16 @@ void AlsaRawMidiInput::read()
 
 struct AlsaRawMidiInput::Handle {};
 
-std::unique_ptr<AlsaRawMidiInput> AlsaRawMidiInput::open (const juce::String&, MidiInputPortCallback&, std::function<void (size_t)>) { return nullptr; }
+std::unique_ptr<AlsaRawMidiInput> AlsaRawMidiInput::open (const juce::String&, MidiInputPortCallback&, std::function<void (size_t)>, std::function<void()>) { return nullptr; }
 void AlsaRawMidiInput::read() {}
 
 #endif
 
-AlsaRawMidiInput::AlsaRawMidiInput (std::unique_ptr<Handle> h, MidiInputPortCallback& target, std::function<void (size_t)> cut)
+AlsaRawMidiInput::AlsaRawMidiInput (std::unique_ptr<Handle> h, MidiInputPortCallback& target, std::function<void (size_t)> cut, std::function<void()> goneHandler)
     : handle (std::move (h)),
       callback (target),
-      parser ([this] (const juce::MidiMessage& message) { callback.handleIncomingMidiMessage (this, message); })
+      parser ([this] (const juce::MidiMessage& message) { callback.handleIncomingMidiMessage (this, message); }),
+      onGone (std::move (goneHandler))
 {
     parser.onCutSysEx = std::move (cut);
 }
@@ -112,6 +113,12 @@ void AlsaRawMidiInput::stop()
     stopping = true;
     reader.join();
     parser.finish();
+}
+
+void AlsaRawMidiInput::deviceGone()
+{
+    if (! gone.exchange (true) && onGone)
+        onGone();
 }
 
 bool AlsaRawMidiInput::isGone() const

@@ -19,9 +19,11 @@ public:
     static constexpr size_t readBufferBytes = 1 << 20;
 
     // Any thread: null when the device cannot be opened (missing, or busy in another program).
-    // `cut` (optional) hears of each SysEx frame that arrived without its end, on the reading thread.
+    // `cut` (optional) hears of each SysEx frame that arrived without its end, and
+    // `gone` (optional) once of the device going, both on the reading thread.
     static std::unique_ptr<AlsaRawMidiInput> open (const juce::String& deviceName, MidiInputPortCallback& callback,
-                                                   std::function<void (size_t bytes)> cut = nullptr);
+                                                   std::function<void (size_t bytes)> cut = nullptr,
+                                                   std::function<void()> gone = nullptr);
     ~AlsaRawMidiInput() override;
 
     // The thread that opened the port.
@@ -33,12 +35,14 @@ public:
 
 private:
     struct Handle;
-    AlsaRawMidiInput (std::unique_ptr<Handle>, MidiInputPortCallback&, std::function<void (size_t)>);
+    AlsaRawMidiInput (std::unique_ptr<Handle>, MidiInputPortCallback&, std::function<void (size_t)>, std::function<void()>);
     void read();
+    void deviceGone();
 
     std::unique_ptr<Handle> handle;
     MidiInputPortCallback& callback;
     MidiStreamParser parser;
+    std::function<void()> onGone;
     std::atomic<bool> stopping { false };
     std::atomic<bool> gone { false };
     std::thread reader;

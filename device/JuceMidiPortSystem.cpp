@@ -102,12 +102,12 @@ std::optional<juce::String> JuceMidiPortSystem::controlPortDevice (const juce::S
 
 juce::Array<MidiPortInfo> JuceMidiPortSystem::getInputs()
 {
-    return toPortInfos (juce::MidiInput::getAvailableDevices());
+    return unplugged->filter (toPortInfos (juce::MidiInput::getAvailableDevices()));
 }
 
 juce::Array<MidiPortInfo> JuceMidiPortSystem::getOutputs()
 {
-    return toPortInfos (juce::MidiOutput::getAvailableDevices());
+    return unplugged->filter (toPortInfos (juce::MidiOutput::getAvailableDevices()));
 }
 
 std::unique_ptr<MidiInputPort> JuceMidiPortSystem::openInput (const juce::String& identifier, MidiInputPortCallback& callback)
@@ -115,8 +115,12 @@ std::unique_ptr<MidiInputPort> JuceMidiPortSystem::openInput (const juce::String
    #if JUCE_LINUX
     // The sequencer's reader of a card keeps 4 KB: a long SysEx answer is cut
     // when the app reads late. The rawmidi device holds 1 MiB.
-    if (const auto device = controlPortDevice (identifier, true))
-        if (auto port = AlsaRawMidiInput::open (*device, callback))
+    // A read error is the first sign of an unplugged card: its ports leave the lists at once.
+    int client = -1, sequencerPort = 0;
+    if (const auto device = controlPortDevice (identifier, true);
+        device && AlsaSequencerOutput::parseIdentifier (identifier, client, sequencerPort))
+        if (auto port = AlsaRawMidiInput::open (*device, callback, nullptr,
+                                                [gone = unplugged, client] { gone->markGone (client); }))
             return port;
    #endif
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/MidiPortSystem.h"
+#include "device/UnpluggedClients.h"
 
 #include <optional>
 
@@ -29,6 +30,9 @@ public:
     static void silenceSystemErrorOutput();
 
 private:
+    // Shared with the control inputs' reading threads, which may outlive the system's lists.
+    std::shared_ptr<UnpluggedClients> unplugged = std::make_shared<UnpluggedClients>();
+
     // The rawmidi device of a card's control port ("hw:1,0,2"); nothing for any other port.
     static std::optional<juce::String> controlPortDevice (const juce::String& identifier, bool isInput);
 };
