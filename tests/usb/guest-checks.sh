@@ -210,7 +210,10 @@ upload() { # name file
     local asked; asked=$(zenity_asked)
     poll 60 click_until $load_button 5 eval '[ "$(zenity_asked)" -gt "$asked" ]' || { fail "$name" "a click on Load preset opened no file dialog"; return; }
     if ! poll 180 eval '[ "$(acks)" -gt "$acks_before" ]'; then
-        fail "$name" "no Ack from the controller within 180 s; $(frames) frames kept; bridge: $(tail -3 "$work/bridge.out" | tr '\n' ' ')"
+        # The cards' own byte counts say whether the bytes left the app's side and reached the gadget's.
+        cat /proc/asound/card*/midi0 > "$work/$name-midi-counts.txt" 2>&1
+        screenshot "$shots/$name-failed.png"
+        fail "$name" "no Ack from the controller within 180 s; $(frames) frames kept; bridge: $(tail -3 "$work/bridge.out" | tr '\n' ' '); card counts in $name-midi-counts.txt"
         return
     fi
     local kept="$work/frames/frame-$((frames_before + 1)).syx"
