@@ -133,6 +133,25 @@ note "starting the bridge and the app"
 "$bin/QuorveliumGadgetBridge" --keep-frames "$work/frames" --write-preset "$work/demo-preset.qpr" >"$work/bridge.out" 2>&1 &
 bridge=$!
 pids+=($bridge)
+# The port layer alone, before the app holds the control port: a frame of each
+# size through JuceMidiPortSystem's control output must arrive byte for byte.
+frames() { ls "$work/frames" | wc -l; }
+if gadget_bind && poll 30 eval 'aconnect -o | grep -q "Quorvel Controller MIDI 3"'; then
+    for size in 4891 430000; do
+        before=$(frames)
+        if out="$("$bin/QuorveliumPortLayerCheck" $size "$work/port-frame-$size.syx" 2>&1)" \
+            && poll 30 eval '[ "$(frames)" -gt "$before" ]' \
+            && cmp -s "$work/port-frame-$size.syx" "$work/frames/frame-$((before + 1)).syx"; then
+            pass "port-layer-$size" "$out; arrived identical"
+        else
+            fail "port-layer-$size" "${out:-no output}; $(frames) frames kept"
+        fi
+    done
+    gadget_unbind || fail port-layer "the host side's card did not go"
+else
+    fail port-layer "the host side never listed the control port"
+fi
+
 "$bin/Quorvelium" >"$work/app.out" 2>&1 &
 app=$!
 pids+=($app)
@@ -195,7 +214,6 @@ fi
 # "Load preset" through the app's own buttons; the file dialog is the stand-in
 # zenity of the work folder, which answers with the file named in chosen-file.
 acks() { grep -c '^dev>app 7E 01' "$work/bridge.out"; }
-frames() { ls "$work/frames" | wc -l; }
 zenity_asked() { cat "$work/zenity.log" 2>/dev/null | wc -l; }
 shows_load_button() {
     screenshot "$shots/app.png" && crop "$shots/app.png" "$load_rect" "$shots/app-load.png" && same_pixels "$shots/ref-load.png" "$shots/app-load.png"
