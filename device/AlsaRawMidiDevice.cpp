@@ -91,12 +91,13 @@ std::optional<AlsaRawMidiDevice::Found> AlsaRawMidiDevice::forSequencerPort (con
     return std::nullopt;
 }
 
-std::vector<pollfd> AlsaRawMidiDevice::prepare (snd_rawmidi_t* handle, size_t bufferBytes)
+std::vector<pollfd> AlsaRawMidiDevice::prepare (snd_rawmidi_t* handle, size_t bufferBytes, size_t wakeBytes)
 {
     snd_rawmidi_params_t* params = nullptr;
     snd_rawmidi_params_alloca (&params);
     if (snd_rawmidi_params_current (handle, params) == 0
-        && snd_rawmidi_params_set_buffer_size (handle, params, bufferBytes) == 0)
+        && snd_rawmidi_params_set_buffer_size (handle, params, bufferBytes) == 0
+        && snd_rawmidi_params_set_avail_min (handle, params, wakeBytes) == 0)
         snd_rawmidi_params (handle, params);
 
     const auto count = snd_rawmidi_poll_descriptors_count (handle);

@@ -29,7 +29,8 @@ public:
 
    #ifdef __linux__
     // Any thread: sets the driver's buffer of an opened rawmidi handle to
-    // `bufferBytes` and returns its poll descriptors (none when it has none).
-    static std::vector<pollfd> prepare (snd_rawmidi_t* handle, size_t bufferBytes);
+    // `bufferBytes`, polling to wake when `wakeBytes` can be read or written,
+    // and returns its poll descriptors (none when it has none).
+    static std::vector<pollfd> prepare (snd_rawmidi_t* handle, size_t bufferBytes, size_t wakeBytes);
    #endif
 };

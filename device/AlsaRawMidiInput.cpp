@@ -32,7 +32,7 @@ std::unique_ptr<AlsaRawMidiInput> AlsaRawMidiInput::open (const juce::String& de
     }
 
     // A large answer arrives faster than one read takes it; the buffer holds it meanwhile.
-    handle->descriptors = AlsaRawMidiDevice::prepare (handle->input, readBufferBytes);
+    handle->descriptors = AlsaRawMidiDevice::prepare (handle->input, readBufferBytes, 1);
     if (handle->descriptors.empty())
         return nullptr;
 

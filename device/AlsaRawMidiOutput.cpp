@@ -31,13 +31,15 @@ std::unique_ptr<AlsaRawMidiOutput> AlsaRawMidiOutput::open (const juce::String& 
     auto handle = std::make_unique<Handle>();
 
     // Non-blocking so that a wait for room can be given up when the port closes.
-    if (snd_rawmidi_open (nullptr, &handle->output, deviceName.toRawUTF8(), SND_RAWMIDI_NONBLOCK) < 0)
+    // Appending lets a reopened port share the device with the one it replaces
+    // until that one closes; each write then goes whole or not at all.
+    if (snd_rawmidi_open (nullptr, &handle->output, deviceName.toRawUTF8(), SND_RAWMIDI_NONBLOCK | SND_RAWMIDI_APPEND) < 0)
     {
         handle->output = nullptr;
         return nullptr;
     }
 
-    handle->descriptors = AlsaRawMidiDevice::prepare (handle->output, outputBufferBytes);
+    handle->descriptors = AlsaRawMidiDevice::prepare (handle->output, outputBufferBytes, PacedOutputPort::maxPieceBytes);
     if (handle->descriptors.empty())
         return nullptr;
 

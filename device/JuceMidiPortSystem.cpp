@@ -14,11 +14,17 @@
 
 namespace
 {
+    // Our own sequencer outputs' ports are no devices: counting them would make
+    // the app reopen its ports whenever an output opens.
     juce::Array<MidiPortInfo> toPortInfos (const juce::Array<juce::MidiDeviceInfo>& devices)
     {
         juce::Array<MidiPortInfo> result;
         for (const auto& device : devices)
-            result.add ({ device.name, device.identifier });
+        {
+            int client = -1, port = 0;
+            if (! (AlsaSequencerOutput::parseIdentifier (device.identifier, client, port) && AlsaSequencerOutput::isOwnClient (client)))
+                result.add ({ device.name, device.identifier });
+        }
         return result;
     }
 
