@@ -255,12 +255,32 @@ size = len(json.dumps(doc))
 doc["notes"] = "n" * (420 * 1024 - size)
 open(sys.argv[1], "w").write(json.dumps(doc))
 PY
-upload upload-420k "$work/big.qpr"
+# Twice (the controller takes about 100 s to acknowledge each in a loaded guest): a lost byte in either fails.
+for round in 1 2; do upload "upload-420k-$round" "$work/big.qpr"; done
 preset_shown() { grep -q '^dev>app 01 01 4[0-9][0-9][0-9][0-9][0-9]' "$work/bridge.out"; }
 if poll 120 preset_shown && poll 60 eval '! shows_connected'; then
     pass upload-420k-shown "the app asked for the new preset, got it back and shows another preset than Live Set"
 else
     fail upload-420k-shown "the new preset was not sent back or not shown"
+fi
+
+# The app started with the controller already plugged in.
+stop_process $app
+"$bin/Quorvelium" >"$work/app-restarted.out" 2>&1 &
+app=$!
+pids+=($app)
+shows_status() { # the preset is the uploaded one now: only the status, serial and firmware
+    screenshot "$shots/app.png" || return 1
+    local f
+    for f in "Connected" "QV1-2412-0173" "1.4.2"; do
+        crop "$shots/app.png" "${rect[$f]}" "$shots/app-$f.png" && same_pixels "$shots/ref-$f.png" "$shots/app-$f.png" || return 1
+    done
+}
+t=$(now)
+if poll 120 find_window && poll 60 shows_status; then
+    pass discovery-present-at-start "Connected with serial and firmware $(elapsed $t) s after the app was started with the controller plugged in"
+else
+    fail discovery-present-at-start "not Connected within 60 s of the window of an app started with the controller plugged in"
 fi
 
 finish
