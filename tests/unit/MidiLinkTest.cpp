@@ -1,4 +1,4 @@
-#include "device/MakerIdentifier.h"
+#include "protocol/ProtocolTable.h"
 #include "device/Midi.h"
 #include "presets/PresetTransfers.h"
 #include "tests/support/FakeMidiPortSystem.h"
@@ -150,8 +150,10 @@ namespace
             { [] (Midi& m) { m.moveSnapshot (1, 4, 1, 9); },     SysExBytes::frame ({ 0x06, 0x06, 0x01, 0x04, 0x01, 0x09 }) },
             { [] (Midi& m) { m.selectSnapshotBank (11); },       SysExBytes::frame ({ 0x7E, 0x04, 0x0B }) },
             { [] (Midi& m) { m.updateSnapshot (3, 7, "{}"); },   SysExBytes::frame ({ 0x04, 0x06, 0x03, 0x07 }, "{}") },
-            // Numbers go out as their low 8 bits, unchecked.
-            { [] (Midi& m) { m.selectSnapshotBank (0x105); },    SysExBytes::frame ({ 0x7E, 0x04, 0x05 }) },
+            // Numbers beyond a data byte go out as 0x7F, a place that does not
+            // exist, never as another bank or a byte that breaks the frame.
+            { [] (Midi& m) { m.selectSnapshotBank (0x105); },    SysExBytes::frame ({ 0x7E, 0x04, 0x7F }) },
+            { [] (Midi& m) { m.removeSnapshot (-1, 0x80); },     SysExBytes::frame ({ 0x05, 0x06, 0x00, 0x7F }) },
         };
 
         for (size_t i = 0; i < cases.size(); ++i)

@@ -160,8 +160,6 @@ namespace
     // A late Ack belongs to the upload that was cancelled, never to the next one.
     TEST_F (TransfersFixture, CancelEndsTheWaitAndALateAckReachesNoLoader)
     {
-        GTEST_SKIP() << "Answers are not yet paired with their requests: the second upload takes the first one's late Ack.";
-
         connect();
         controller.setUploadAnswerDelay (400);
 
