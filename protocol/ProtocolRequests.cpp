@@ -8,7 +8,7 @@ namespace
     // breaking the frame or naming another place.
     std::uint8_t dataByte (int value)
     {
-        return static_cast<std::uint8_t> (juce::jlimit (0, 0x7F, value));
+        return static_cast<std::uint8_t> (value >= 0 && value < 0x7F ? value : 0x7F);
     }
 
     juce::MidiMessage withPlaceAndText (std::uint8_t command, int bank, int slot, const juce::String& text)

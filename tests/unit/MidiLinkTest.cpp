@@ -153,7 +153,7 @@ namespace
             // Numbers beyond a data byte go out as 0x7F, a place that does not
             // exist, never as another bank or a byte that breaks the frame.
             { [] (Midi& m) { m.selectSnapshotBank (0x105); },    SysExBytes::frame ({ 0x7E, 0x04, 0x7F }) },
-            { [] (Midi& m) { m.removeSnapshot (-1, 0x80); },     SysExBytes::frame ({ 0x05, 0x06, 0x00, 0x7F }) },
+            { [] (Midi& m) { m.removeSnapshot (-1, 0x80); },     SysExBytes::frame ({ 0x05, 0x06, 0x7F, 0x7F }) },
         };
 
         for (size_t i = 0; i < cases.size(); ++i)

@@ -396,8 +396,9 @@ namespace
                                                                 && ! librarian().getTracker().isWaiting(); }, 10000));
             settle();
 
-            EXPECT_EQ (takeRequests(), c.requests) << "nothing asked back for an upload the controller refused";
-            EXPECT_EQ (platform.dialogs.messages(), juce::StringArray ("The controller refused the preset refused.qpr."));
+            EXPECT_EQ (takeRequests().joinIntoString (", "), c.requests.joinIntoString (", "))
+                << "nothing asked back for an upload the controller refused";
+            EXPECT_EQ (platform.dialogs.messages().joinIntoString (", "), "The controller refused the preset refused.qpr.");
             EXPECT_EQ (view().getNoticeText(), "") << "the change was taken";
             EXPECT_EQ (controller.getPresetName(), presetBefore);
             if (c.requests.contains ("06 06"))
