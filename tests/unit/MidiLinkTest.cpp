@@ -190,6 +190,26 @@ namespace
     // "Load preset" reads the file with PresetTransfers::readPresetFile and sends
     // its text: the file's bytes, written here as bytes, go out unchanged between
     // the frame's header and its end.
+    // The controller answers in the order it gets the requests, so a request
+    // sent after an upload has started must never overtake it on the wire,
+    // though the upload goes out on a thread of its own.
+    TEST_F (LinkFixture, ARequestAfterABackgroundUploadNeverOvertakesIt)
+    {
+        connect();
+        for (int round = 0; round < 50; ++round)
+        {
+            const auto send = midi->uploadPresetTextInBackground ("{}");
+            ASSERT_NE (send, nullptr);
+            midi->requestSnapshotList();
+            const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+            while (! send->isFinished() && juce::Time::getMillisecondCounter() < deadline)
+                juce::Thread::sleep (1);
+            ASSERT_TRUE (send->isFinished());
+            EXPECT_EQ (sentOnControl(), (std::vector<SysExBytes::Bytes> { SysExBytes::frame ({ 0x01, 0x01 }, "{}"),
+                                                                           SysExBytes::frame ({ 0x02, 0x05 }) })) << "round " << round;
+        }
+    }
+
     TEST_F (LinkFixture, UploadSendsTheFileUnchangedInOneMessage)
     {
         midi->setTextEncoding (Midi::TextEncoding::rawUtf8);
