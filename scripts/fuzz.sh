@@ -45,6 +45,11 @@ run_one() {
     else
         printf '%-24s FAILED  (log: %s)\n' "$target" "$log"
         grep -E 'ERROR|Property failed|SUMMARY|Test unit written' "$log" | head -8 | sed 's/^/    /'
+        # The input itself, so a failure seen only in CI can be replayed here.
+        local crash
+        for crash in "$work"/crash-"$target"-*; do
+            [ -f "$crash" ] && printf '    crash input %s (hex): %s\n' "$(basename "$crash")" "$(od -An -v -tx1 "$crash" | tr -d ' \n' | head -c 4000)"
+        done
         return 1
     fi
 }
