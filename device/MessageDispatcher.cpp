@@ -5,7 +5,11 @@
 
 MessageDispatcher::ControlKind MessageDispatcher::controlKind (const juce::MidiMessage& message) noexcept
 {
-    switch (ProtocolEvent::typeOf (message).value_or (ProtocolEvent::Type::ack))
+    const auto type = ProtocolEvent::typeOf (message);
+    if (! type)
+        return ControlKind::other;
+
+    switch (*type)
     {
         case ProtocolEvent::Type::logLine:        return ControlKind::logLine;
         case ProtocolEvent::Type::changeNotice:   return ControlKind::changeNotice;
