@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/MessageDispatcher.h"
+#include "protocol/ProtocolFrame.h"
 
 #include <juce_core/juce_core.h>
 
@@ -24,7 +24,7 @@
 // Fuzz input as the text the dispatcher makes of a payload.
 inline juce::String fuzzText (const juce::uint8* data, size_t size)
 {
-    return MessageDispatcher::decodePayload (data, static_cast<int> (juce::jmin (size, static_cast<size_t> (1 << 24))));
+    return ProtocolFrame::decodeText (data, static_cast<int> (juce::jmin (size, static_cast<size_t> (1 << 24))));
 }
 
 // JUCE's own JSON reader, used as the independent reader to compare against,
