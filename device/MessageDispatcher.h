@@ -6,7 +6,8 @@
 
 class Midi;
 
-// Decides on the message thread what a received message is and where it goes.
+// Decides on the message thread where a received message goes (what it is,
+// ProtocolEvent decodes).
 class MessageDispatcher
 {
 public:
@@ -14,19 +15,14 @@ public:
     // choose its path: log lines and change notices travel bounded, anything
     // else (answers, documents, acknowledgements) is handed over whole.
     enum class ControlKind { logLine, changeNotice, snapshotNotice, other };
+    // MIDI input thread.
     static ControlKind controlKind (const juce::MidiMessage& message) noexcept;
 
-    // Header bytes before a control message's payload: maker identifier, command, sub-command.
-    static constexpr int headerBytes = 5;
-
+    // Message thread.
     static void dispatch (Midi& midi,
                           DeviceMessageHandler& handler,
                           const juce::MidiMessage& message,
                           const juce::String& portLabel,
                           bool fromControlPort,
                           const juce::String& timestamp);
-
-    // UTF-8 payload bytes as text. Invalid sequences become U+FFFD instead of
-    // letting the decoder read past the payload.
-    static juce::String decodePayload (const juce::uint8* data, int size);
 };
