@@ -4,14 +4,36 @@
 
 #include <alsa/asoundlib.h>
 
+#include <mutex>
+#include <set>
+
+namespace
+{
+    std::mutex ownClientsLock;
+    std::multiset<int> ownClients;
+}
+
+bool AlsaSequencerOutput::isOwnClient (int client)
+{
+    const std::lock_guard<std::mutex> guard (ownClientsLock);
+    return ownClients.count (client) > 0;
+}
+
 struct AlsaSequencerOutput::Handles
 {
     snd_seq_t* sequencer = nullptr;
     snd_midi_event_t* encoder = nullptr;
     int port = -1;
+    int client = -1;
 
     ~Handles()
     {
+        if (client >= 0)
+        {
+            const std::lock_guard<std::mutex> guard (ownClientsLock);
+            ownClients.erase (ownClients.find (client));
+        }
+
         if (encoder != nullptr)
             snd_midi_event_free (encoder);
         if (sequencer != nullptr)
@@ -58,6 +80,14 @@ std::unique_ptr<AlsaSequencerOutput> AlsaSequencerOutput::open (const juce::Stri
     }
 
     snd_seq_set_client_name (handles->sequencer, "Quorvelium");
+
+    if (const auto ownClient = snd_seq_client_id (handles->sequencer); ownClient >= 0)
+    {
+        const std::lock_guard<std::mutex> guard (ownClientsLock);
+        ownClients.insert (ownClient);
+        handles->client = ownClient;
+    }
+
     handles->port = snd_seq_create_simple_port (handles->sequencer, "Quorvelium out",
                                                 SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
                                                 SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
@@ -105,6 +135,7 @@ bool AlsaSequencerOutput::writeSysExPiece (const juce::uint8* data, int size)
 struct AlsaSequencerOutput::Handles {};
 
 bool AlsaSequencerOutput::parseIdentifier (const juce::String&, int&, int&) { return false; }
+bool AlsaSequencerOutput::isOwnClient (int) { return false; }
 std::unique_ptr<AlsaSequencerOutput> AlsaSequencerOutput::open (const juce::String&) { return nullptr; }
 AlsaSequencerOutput::AlsaSequencerOutput (std::unique_ptr<Handles> h) : handles (std::move (h)) {}
 AlsaSequencerOutput::~AlsaSequencerOutput() = default;

@@ -1,5 +1,9 @@
 #include "device/JuceMidiPortSystem.h"
+#include "device/AlsaRawMidiDevice.h"
+#include "device/AlsaRawMidiInput.h"
+#include "device/AlsaRawMidiOutput.h"
 #include "device/AlsaSequencerOutput.h"
+#include "device/Midi.h"
 #include "device/PacedOutputPort.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -10,11 +14,17 @@
 
 namespace
 {
+    // Our own sequencer outputs' ports are no devices: counting them would make
+    // the app reopen its ports whenever an output opens.
     juce::Array<MidiPortInfo> toPortInfos (const juce::Array<juce::MidiDeviceInfo>& devices)
     {
         juce::Array<MidiPortInfo> result;
         for (const auto& device : devices)
-            result.add ({ device.name, device.identifier });
+        {
+            int client = -1, port = 0;
+            if (! (AlsaSequencerOutput::parseIdentifier (device.identifier, client, port) && AlsaSequencerOutput::isOwnClient (client)))
+                result.add ({ device.name, device.identifier });
+        }
         return result;
     }
 
@@ -85,18 +95,41 @@ JuceMidiPortSystem::JuceMidiPortSystem()
     silenceSystemErrorOutput();
 }
 
+std::optional<juce::String> JuceMidiPortSystem::controlPortDevice (const juce::String& identifier, bool isInput)
+{
+    // Only the control port: the musical ports stay on the sequencer, which
+    // other programs can share, while a rawmidi device has one user at a time.
+    if (const auto found = AlsaRawMidiDevice::forSequencerPort (identifier, isInput))
+        if (Midi::matchPortName (found->portName, isInput) == (int) Midi::controlPortIndex)
+            return found->deviceName;
+
+    return std::nullopt;
+}
+
 juce::Array<MidiPortInfo> JuceMidiPortSystem::getInputs()
 {
-    return toPortInfos (juce::MidiInput::getAvailableDevices());
+    return unplugged->filter (toPortInfos (juce::MidiInput::getAvailableDevices()));
 }
 
 juce::Array<MidiPortInfo> JuceMidiPortSystem::getOutputs()
 {
-    return toPortInfos (juce::MidiOutput::getAvailableDevices());
+    return unplugged->filter (toPortInfos (juce::MidiOutput::getAvailableDevices()));
 }
 
 std::unique_ptr<MidiInputPort> JuceMidiPortSystem::openInput (const juce::String& identifier, MidiInputPortCallback& callback)
 {
+   #if JUCE_LINUX
+    // The sequencer's reader of a card keeps 4 KB: a long SysEx answer is cut
+    // when the app reads late. The rawmidi device holds 1 MiB.
+    // A read error is the first sign of an unplugged card: its ports leave the lists at once.
+    int client = -1, sequencerPort = 0;
+    if (const auto device = controlPortDevice (identifier, true);
+        device && AlsaSequencerOutput::parseIdentifier (identifier, client, sequencerPort))
+        if (auto port = AlsaRawMidiInput::open (*device, callback, nullptr,
+                                                [gone = unplugged, client] { gone->markGone (client); }))
+            return port;
+   #endif
+
     auto port = std::make_unique<JuceInputPort> (identifier, callback);
     if (! port->isOpen())
         return nullptr;
@@ -106,8 +139,15 @@ std::unique_ptr<MidiInputPort> JuceMidiPortSystem::openInput (const juce::String
 std::unique_ptr<MidiOutputPort> JuceMidiPortSystem::openOutput (const juce::String& identifier)
 {
    #if JUCE_LINUX
-    // JUCE sends a SysEx message as one sequencer event, which the sequencer's
-    // MIDI driver cuts at its 4 KB buffer; ours goes in paced pieces.
+    // The control port of a card writes to its rawmidi device, which waits
+    // for room rather than dropping bytes.
+    if (const auto device = controlPortDevice (identifier, false))
+        if (auto link = AlsaRawMidiOutput::open (*device))
+            return std::make_unique<PacedOutputPort> (std::move (link), controllerIntakeBytesPerSecond);
+
+    // Otherwise (a program's port, a busy device): JUCE sends a SysEx message as
+    // one sequencer event, which the sequencer's MIDI driver cuts at its 4 KB
+    // buffer; ours goes in paced pieces.
     if (auto link = AlsaSequencerOutput::open (identifier))
         return std::make_unique<PacedOutputPort> (std::move (link), controllerIntakeBytesPerSecond);
    #endif

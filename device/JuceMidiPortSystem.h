@@ -1,16 +1,23 @@
 #pragma once
 
 #include "device/MidiPortSystem.h"
+#include "device/UnpluggedClients.h"
+
+#include <optional>
 
 // The system's MIDI service through JUCE's MidiInput and MidiOutput.
-// On Linux the outputs are our own sequencer outputs, paced to what the
-// controller takes in (see PacedOutputPort); the inputs are JUCE's.
+// On Linux the controller's control port goes through the card's ALSA rawmidi
+// device both ways (AlsaRawMidiInput, AlsaRawMidiOutput); the other outputs,
+// and the control port when its rawmidi device cannot be opened, are our own
+// sequencer outputs. Every output is paced to what the controller takes in
+// (see PacedOutputPort); the other inputs are JUCE's.
 class JuceMidiPortSystem : public MidiPortSystem
 {
 public:
     // What the controller's control port takes in at most.
     static constexpr int controllerIntakeBytesPerSecond = 81000;
 
+    // Message thread, as everything below.
     JuceMidiPortSystem();
 
     juce::Array<MidiPortInfo> getInputs() override;
@@ -21,4 +28,11 @@ public:
     // ALSA prints an error for every device listing when the system has no
     // sequencer; the poll lists devices every second, so its messages are muted.
     static void silenceSystemErrorOutput();
+
+private:
+    // Shared with the control inputs' reading threads, which may outlive the system's lists.
+    std::shared_ptr<UnpluggedClients> unplugged = std::make_shared<UnpluggedClients>();
+
+    // The rawmidi device of a card's control port ("hw:1,0,2"); nothing for any other port.
+    static std::optional<juce::String> controlPortDevice (const juce::String& identifier, bool isInput);
 };

@@ -43,6 +43,7 @@ PacedOutputPort::~PacedOutputPort()
         quitting = true;
     }
 
+    link->abort();
     wake.notify_all();
     thread.join();
 }

@@ -32,6 +32,8 @@ public:
         // Consecutive bytes of one SysEx frame (the first piece starts with F0,
         // the last ends with F7). False when the output has gone.
         virtual bool writeSysExPiece (const juce::uint8* data, int size) = 0;
+        // Any thread, when the port closes: a write that waits for the output ends early.
+        virtual void abort() {}
     };
 
     // Time for the pacing; a test substitutes its own.

@@ -1,19 +1,17 @@
 #pragma once
 
+#include "device/AlsaRawMidiInput.h"
 #include "device/PacedOutputPort.h"
-#include "emulator/MidiStreamParser.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 // Linux only: one port of the USB MIDI gadget's own ALSA card (the device end
 // of the cable), both ways, through ALSA rawmidi. Reads with a 1 MiB buffer on
 // a thread of its own and hands over complete messages; writes through a
 // PacedOutputPort at the given rate, as a USB device can send no faster.
 // Once the card goes (the gadget is unbound) the port is dead: isGone().
-class RawMidiGadgetPort
+class RawMidiGadgetPort : private MidiInputPortCallback
 {
 public:
     using Receiver = std::function<void (const juce::MidiMessage&)>;
@@ -24,25 +22,20 @@ public:
     // `cut` hears of each SysEx frame that arrived without its end (see MidiStreamParser),
     // also of one still open when the port closes.
     static std::unique_ptr<RawMidiGadgetPort> open (const juce::String& deviceName, int bytesPerSecond, Receiver receiver, CutReporter cut);
-    ~RawMidiGadgetPort();
+    ~RawMidiGadgetPort() override;
 
     // Any thread: queues the message for the paced writer.
     void send (const juce::MidiMessage& message);
 
     bool isGone() const;
 
-    struct Handles; // the ALSA handles, shared with the paced writer
-
 private:
-    RawMidiGadgetPort (std::shared_ptr<Handles>, int bytesPerSecond, Receiver, CutReporter);
-    void read();
+    explicit RawMidiGadgetPort (Receiver);
+    void handleIncomingMidiMessage (MidiInputPort*, const juce::MidiMessage& message) override;
 
-    std::shared_ptr<Handles> handles;
     Receiver receiver;
-    MidiStreamParser parser;
+    std::unique_ptr<AlsaRawMidiInput> input;
     std::unique_ptr<PacedOutputPort> output;
-    std::atomic<bool> stopping { false };
-    std::thread reader;
 
     JUCE_DECLARE_NON_COPYABLE (RawMidiGadgetPort)
 };

@@ -1,4 +1,4 @@
-#include "emulator/MidiStreamParser.h"
+#include "device/MidiStreamParser.h"
 
 #include <gtest/gtest.h>
 
@@ -68,9 +68,14 @@ namespace
             frame[i] = (juce::uint8) (i % 128);
         frame.back() = 0xf7;
 
-        const auto parsed = parse (frame, 4093);
-        ASSERT_EQ (parsed.messages.size(), 1u);
-        EXPECT_EQ (parsed.messages[0], frame);
-        EXPECT_TRUE (parsed.cuts.empty());
+        // Reads of one byte, of odd sizes, and of the rawmidi input's whole read buffer.
+        for (size_t piece : { (size_t) 1, (size_t) 7, (size_t) 4093, (size_t) 65536 })
+        {
+            SCOPED_TRACE ("pieces of " + std::to_string (piece));
+            const auto parsed = parse (frame, piece);
+            ASSERT_EQ (parsed.messages.size(), 1u);
+            EXPECT_EQ (parsed.messages[0], frame);
+            EXPECT_TRUE (parsed.cuts.empty());
+        }
     }
 }

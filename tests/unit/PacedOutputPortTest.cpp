@@ -280,6 +280,58 @@ namespace
         EXPECT_EQ (log->writes.back().bytes, std::vector<juce::uint8> { 0xf7 });
     }
 
+    // A link like the rawmidi output: a write waits for room that never comes
+    // (the controller stopped reading) until the port asks it to give up.
+    class StuckLink : public PacedOutputPort::Link
+    {
+    public:
+        struct State
+        {
+            std::mutex lock;
+            std::condition_variable changed;
+            bool writing = false, aborted = false, endedByAbort = false;
+        };
+        const std::shared_ptr<State> state = std::make_shared<State>();
+
+        bool writeMessage (const juce::MidiMessage&) override { return waitForRoom(); }
+        bool writeSysExPiece (const juce::uint8*, int) override { return waitForRoom(); }
+
+        void abort() override
+        {
+            const std::lock_guard<std::mutex> guard (state->lock);
+            state->aborted = true;
+            state->changed.notify_all();
+        }
+
+    private:
+        bool waitForRoom()
+        {
+            std::unique_lock<std::mutex> guard (state->lock);
+            state->writing = true;
+            state->changed.notify_all();
+            state->endedByAbort = state->changed.wait_for (guard, std::chrono::seconds (20), [this] { return state->aborted; });
+            return false;
+        }
+    };
+
+    TEST (PacedOutputPort, ClosingEndsAWriteThatWaitsForRoom)
+    {
+        auto* link = new StuckLink();
+        const auto state = link->state;
+        auto port = std::make_unique<PacedOutputPort> (std::unique_ptr<PacedOutputPort::Link> (link), rate);
+        port->sendMessageNow (sysExOfSize (1000));
+
+        {
+            std::unique_lock<std::mutex> guard (state->lock);
+            ASSERT_TRUE (state->changed.wait_for (guard, std::chrono::seconds (20), [&] { return state->writing; }));
+        }
+
+        port.reset();
+
+        const std::lock_guard<std::mutex> guard (state->lock);
+        EXPECT_TRUE (state->endedByAbort);
+    }
+
     TEST (AlsaSequencerOutput, ReadsOnlyTheSequencersPortIdentifiers)
     {
         struct Case { const char* text; bool ok; int client, port; };

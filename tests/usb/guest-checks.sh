@@ -59,7 +59,7 @@ poll 60 read_display || { fail setup "Xvfb did not start"; finish; }
 export DISPLAY=":$display_number"
 
 window_id=""
-find_window() { window_id="$(xdotool search --onlyvisible --name '^Quorvelium$' 2>/dev/null | head -n 1)"; [ -n "$window_id" ]; }
+find_window() { window_id="$(xdotool search --onlyvisible --name '^Quorvelium [0-9.]*$' 2>/dev/null | head -n 1)"; [ -n "$window_id" ]; }
 screenshot() { import -window root "$1" 2>/dev/null; }
 crop() { convert "$1" -crop "$2" +repage "$3" 2>/dev/null; }
 same_pixels() { local d; d="$(compare -metric AE "$1" "$2" null: 2>&1)"; [ "${d%% *}" = "0" ]; }
@@ -133,6 +133,25 @@ note "starting the bridge and the app"
 "$bin/QuorveliumGadgetBridge" --keep-frames "$work/frames" --write-preset "$work/demo-preset.qpr" >"$work/bridge.out" 2>&1 &
 bridge=$!
 pids+=($bridge)
+# The port layer alone, before the app holds the control port: a frame of each
+# size through JuceMidiPortSystem's control output must arrive byte for byte.
+frames() { ls "$work/frames" | wc -l; }
+if gadget_bind && poll 30 eval 'aconnect -o | grep -q "Quorvel Controller MIDI 3"'; then
+    for size in 4891 430000; do
+        before=$(frames)
+        if out="$("$bin/QuorveliumPortLayerCheck" $size "$work/port-frame-$size.syx" 2>&1)" \
+            && poll 30 eval '[ "$(frames)" -gt "$before" ]' \
+            && cmp -s "$work/port-frame-$size.syx" "$work/frames/frame-$((before + 1)).syx"; then
+            pass "port-layer-$size" "$out; arrived identical"
+        else
+            fail "port-layer-$size" "${out:-no output}; $(frames) frames kept"
+        fi
+    done
+    gadget_unbind || fail port-layer "the host side's card did not go"
+else
+    fail port-layer "the host side never listed the control port"
+fi
+
 "$bin/Quorvelium" >"$work/app.out" 2>&1 &
 app=$!
 pids+=($app)
@@ -167,8 +186,13 @@ fi
 
 t=$(now)
 gadget_unbind || fail unplug "the host side's card did not go"
+card_gone=$(elapsed $t)
+# When the sequencer drops the card's client tells whether a slow "Disconnected" is the kernel's or the app's.
+( poll 10 eval '! aconnect -l | grep -q "Quorvel Controller"' && echo "$(elapsed $t)" > "$work/client-gone" ) &
 if poll 10 shows_disconnected; then
     took=$(elapsed $t)
+    wait $! 2>/dev/null
+    note "unplug: card gone after $card_gone s, sequencer client gone after $(cat "$work/client-gone" 2>/dev/null || echo ?) s, Disconnected after $took s"
     if [ "$(echo "$took <= 2.0" | bc)" = 1 ]; then
         pass unplug "Disconnected $took s after the gadget was unbound"
     else
@@ -190,7 +214,6 @@ fi
 # "Load preset" through the app's own buttons; the file dialog is the stand-in
 # zenity of the work folder, which answers with the file named in chosen-file.
 acks() { grep -c '^dev>app 7E 01' "$work/bridge.out"; }
-frames() { ls "$work/frames" | wc -l; }
 zenity_asked() { cat "$work/zenity.log" 2>/dev/null | wc -l; }
 shows_load_button() {
     screenshot "$shots/app.png" && crop "$shots/app.png" "$load_rect" "$shots/app-load.png" && same_pixels "$shots/ref-load.png" "$shots/app-load.png"
@@ -205,7 +228,10 @@ upload() { # name file
     local asked; asked=$(zenity_asked)
     poll 60 click_until $load_button 5 eval '[ "$(zenity_asked)" -gt "$asked" ]' || { fail "$name" "a click on Load preset opened no file dialog"; return; }
     if ! poll 180 eval '[ "$(acks)" -gt "$acks_before" ]'; then
-        fail "$name" "no Ack from the controller within 180 s; $(frames) frames kept; bridge: $(tail -3 "$work/bridge.out" | tr '\n' ' ')"
+        # The cards' own byte counts say whether the bytes left the app's side and reached the gadget's.
+        cat /proc/asound/card*/midi0 > "$work/$name-midi-counts.txt" 2>&1
+        screenshot "$shots/$name-failed.png"
+        fail "$name" "no Ack from the controller within 180 s; $(frames) frames kept; bridge: $(tail -3 "$work/bridge.out" | tr '\n' ' '); card counts in $name-midi-counts.txt"
         return
     fi
     local kept="$work/frames/frame-$((frames_before + 1)).syx"
@@ -229,12 +255,32 @@ size = len(json.dumps(doc))
 doc["notes"] = "n" * (420 * 1024 - size)
 open(sys.argv[1], "w").write(json.dumps(doc))
 PY
-upload upload-420k "$work/big.qpr"
+# Twice (the controller takes about 100 s to acknowledge each in a loaded guest): a lost byte in either fails.
+for round in 1 2; do upload "upload-420k-$round" "$work/big.qpr"; done
 preset_shown() { grep -q '^dev>app 01 01 4[0-9][0-9][0-9][0-9][0-9]' "$work/bridge.out"; }
 if poll 120 preset_shown && poll 60 eval '! shows_connected'; then
     pass upload-420k-shown "the app asked for the new preset, got it back and shows another preset than Live Set"
 else
     fail upload-420k-shown "the new preset was not sent back or not shown"
+fi
+
+# The app started with the controller already plugged in.
+stop_process $app
+"$bin/Quorvelium" >"$work/app-restarted.out" 2>&1 &
+app=$!
+pids+=($app)
+shows_status() { # the preset is the uploaded one now: only the status, serial and firmware
+    screenshot "$shots/app.png" || return 1
+    local f
+    for f in "Connected" "QV1-2412-0173" "1.4.2"; do
+        crop "$shots/app.png" "${rect[$f]}" "$shots/app-$f.png" && same_pixels "$shots/ref-$f.png" "$shots/app-$f.png" || return 1
+    done
+}
+t=$(now)
+if poll 120 find_window && poll 60 shows_status; then
+    pass discovery-present-at-start "Connected with serial and firmware $(elapsed $t) s after the app was started with the controller plugged in"
+else
+    fail discovery-present-at-start "not Connected within 60 s of the window of an app started with the controller plugged in"
 fi
 
 finish

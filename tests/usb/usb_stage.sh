@@ -31,7 +31,7 @@ bash "$here/prepare-vm.sh" "$cache" || status=$?
 [ "$status" -eq 0 ] || fail "prepare-vm.sh failed"
 
 app="${QUORVELIUM_USB_APP:-$build/bin/Quorvelium}"
-for exe in "$app" "$build/bin/QuorveliumDemo" "$build/bin/QuorveliumGadgetBridge"; do
+for exe in "$app" "$build/bin/QuorveliumDemo" "$build/bin/QuorveliumGadgetBridge" "$build/bin/QuorveliumPortLayerCheck"; do
     [ -x "$exe" ] || fail "$exe is missing; build first"
 done
 
@@ -44,7 +44,7 @@ printf '#!/bin/bash\nexec -a modprobe /usr/bin/kmod -d %q "$@"\n' "$cache/kernel
 # The app's file dialog: JUCE asks zenity; this one answers with the file the checks chose.
 printf '#!/bin/bash\necho "$*" >> %q\ncat %q\n' "$work/zenity.log" "$work/chosen-file" > "$bin/zenity"
 chmod +x "$bin/modprobe" "$bin/zenity"
-for exe in QuorveliumDemo QuorveliumGadgetBridge; do ln -s "$(readlink -f "$build/bin/$exe")" "$bin/$exe"; done
+for exe in QuorveliumDemo QuorveliumGadgetBridge QuorveliumPortLayerCheck; do ln -s "$(readlink -f "$build/bin/$exe")" "$bin/$exe"; done
 ln -s "$(readlink -f "$app")" "$bin/Quorvelium"
 echo "bin=$bin" > "$work/env"
 

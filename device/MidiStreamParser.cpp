@@ -1,4 +1,4 @@
-#include "emulator/MidiStreamParser.h"
+#include "device/MidiStreamParser.h"
 
 MidiStreamParser::MidiStreamParser (Handler h) : handler (std::move (h))
 {
