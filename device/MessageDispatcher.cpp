@@ -83,7 +83,16 @@ MessageDispatcher::ControlKind MessageDispatcher::controlKind (const juce::MidiM
     if (data[3] == 0x7F && data[4] == 0x00) return ControlKind::logLine;
     if (data[3] == 0x7E && data[4] == 0x02) return ControlKind::changeNotice;
     if (data[3] == 0x7E && data[4] == 0x03) return ControlKind::snapshotNotice;
+    if (data[3] == 0x7E && data[4] == 0x04) return ControlKind::bankNotice;
     return ControlKind::other;
+}
+
+std::optional<int> MessageDispatcher::noticedBank (const juce::uint8* payload, int payloadSize) noexcept
+{
+    if (payload == nullptr || payloadSize < 1 || payload[0] >= 12)
+        return std::nullopt;
+
+    return (int) payload[0];
 }
 
 void MessageDispatcher::dispatch (Midi& midi,
@@ -141,9 +150,8 @@ void MessageDispatcher::dispatch (Midi& midi,
                 break;
             case 0x03: midi.changeNoticed (ChangeNoticeRereads::snapshotList); break;
             case 0x04:
-                // Only banks 1 to 12 exist; anything else would select a missing bank.
-                if (payloadSize > 0 && payload[0] < 12)
-                    handler.applyBankChange (payload[0]);
+                if (const auto bank = noticedBank (payload, payloadSize))
+                    handler.applyBankChange (*bank);
                 break;
             default: break;
         }

@@ -63,9 +63,15 @@ void Midi::deliverLogBatch (LogLineBuffer::Taken& taken)
 void Midi::handleAsyncUpdate()
 {
     const auto kinds = noticedKinds.exchange (0);
+    const auto bank = noticedBank.exchange (noBank);
 
     if (owner == nullptr)
         return;
+
+    // A bank notice says which bank the controller shows now: an older one
+    // that was not shown yet no longer matters.
+    if (bank != noBank)
+        handler.applyBankChange (bank);
 
     for (int kind = 0; kind < ChangeNoticeRereads::numKinds; ++kind)
         if ((kinds & (1u << kind)) != 0)
@@ -244,6 +250,15 @@ void Midi::handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMes
                 case MessageDispatcher::ControlKind::snapshotNotice:
                     noticedKinds.fetch_or (1u << ChangeNoticeRereads::snapshotList);
                     triggerAsyncUpdate();
+                    break;
+
+                case MessageDispatcher::ControlKind::bankNotice:
+                    if (const auto bank = MessageDispatcher::noticedBank (message.getSysExData() + MessageDispatcher::headerBytes,
+                                                                          message.getSysExDataSize() - MessageDispatcher::headerBytes))
+                    {
+                        noticedBank.store (*bank);
+                        triggerAsyncUpdate();
+                    }
                     break;
 
                 case MessageDispatcher::ControlKind::other:
