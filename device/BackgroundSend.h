@@ -12,7 +12,8 @@
 class BackgroundSend
 {
 public:
-    // Any thread: starts the send and returns at once.
+    // Any thread: queues the message in the output's order at once, then sends
+    // it on its own thread and returns.
     static std::shared_ptr<const BackgroundSend> start (std::shared_ptr<OutputSender> output, juce::MidiMessage message);
 
     // Any thread: the port has taken the whole message.

@@ -1,8 +1,10 @@
 #include "device/Midi.h"
 #include "device/IncomingMessageCallback.h"
-#include "device/MakerIdentifier.h"
 #include "device/MessageDispatcher.h"
-#include "device/escapeNonAscii.h"
+#include "protocol/ProtocolEvent.h"
+#include "protocol/ProtocolFrame.h"
+#include "protocol/ProtocolRequests.h"
+#include "protocol/escapeNonAscii.h"
 
 namespace
 {
@@ -55,7 +57,7 @@ void Midi::deliverLogBatch (LogLineBuffer::Taken& taken)
 
     for (const auto& line : taken.lines)
         rows.add (timestampText (0, line.elapsedMs) + " "
-                  + MessageDispatcher::decodePayload (reinterpret_cast<const juce::uint8*> (line.text.data()), (int) line.text.size()));
+                  + ProtocolFrame::decodeText (reinterpret_cast<const juce::uint8*> (line.text.data()), (int) line.text.size()));
 
     handler.addLogLines (taken.dropped, rows);
 }
@@ -180,6 +182,7 @@ void Midi::closePorts()
 {
     // Nothing asked before now will be answered.
     rereads.reset();
+    answers.connectionLost();
 
     for (size_t i = 0; i < 3; ++i)
     {
@@ -236,8 +239,8 @@ void Midi::handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMes
             switch (MessageDispatcher::controlKind (message))
             {
                 case MessageDispatcher::ControlKind::logLine:
-                    logLines.push (elapsed, message.getSysExData() + MessageDispatcher::headerBytes,
-                                   message.getSysExDataSize() - MessageDispatcher::headerBytes);
+                    logLines.push (elapsed, message.getSysExData() + protocolHeaderBytes,
+                                   message.getSysExDataSize() - protocolHeaderBytes);
                     break;
 
                 // Only marked: any number of notices make one wake-up until the message thread reads them.
@@ -253,10 +256,10 @@ void Midi::handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMes
                     break;
 
                 case MessageDispatcher::ControlKind::bankNotice:
-                    if (const auto bank = MessageDispatcher::noticedBank (message.getSysExData() + MessageDispatcher::headerBytes,
-                                                                          message.getSysExDataSize() - MessageDispatcher::headerBytes))
+                    // Without a valid bank it is dropped here.
+                    if (const auto event = ProtocolEvent::decode (message))
                     {
-                        noticedBank.store (*bank);
+                        noticedBank.store (event->bank);
                         triggerAsyncUpdate();
                     }
                     break;
@@ -341,20 +344,15 @@ juce::String Midi::onTheWire (const juce::String& text) const
     return textEncoding == TextEncoding::asciiEscapes ? escapeNonAscii (text) : text;
 }
 
-juce::Array<juce::uint8> Midi::makeBody (juce::uint8 command, juce::uint8 subCommand)
+void Midi::send (const juce::MidiMessage& message)
 {
-    juce::Array<juce::uint8> body;
-    for (auto byte : makerIdentifier)
-        body.add (byte);
-    body.add (command);
-    body.add (subCommand);
-    return body;
+    if (auto port = controlOutput())
+        port->send (message);
 }
 
 void Midi::uploadPresetText (const juce::String& text)
 {
-    auto body = makeBody (0x01, 0x01);
-    sendSysExWithText (body, text);
+    send (ProtocolRequests::uploadPreset (onTheWire (text)));
 }
 
 std::shared_ptr<const BackgroundSend> Midi::uploadPresetTextInBackground (const juce::String& text)
@@ -363,68 +361,35 @@ std::shared_ptr<const BackgroundSend> Midi::uploadPresetTextInBackground (const 
     if (output == nullptr)
         return nullptr;
 
-    const auto body = makeBody (0x01, 0x01);
-    const auto wireText = onTheWire (text);
-    return BackgroundSend::start (std::move (output), frame (body, &wireText));
+    return BackgroundSend::start (std::move (output), ProtocolRequests::uploadPreset (onTheWire (text)));
 }
 
-void Midi::requestPreset()
-{
-    auto body = makeBody (0x02, 0x01);
-    sendSysEx (body);
-}
-
-void Midi::requestSnapshotList()
-{
-    auto body = makeBody (0x02, 0x05);
-    sendSysEx (body);
-}
-
-void Midi::requestMemoryInfo()
-{
-    auto body = makeBody (0x02, 0x7E);
-    sendSysEx (body);
-}
-
-void Midi::requestDeviceInfo()
-{
-    auto body = makeBody (0x02, 0x7F);
-    sendSysEx (body);
-}
+void Midi::requestPreset()       { send (ProtocolRequests::requestPreset()); }
+void Midi::requestSnapshotList() { send (ProtocolRequests::requestSnapshotList()); }
+void Midi::requestMemoryInfo()   { send (ProtocolRequests::requestMemoryInfo()); }
+void Midi::requestDeviceInfo()   { send (ProtocolRequests::requestDeviceInfo()); }
 
 void Midi::updateSnapshot (int bank, int slot, const juce::String& text)
 {
-    auto body = makeBody (0x04, 0x06);
-    body.add (static_cast<juce::uint8> (bank));
-    body.add (static_cast<juce::uint8> (slot));
-    sendSysExWithText (body, text);
+    send (ProtocolRequests::updateSnapshot (bank, slot, onTheWire (text)));
 }
 
 void Midi::removeSnapshot (int bank, int slot)
 {
-    auto body = makeBody (0x05, 0x06);
-    body.add (static_cast<juce::uint8> (bank));
-    body.add (static_cast<juce::uint8> (slot));
-    sendSysEx (body);
+    send (ProtocolRequests::removeSnapshot (bank, slot));
 }
 
 void Midi::moveSnapshot (int fromBank, int fromSlot, int toBank, int toSlot)
 {
-    auto body = makeBody (0x06, 0x06);
-    for (auto value : { fromBank, fromSlot, toBank, toSlot })
-        body.add (static_cast<juce::uint8> (value));
-    sendSysEx (body);
+    send (ProtocolRequests::moveSnapshot (fromBank, fromSlot, toBank, toSlot));
 }
 
 void Midi::selectSnapshotBank (int bank)
 {
-    auto body = makeBody (0x7E, 0x04);
-    body.add (static_cast<juce::uint8> (bank));
-    sendSysEx (body);
+    send (ProtocolRequests::selectSnapshotBank (bank));
 }
 
 void Midi::requestUpdateMode()
 {
-    auto body = makeBody (0x7F, 0x7F);
-    sendSysEx (body);
+    send (ProtocolRequests::requestUpdateMode());
 }

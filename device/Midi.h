@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/AnswerQueue.h"
 #include "device/BackgroundSend.h"
 #include "device/ChangeNoticeRereads.h"
 #include "device/DeviceMessageHandler.h"
@@ -18,8 +19,8 @@
 
 // The link to the controller's three inputs and three outputs: finds them by
 // name, owns them, hands every incoming message to the message thread and sends
-// SysEx requests on the control output. Also broadcasts the device's "Ack" and
-// "Nack" to whoever waits for them.
+// SysEx requests on the control output. Hands the device's Ack and Nack to the
+// request waiting for each (see AnswerQueue).
 //
 // Answers, documents and acknowledgements from the control port reach the
 // message thread one by one, in order, and are never dropped. Everything that a
@@ -28,8 +29,7 @@
 // oldest dropped and counted when the window falls behind), change notices
 // only mark what to read again (ChangeNoticeRereads), and of the bank notices
 // that arrive before the message thread gets to them only the newest counts.
-class Midi : public juce::ActionBroadcaster,
-             public MidiInputPortCallback,
+class Midi : public MidiInputPortCallback,
              private juce::AsyncUpdater
 {
 public:
@@ -98,6 +98,11 @@ public:
 
     juce::uint32 getCreationTime() const noexcept { return creationTime; }
 
+    // Message thread: the requests that wait for the device's Ack or Nack. Who
+    // sends one of those (upload, snapshot change, bank selection) enters it
+    // here right after the send; closing the ports ends every wait.
+    AnswerQueue& getAnswers() noexcept { return answers; }
+
     // Any thread: messages that arrived on the musical ports, and those dropped.
     MusicalTrafficCounts getMusicalCounts() const noexcept { return musicalMessages.getCounts(); }
 
@@ -131,7 +136,7 @@ public:
 
 private:
     juce::String onTheWire (const juce::String& text) const;
-    static juce::Array<juce::uint8> makeBody (juce::uint8 command, juce::uint8 subCommand);
+    void send (const juce::MidiMessage& message);
     static juce::MidiMessage frame (const juce::Array<juce::uint8>& body, const juce::String* text);
     std::shared_ptr<OutputSender> controlOutput() const;
     void handleAsyncUpdate() override;
@@ -160,6 +165,7 @@ private:
     MusicalBatchDelivery musicalMessages;
     LogLineDelivery logLines;
     ChangeNoticeRereads rereads;
+    AnswerQueue answers;
     std::atomic<unsigned> noticedKinds { 0 }; // one bit per ChangeNoticeRereads::Kind, set on the input thread
     static constexpr int noBank = -1;
     std::atomic<int> noticedBank { noBank };  // the newest bank notice not yet shown, set on the input thread

@@ -6,16 +6,25 @@ OutputSender::OutputSender (std::unique_ptr<MidiOutputPort> portToUse) : port (s
 
 void OutputSender::send (juce::MidiMessage message)
 {
-    {
-        const std::lock_guard<std::mutex> guard (queueLock);
-        waiting.push_back (std::move (message));
+    if (queue (std::move (message)).mustSend)
+        sendQueued();
+}
 
-        if (sending)
-            return;
+OutputSender::Place OutputSender::queue (juce::MidiMessage message)
+{
+    const std::lock_guard<std::mutex> guard (queueLock);
+    waiting.push_back (std::move (message));
+    const auto number = ++queuedCount;
 
-        sending = true;
-    }
+    if (sending)
+        return { number, false };
 
+    sending = true;
+    return { number, true };
+}
+
+void OutputSender::sendQueued()
+{
     for (;;)
     {
         juce::MidiMessage next;
@@ -34,5 +43,17 @@ void OutputSender::send (juce::MidiMessage message)
         }
 
         port->sendMessageNow (next);
+
+        {
+            const std::lock_guard<std::mutex> guard (queueLock);
+            ++takenCount;
+        }
+        taken.notify_all();
     }
+}
+
+void OutputSender::waitUntilTaken (juce::int64 number)
+{
+    std::unique_lock<std::mutex> lock (queueLock);
+    taken.wait (lock, [&] { return takenCount >= number; });
 }

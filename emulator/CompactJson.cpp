@@ -1,5 +1,5 @@
 #include "emulator/CompactJson.h"
-#include "presets/PresetDocumentWriter.h"
+#include "protocol/quoteJson.h"
 
 juce::String CompactJson::toString (const juce::var& value)
 {
@@ -66,5 +66,5 @@ void CompactJson::write (juce::String& out, const juce::var& value)
 
 void CompactJson::writeText (juce::String& out, const juce::String& text)
 {
-    out << PresetDocumentWriter::quote (text);
+    out << quoteJson (text);
 }

@@ -1,7 +1,7 @@
 #include "emulator/MusicalTrafficGenerator.h"
 
-#include "device/MakerIdentifier.h"
-#include "emulator/ControllerFrame.h"
+#include "protocol/ProtocolTable.h"
+#include "protocol/ProtocolFrame.h"
 
 namespace
 {
@@ -75,7 +75,7 @@ std::vector<MusicalTrafficGenerator::Event> MusicalTrafficGenerator::nextPulse()
     if (pulseInCycle == runningPulses / 2)
     {
         const std::uint8_t scene = (std::uint8_t) random.nextInt (8);
-        events.push_back ({ chordPort, ControllerFrame::build (makerIdentifier, sceneRecallCommand, sceneRecallSubCommand, &scene, 1) });
+        events.push_back ({ chordPort, ProtocolFrame::build (makerIdentifier, sceneRecallCommand, sceneRecallSubCommand, &scene, 1) });
     }
 
     ++totalPulses;

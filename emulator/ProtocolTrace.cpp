@@ -1,7 +1,7 @@
 #include "emulator/ProtocolTrace.h"
 
-#include "device/MakerIdentifier.h"
-#include "emulator/ControllerFrame.h"
+#include "protocol/ProtocolTable.h"
+#include "protocol/ProtocolFrame.h"
 
 namespace
 {
@@ -17,7 +17,7 @@ juce::String ProtocolTrace::formatLine (Direction direction, const juce::MidiMes
         return {};
 
     juce::String line (direction == Direction::appToDevice ? "app>dev " : "dev>app ");
-    const auto frame = ControllerFrame::parse (message);
+    const auto frame = ProtocolFrame::parse (message);
 
     if (! frame.has_value() || frame->maker != makerIdentifier)
         return line + "?? ?? " + juce::String (message.getSysExDataSize());

@@ -1,13 +1,9 @@
 #include "emulator/ScreenReport.h"
+#include "protocol/quoteJson.h"
 #include "snapshots/Snapshot.h"
 
 namespace
 {
-    juce::String quoted (const juce::String& text)
-    {
-        return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"").replace ("\n", "\\n").replace ("\r", "\\r") + "\"";
-    }
-
     juce::String boundsText (juce::Rectangle<int> r)
     {
         return juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " " + juce::String (r.getHeight());
@@ -28,17 +24,17 @@ namespace
             return;
 
         if (auto* label = dynamic_cast<juce::Label*> (&component))
-            lines.add ("screen label " + quoted (label->getText()) + " " + boundsText (visibleScreenBounds (*label)));
+            lines.add ("screen label " + quoteJson (label->getText()) + " " + boundsText (visibleScreenBounds (*label)));
         else if (auto* button = dynamic_cast<juce::Button*> (&component);
                  button != nullptr && dynamic_cast<juce::TabBarButton*> (&component) == nullptr)
-            lines.add ("screen button " + quoted (button->getButtonText()) + " " + boundsText (visibleScreenBounds (*button)));
+            lines.add ("screen button " + quoteJson (button->getButtonText()) + " " + boundsText (visibleScreenBounds (*button)));
 
         if (auto* bar = dynamic_cast<juce::TabbedButtonBar*> (&component))
         {
             for (int i = 0; i < bar->getNumTabs(); ++i)
             {
                 const auto* tab = bar->getTabButton (i);
-                lines.add ("screen tab " + juce::String (i) + " " + quoted (bar->getTabNames()[i])
+                lines.add ("screen tab " + juce::String (i) + " " + quoteJson (bar->getTabNames()[i])
                            + (i == bar->getCurrentTabIndex() ? " current " : " other ")
                            + (tab != nullptr ? boundsText (visibleScreenBounds (*tab)) : juce::String ("0 0 0 0")));
             }
@@ -46,9 +42,9 @@ namespace
 
         const auto name = component.getName();
         if (auto* snapshot = dynamic_cast<Snapshot*> (&component))
-            lines.add ("screen tile " + quoted (name) + " " + quoted (snapshot->getSnapshotName()));
+            lines.add ("screen tile " + quoteJson (name) + " " + quoteJson (snapshot->getSnapshotName()));
         else if (name == "Snapshot" || name == "Control")
-            lines.add ("screen tile " + quoted (name) + " " + quoted (component.getTitle()));
+            lines.add ("screen tile " + quoteJson (name) + " " + quoteJson (component.getTitle()));
 
         for (auto* child : component.getChildren())
             describe (*child, lines);
@@ -82,7 +78,7 @@ juce::String ScreenReport::describeDesktop()
         {
             const auto* content = window->getContentComponent();
             const auto area = content != nullptr ? content->getScreenBounds() : juce::Rectangle<int>();
-            lines.add ("screen window " + quoted (window->getName()) + " " + juce::String (area.getWidth()) + "x"
+            lines.add ("screen window " + quoteJson (window->getName()) + " " + juce::String (area.getWidth()) + "x"
                        + juce::String (area.getHeight()) + " at " + juce::String (area.getX()) + " " + juce::String (area.getY()));
         }
 
@@ -92,7 +88,7 @@ juce::String ScreenReport::describeDesktop()
     if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && focused->isShowing())
     {
         const auto* handler = focused->getAccessibilityHandler();
-        lines.add ("screen focus " + quoted (handler != nullptr ? handler->getTitle() : focused->getTitle()));
+        lines.add ("screen focus " + quoteJson (handler != nullptr ? handler->getTitle() : focused->getTitle()));
     }
 
     lines.add ("screen end");

@@ -1,10 +1,10 @@
 #include "emulator/VirtualController.h"
 
 #include "device/ClampedInt.h"
-#include "device/MakerIdentifier.h"
+#include "protocol/ProtocolTable.h"
 #include "device/SafeJson.h"
 #include "emulator/CompactJson.h"
-#include "emulator/ControllerFrame.h"
+#include "protocol/ProtocolFrame.h"
 #include "emulator/FactoryContent.h"
 
 #include <algorithm>
@@ -217,7 +217,7 @@ bool VirtualController::isHoldingBack (int port, const juce::MidiMessage& messag
 
     // Only uploads are held back; every other send passes without the lock.
     const auto* data = message.getSysExData();
-    if (data[3] != commandData || data[4] != kindPreset)
+    if (data[3] != Command::data || data[4] != Kind::preset)
         return false;
 
     const std::lock_guard<std::mutex> guard (lock);
@@ -228,26 +228,26 @@ bool VirtualController::isHoldingBack (int port, const juce::MidiMessage& messag
 void VirtualController::sendLogMessage (const juce::String& text)
 {
     const std::lock_guard<std::mutex> guard (lock);
-    queueText (commandSystem, systemLog, text, Clock::now());
+    queueText (Command::system, SystemCommand::log, text, Clock::now());
 }
 
 void VirtualController::sendChangeNotice()
 {
     const std::lock_guard<std::mutex> guard (lock);
-    queueFrame (commandStatus, statusChanged, nullptr, 0, Clock::now());
+    queueFrame (Command::status, Status::changed, nullptr, 0, Clock::now());
 }
 
 void VirtualController::sendSnapshotNotice()
 {
     const std::lock_guard<std::mutex> guard (lock);
-    queueFrame (commandStatus, statusSnapshotsChanged, nullptr, 0, Clock::now());
+    queueFrame (Command::status, Status::snapshotsChanged, nullptr, 0, Clock::now());
 }
 
 void VirtualController::sendBankNotice (int bank)
 {
     const std::lock_guard<std::mutex> guard (lock);
     const auto byte = (std::uint8_t) bank;
-    queueFrame (commandStatus, statusBank, &byte, 1, Clock::now());
+    queueFrame (Command::status, Status::bank, &byte, 1, Clock::now());
 }
 
 void VirtualController::sendMusical (int port, const juce::MidiMessage& message)
@@ -277,7 +277,7 @@ bool VirtualController::frontPanelSelectBank (int bank)
 
     selectedBank = bank;
     const auto byte = (std::uint8_t) bank;
-    queueFrame (commandStatus, statusBank, &byte, 1, Clock::now());
+    queueFrame (Command::status, Status::bank, &byte, 1, Clock::now());
     return true;
 }
 
@@ -288,7 +288,7 @@ bool VirtualController::frontPanelStoreSnapshot (int bank, int slot, const Store
     if (! snapshots.store (bank, slot, snapshot))
         return false;
 
-    queueFrame (commandStatus, statusSnapshotsChanged, nullptr, 0, Clock::now());
+    queueFrame (Command::status, Status::snapshotsChanged, nullptr, 0, Clock::now());
     return true;
 }
 
@@ -299,7 +299,7 @@ bool VirtualController::frontPanelLoadPreset (const juce::String& document)
     if (! replacePreset (document))
         return false;
 
-    queueFrame (commandStatus, statusChanged, nullptr, 0, Clock::now());
+    queueFrame (Command::status, Status::changed, nullptr, 0, Clock::now());
     return true;
 }
 
@@ -635,7 +635,7 @@ VirtualController::Clock::time_point VirtualController::runOwnActivity (Clock::t
         queue (event.port, event.message, now);
 
     if (logLine.isNotEmpty())
-        queueText (commandSystem, systemLog, logLine, now);
+        queueText (Command::system, SystemCommand::log, logLine, now);
 
     return wakeAt;
 }
@@ -694,7 +694,7 @@ void VirtualController::sendRatedLogLines (Clock::time_point now, int rate)
 
         {
             const std::lock_guard<std::mutex> guard (lock);
-            message = ControllerFrame::build (makerOverride.value_or (makerIdentifier), commandSystem, systemLog,
+            message = ProtocolFrame::build (makerOverride.value_or (makerIdentifier), Command::system, SystemCommand::log,
                                               text.toRawUTF8(), text.getNumBytesAsUTF8());
         }
 
@@ -731,12 +731,12 @@ juce::MidiMessage VirtualController::makeRatedChange()
             control->setProperty ("name", name);
 
         recomputeFreePercentage();
-        return ControllerFrame::build (makerOverride.value_or (makerIdentifier), commandStatus, statusChanged, nullptr, 0);
+        return ProtocolFrame::build (makerOverride.value_or (makerIdentifier), Command::status, Status::changed, nullptr, 0);
     }
 
     const auto& palette = FactoryContent::palette();
     snapshots.store (0, (turn / 2) % VirtualSnapshotStore::slotsPerBank, { name, palette[turn % palette.size()] });
-    return ControllerFrame::build (makerOverride.value_or (makerIdentifier), commandStatus, statusSnapshotsChanged, nullptr, 0);
+    return ProtocolFrame::build (makerOverride.value_or (makerIdentifier), Command::status, Status::snapshotsChanged, nullptr, 0);
 }
 
 void VirtualController::runFrontPanelAction()
@@ -751,7 +751,7 @@ void VirtualController::runFrontPanelAction()
             selectedBank = (selectedBank + 1 + panelRandom.nextInt (VirtualSnapshotStore::numBanks - 1))
                            % VirtualSnapshotStore::numBanks;
             const auto byte = (std::uint8_t) selectedBank;
-            queueFrame (commandStatus, statusBank, &byte, 1, now);
+            queueFrame (Command::status, Status::bank, &byte, 1, now);
             break;
         }
 
@@ -764,7 +764,7 @@ void VirtualController::runFrontPanelAction()
                     const auto& palette = FactoryContent::palette();
                     snapshots.store (selectedBank, slot,
                                      { "Capture " + juce::String (++captureCount), palette[panelRandom.nextInt (palette.size())] });
-                    queueFrame (commandStatus, statusSnapshotsChanged, nullptr, 0, now);
+                    queueFrame (Command::status, Status::snapshotsChanged, nullptr, 0, now);
                     break;
                 }
             }
@@ -784,7 +784,7 @@ void VirtualController::runFrontPanelAction()
                 const auto& palette = FactoryContent::palette();
                 control->setProperty ("color", palette[panelRandom.nextInt (palette.size())]);
                 recomputeFreePercentage();
-                queueFrame (commandStatus, statusChanged, nullptr, 0, now);
+                queueFrame (Command::status, Status::changed, nullptr, 0, now);
             }
 
             break;
@@ -800,7 +800,7 @@ void VirtualController::handleFromApp (const juce::MidiMessage& message)
 
     trace (ProtocolTrace::Direction::appToDevice, message);
 
-    const auto frame = ControllerFrame::parse (message);
+    const auto frame = ProtocolFrame::parse (message);
 
     if (! frame.has_value() || frame->maker != makerIdentifier)
         return;
@@ -813,7 +813,7 @@ void VirtualController::handleFromApp (const juce::MidiMessage& message)
         if (! silent)
         {
             handleRequest (*frame);
-            restartRequested = frame->command == commandSystem && frame->subCommand == systemBootloader;
+            restartRequested = frame->command == Command::system && frame->subCommand == SystemCommand::bootloader;
         }
     }
 
@@ -827,7 +827,7 @@ void VirtualController::handleFromApp (const juce::MidiMessage& message)
     }
 }
 
-void VirtualController::handleRequest (const ControllerFrame& frame)
+void VirtualController::handleRequest (const ProtocolFrame& frame)
 {
     const auto due = Clock::now() + std::chrono::milliseconds (answerDelayMs);
     const auto* payload = static_cast<const std::uint8_t*> (frame.payload.getData());
@@ -835,32 +835,32 @@ void VirtualController::handleRequest (const ControllerFrame& frame)
 
     const auto acknowledge = [&] (bool accepted)
     {
-        queueFrame (commandStatus, accepted ? statusAccepted : statusRejected, nullptr, 0, due);
+        queueFrame (Command::status, accepted ? Status::accepted : Status::rejected, nullptr, 0, due);
     };
 
     switch ((frame.command << 8) | frame.subCommand)
     {
-        case (commandRequest << 8) | kindDeviceInfo:
-            answerData (kindDeviceInfo, deviceInfoJson(), due);
+        case (Command::request << 8) | Kind::deviceInfo:
+            answerData (Kind::deviceInfo, deviceInfoJson(), due);
             break;
 
-        case (commandRequest << 8) | kindMemory:
+        case (Command::request << 8) | Kind::memory:
         {
             auto* report = new juce::DynamicObject();
             report->setProperty ("freePercentage", freePercentage);
-            answerData (kindMemory, CompactJson::toString (juce::var (report)), due);
+            answerData (Kind::memory, CompactJson::toString (juce::var (report)), due);
             break;
         }
 
-        case (commandRequest << 8) | kindPreset:
-            answerData (kindPreset, CompactJson::toString (preset), due);
+        case (Command::request << 8) | Kind::preset:
+            answerData (Kind::preset, CompactJson::toString (preset), due);
             break;
 
-        case (commandRequest << 8) | kindSnapshotList:
-            answerData (kindSnapshotList, CompactJson::toString (snapshots.toVar()), due);
+        case (Command::request << 8) | Kind::snapshotList:
+            answerData (Kind::snapshotList, CompactJson::toString (snapshots.toVar()), due);
             break;
 
-        case (commandData << 8) | kindPreset:
+        case (Command::data << 8) | Kind::preset:
         {
             if (uploadHandling == UploadHandling::ignoreAll || uploadHandling == UploadHandling::stopReading)
                 break;
@@ -872,11 +872,11 @@ void VirtualController::handleRequest (const ControllerFrame& frame)
             if (accepted)
                 logPresetChanges (before, uploadDue);
 
-            queueFrame (commandStatus, accepted ? statusAccepted : statusRejected, nullptr, 0, uploadDue);
+            queueFrame (Command::status, accepted ? Status::accepted : Status::rejected, nullptr, 0, uploadDue);
             break;
         }
 
-        case (commandUpdate << 8) | kindSnapshot:
+        case (Command::update << 8) | Kind::snapshot:
         {
             // Bank and slot come from the two bytes; the JSON after them gives name and colour.
             bool stored = false;
@@ -896,18 +896,18 @@ void VirtualController::handleRequest (const ControllerFrame& frame)
             break;
         }
 
-        case (commandRemove << 8) | kindSnapshot:
+        case (Command::remove << 8) | Kind::snapshot:
             acknowledge (payloadSize >= 2 && ! refusesSnapshotChange ({ { payload[0], payload[1] } })
                          && snapshots.remove (payload[0], payload[1]));
             break;
 
-        case (commandMove << 8) | kindSnapshot:
+        case (Command::move << 8) | Kind::snapshot:
             acknowledge (payloadSize >= 4
                          && ! refusesSnapshotChange ({ { payload[0], payload[1] }, { payload[2], payload[3] } })
                          && snapshots.move (payload[0], payload[1], payload[2], payload[3]));
             break;
 
-        case (commandStatus << 8) | statusBank:
+        case (Command::status << 8) | Status::bank:
         {
             const bool valid = payloadSize >= 1 && payload[0] < VirtualSnapshotStore::numBanks;
 
@@ -918,7 +918,7 @@ void VirtualController::handleRequest (const ControllerFrame& frame)
             break;
         }
 
-        case (commandSystem << 8) | systemBootloader:
+        case (Command::system << 8) | SystemCommand::bootloader:
             break; // handed to the bootloader once the lock is released
 
         default:
@@ -928,7 +928,7 @@ void VirtualController::handleRequest (const ControllerFrame& frame)
 
 void VirtualController::answerData (std::uint8_t kind, const juce::String& json, Clock::time_point due)
 {
-    queueText (commandData, kind, answerNonJson ? juce::String (nonJsonAnswer) : json, due);
+    queueText (Command::data, kind, answerNonJson ? juce::String (nonJsonAnswer) : json, due);
 }
 
 juce::String VirtualController::deviceInfoJson() const
@@ -958,7 +958,7 @@ void VirtualController::logPresetChanges (const juce::var& before, Clock::time_p
 {
     // As the firmware logs a preset it has taken: its name, and each control
     // that kept its place but got another name.
-    queueText (commandSystem, systemLog, "I preset: loaded \"" + preset.getProperty ("name", {}).toString() + "\"", due);
+    queueText (Command::system, SystemCommand::log, "I preset: loaded \"" + preset.getProperty ("name", {}).toString() + "\"", due);
 
     const auto* oldControls = before.getProperty ("controls", {}).getArray();
     const auto* newControls = preset.getProperty ("controls", {}).getArray();
@@ -980,7 +980,7 @@ void VirtualController::logPresetChanges (const juce::var& before, Clock::time_p
             const auto name = control.getProperty ("name", {}).toString();
 
             if (name != old.getProperty ("name", {}).toString() && logged++ < 8)
-                queueText (commandSystem, systemLog,
+                queueText (Command::system, SystemCommand::log,
                            juce::String::formatted ("I preset: control %d-%02d named \"", ClampedInt::fromVar (control.getProperty ("pageId", 0)),
                                                     ClampedInt::fromVar (control.getProperty ("id", 0)))
                                + name + "\"",
@@ -1001,7 +1001,7 @@ void VirtualController::recomputeFreePercentage()
 void VirtualController::queueFrame (std::uint8_t command, std::uint8_t subCommand, const void* payload, size_t size,
                                     Clock::time_point due)
 {
-    queue (controlPort, ControllerFrame::build (makerOverride.value_or (makerIdentifier), command, subCommand, payload, size), due);
+    queue (controlPort, ProtocolFrame::build (makerOverride.value_or (makerIdentifier), command, subCommand, payload, size), due);
 }
 
 void VirtualController::queueText (std::uint8_t command, std::uint8_t subCommand, const juce::String& text,

@@ -5,6 +5,7 @@
 #include "emulator/ProtocolTrace.h"
 #include "emulator/StoredSnapshot.h"
 #include "emulator/VirtualSnapshotStore.h"
+#include "protocol/ProtocolTable.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -20,7 +21,7 @@
 #include <optional>
 #include <thread>
 
-class ControllerFrame;
+class ProtocolFrame;
 
 // An in-process Quorvelium: three ports each way (0 and 1 musical, 2 control),
 // the device's side of the control protocol, and the traffic a controller in
@@ -192,32 +193,6 @@ public:
     void clearSnapshots();
     int getSnapshotCount() const;
 
-    // Command and sub-command bytes of the control protocol.
-    enum : std::uint8_t
-    {
-        commandData = 0x01,
-        commandRequest = 0x02,
-        commandUpdate = 0x04,
-        commandRemove = 0x05,
-        commandMove = 0x06,
-        commandStatus = 0x7E,
-        commandSystem = 0x7F,
-
-        kindPreset = 0x01,
-        kindSnapshotList = 0x05,
-        kindSnapshot = 0x06,
-        kindMemory = 0x7E,
-        kindDeviceInfo = 0x7F,
-
-        statusRejected = 0x00,
-        statusAccepted = 0x01,
-        statusChanged = 0x02,
-        statusSnapshotsChanged = 0x03,
-        statusBank = 0x04,
-
-        systemLog = 0x00,
-        systemBootloader = 0x7F
-    };
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -255,7 +230,7 @@ private:
     void trace (ProtocolTrace::Direction direction, const juce::MidiMessage& message);
 
     // The helpers below expect `lock` to be held.
-    void handleRequest (const ControllerFrame& frame);
+    void handleRequest (const ProtocolFrame& frame);
     void answerData (std::uint8_t kind, const juce::String& json, Clock::time_point due);
     void queueFrame (std::uint8_t command, std::uint8_t subCommand, const void* payload, size_t size, Clock::time_point due);
     void queueText (std::uint8_t command, std::uint8_t subCommand, const juce::String& text, Clock::time_point due);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "emulator/StoredSnapshot.h"
+#include "protocol/ProtocolTable.h"
 
 #include <array>
 #include <optional>
@@ -10,8 +11,8 @@
 class VirtualSnapshotStore
 {
 public:
-    static constexpr int numBanks = 12;
-    static constexpr int slotsPerBank = 36;
+    static constexpr int numBanks = numSnapshotBanks;
+    static constexpr int slotsPerBank = snapshotSlotsPerBank;
 
     static bool isValidPosition (int bank, int slot);
 

@@ -1,4 +1,5 @@
 #include "presets/PresetDocumentWriter.h"
+#include "protocol/quoteJson.h"
 
 #include <algorithm>
 #include <optional>
@@ -317,7 +318,7 @@ namespace
 
         const auto write = [&] (const char* key, const juce::String& value)
         {
-            const auto literal = utf8Of (PresetDocumentWriter::quote (value));
+            const auto literal = utf8Of (quoteJson (value));
             bool found = false;
 
             // Every occurrence, so a duplicate key cannot bring the old value back.
@@ -442,32 +443,4 @@ PresetDocumentWriter::Outcome PresetDocumentWriter::writeEdits (const juce::Stri
     outcome.ok = true;
     outcome.text = juce::String::fromUTF8 (out.data(), (int) out.size());
     return outcome;
-}
-
-juce::String PresetDocumentWriter::quote (const juce::String& text)
-{
-    juce::String out;
-    out.preallocateBytes (text.getNumBytesAsUTF8() + 2);
-    out << '"';
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        switch (c)
-        {
-            case '"':  out << "\\\""; break;
-            case '\\': out << "\\\\"; break;
-            case '\n': out << "\\n"; break;
-            case '\r': out << "\\r"; break;
-            case '\t': out << "\\t"; break;
-            default:
-                if (c < 0x20)
-                    out << "\\u" << juce::String::toHexString ((int) c).paddedLeft ('0', 4);
-                else
-                    out << juce::String::charToString (c);
-        }
-    }
-
-    out << '"';
-    return out;
 }

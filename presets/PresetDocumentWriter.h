@@ -30,8 +30,4 @@ public:
     static Outcome writeEdits (const juce::String& documentText,
                                const juce::Array<ControlRecord>& loaded,
                                const juce::Array<ControlRecord>& current);
-
-    // A JSON string literal for the text: quotes, backslashes and control
-    // characters escaped, everything else as UTF-8.
-    static juce::String quote (const juce::String& text);
 };

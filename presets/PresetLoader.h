@@ -33,6 +33,7 @@ public:
 
     bool isRunning() const noexcept                 { return ! ended; }
     double getProgress() const noexcept             { return shownProgress; }
+    bool isSendUnfinished() const                   { return upload.isSendUnfinished(); }
     juce::Component* getWindow() const noexcept     { return window.get(); }
 
 private:

@@ -5,17 +5,18 @@ PresetUpload::PresetUpload (Midi& link, const juce::String& textToSend)
       text (textToSend),
       payloadBytes ((juce::int64) textToSend.getNumBytesAsUTF8())
 {
-    midi.addActionListener (this);
 }
 
 PresetUpload::~PresetUpload()
 {
-    midi.removeActionListener (this);
+    stopWaiting();
 }
 
-void PresetUpload::actionListenerCallback (const juce::String& message)
+void PresetUpload::stopWaiting()
 {
-    receiveAnswer (message);
+    if (waitingFor)
+        midi.getAnswers().forget (*waitingFor);
+    waitingFor.reset();
 }
 
 double PresetUpload::nextEstimate (double estimate, juce::int64 quotient)
@@ -41,7 +42,17 @@ void PresetUpload::start()
     send = midi.uploadPresetTextInBackground (text);
 
     if (send == nullptr)
+    {
         end (Outcome::notConnected);
+        return;
+    }
+
+    // No time limit of its own: a big preset takes long to send, and Cancel ends the wait.
+    waitingFor = midi.getAnswers().expect (0, [this] (AnswerQueue::Answer answer)
+                                           {
+                                               waitingFor.reset();
+                                               receiveAnswer (answer);
+                                           });
 }
 
 bool PresetUpload::isSendUnfinished() const
@@ -49,15 +60,18 @@ bool PresetUpload::isSendUnfinished() const
     return send != nullptr && ! send->isFinished();
 }
 
-void PresetUpload::receiveAnswer (const juce::String& message)
+void PresetUpload::receiveAnswer (AnswerQueue::Answer answer)
 {
     if (! started || isOver() || answered)
         return;
 
-    answered = true;
-
-    if (message != "Ack")
-        end (Outcome::refused);
+    switch (answer)
+    {
+        case AnswerQueue::Answer::ack:      answered = true; break;
+        case AnswerQueue::Answer::nack:     answered = true; end (Outcome::refused); break;
+        case AnswerQueue::Answer::lost:     end (Outcome::notConnected); break;
+        case AnswerQueue::Answer::timedOut: break; // it sets no time limit
+    }
 }
 
 void PresetUpload::poll()
@@ -133,6 +147,7 @@ void PresetUpload::cancel()
         if (outputReportsBytes())
             midi.stopControlSysEx (queuedBefore, queuedAfter);
 
+        stopWaiting();
         outcome = Outcome::cancelled;
         return;
     }

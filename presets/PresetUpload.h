@@ -4,21 +4,22 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // One upload of a preset to the controller, apart from any window: sends the
-// text in one message on a thread of its own, waits for the device's "Ack" or
-// "Nack" while it shows the progress (the bytes the output has sent, when it
+// text in one message on a thread of its own, waits for the device's Ack or
+// Nack (its place in the link's AnswerQueue) while it shows the progress (the bytes the output has sent, when it
 // says so; otherwise estimated at 81000 bytes per second, a step every poll),
 // and after "Ack" asks for the preset and the memory report, one poll apart.
 // Its owner polls it every pollIntervalMs.
 //
 // Nothing here ever waits: a send that the port does not take holds up only its
-// own thread, and Cancel ends the upload at once (see isSendUnfinished). It
-// listens to the link's broadcasts exactly while it exists, so an answer that
-// comes after it is gone reaches nobody.
+// own thread, and Cancel ends the upload at once (see isSendUnfinished). A
+// cancelled upload, or one that is gone, leaves its place in the queue, so its
+// late answer reaches nobody, not the next upload.
 //
 // Everything is called on the message thread.
-class PresetUpload : private juce::ActionListener
+class PresetUpload
 {
 public:
     static constexpr int assumedBytesPerSecond = 81000;
@@ -33,10 +34,9 @@ public:
         notConnected,   // the control output was closed at the start or went meanwhile
     };
 
-    // Registers with the link's broadcaster.
     PresetUpload (Midi& midi, const juce::String& text);
-    // Unregisters; an upload still running ends as cancelled.
-    ~PresetUpload() override;
+    // An upload still running ends as cancelled; its answer reaches nobody.
+    ~PresetUpload();
 
     // Starts the send and shows a busy bar.
     void start();
@@ -48,8 +48,8 @@ public:
     // its follow-up requests go out at once.
     void cancel();
 
-    // The device's answer. Only the first one counts.
-    void receiveAnswer (const juce::String& message);
+    // The device's answer to this upload, from the AnswerQueue.
+    void receiveAnswer (AnswerQueue::Answer answer);
 
     Outcome getOutcome() const noexcept  { return outcome; }
     bool isOver() const noexcept         { return outcome != Outcome::running; }
@@ -75,7 +75,7 @@ public:
     static double sentFraction (MidiOutputPort::Progress sentSoFar, juce::int64 before, juce::int64 after);
 
 private:
-    void actionListenerCallback (const juce::String& message) override;
+    void stopWaiting();
     void end (Outcome result);
     void sendFollowUp();
     bool outputReportsBytes();
@@ -87,6 +87,7 @@ private:
     Outcome outcome = Outcome::running;
     bool started = false;
     bool answered = false;
+    std::optional<AnswerQueue::Ticket> waitingFor;
     int followUpsSent = 0;  // after the Ack: 0, 1 (preset asked), 2 (memory asked)
     double estimate = 0.0;
     double progress = -1.0;

@@ -13,17 +13,9 @@ bin=build-asan/bin/fuzz
 work=build-asan/fuzz
 mkdir -p "$work"
 
-# Seeds: JSON texts from tests/fuzz/seeds; MIDI byte streams written here.
+# Seeds: JSON texts, log lines and MIDI byte streams from tests/fuzz/seeds.
 # In the MIDI seeds the first byte picks port and chunk size (see the targets).
-midi_seeds="$work/seeds-midi"
-mkdir -p "$midi_seeds"
-printf '\x02\xf0\x00\x22\x51\x01\x7f{"serial":"QV1","versionText":"1.4.2","hwRevision":"HW 2"}\xf7' > "$midi_seeds/device-info"
-printf '\x0a\xf0\x00\x22\x51\x01\x01{"name":"P","controls":[{"id":1,"pageId":1,"name":"Cutoff","color":"F45C51","type":"Knob"}]}\xf7' > "$midi_seeds/preset"
-printf '\x06\xf0\x00\x22\x51\x01\x05[{"slot":3,"bankNumber":0,"name":"Verse","color":"529DEC"}]\xf7' > "$midi_seeds/snapshots"
-printf '\x02\xf0\x00\x22\x51\x01\x7e{"freePercentage":57}\xf7\xf0\x00\x22\x51\x7e\x01\xf7\xf0\x00\x22\x51\x7e\x02\xf7' > "$midi_seeds/memory-and-notices"
-printf '\x02\xf0\x00\x22\x51\x7e\x04\x03\xf7\xf0\x00\x22\x51\x7f\x00boot ok\xf7' > "$midi_seeds/bank-and-log"
-printf '\x00\x90\x3c\x64\x3e\x00\x80\x3c\x40\xb0\x07\x7f\xc0\x05\xf8\xfa\xfc\xf6' > "$midi_seeds/musical-1"
-printf '\x11\xf0\x00\x22\x51\x7e\x01\xf8\xf7\x91\x40\x40' > "$midi_seeds/musical-2"
+midi_seeds="tests/fuzz/seeds/midi"
 
 seeds_for() {
     case "$1" in
@@ -53,6 +45,11 @@ run_one() {
     else
         printf '%-24s FAILED  (log: %s)\n' "$target" "$log"
         grep -E 'ERROR|Property failed|SUMMARY|Test unit written' "$log" | head -8 | sed 's/^/    /'
+        # The input itself, so a failure seen only in CI can be replayed here.
+        local crash
+        for crash in "$work"/crash-"$target"-*; do
+            [ -f "$crash" ] && printf '    crash input %s (hex): %s\n' "$(basename "$crash")" "$(od -An -v -tx1 "$crash" | tr -d ' \n' | head -c 4000)"
+        done
         return 1
     fi
 }

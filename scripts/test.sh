@@ -21,6 +21,7 @@ bash scripts/setup.sh || exit 1
 
 failed=()
 skipped=()
+failure_tails=""
 # A stage's command returns 77 when it could not run at all; a check it skipped
 # goes as one line into the file $STAGE_SKIPS.
 stage() {
@@ -31,7 +32,10 @@ stage() {
     local start=$SECONDS status=0
     STAGE_SKIPS="$(mktemp)"
     export STAGE_SKIPS
-    "$@" || status=$?
+    local output
+    output="$(mktemp)"
+    "$@" 2>&1 | tee "$output"
+    status=${PIPESTATUS[0]}
     local took="($((SECONDS - start)) s)" skips=""
     skips="$(awk 'NR > 1 { printf "; " } { printf "%s", $0 }' "$STAGE_SKIPS")"
     rm -f "$STAGE_SKIPS"
@@ -42,12 +46,15 @@ stage() {
     elif [ "$status" -ne 0 ]; then
         echo "== $name: FAILED $took"
         failed+=("$name")
+        # The end of a failed stage again, so that it shows beside the summary.
+        failure_tails+="$(printf '\n-- what failed in %s:\n' "$name"; grep -E 'Failure|FAILED|Expected|Actual|Which is|Value of|Property failed|ERROR|SUMMARY|crash input|error:' "$output" | head -n 60)"$'\n'
     elif [ -n "$skips" ]; then
         echo "== $name: passed, SKIPPED: $skips $took"
         skipped+=("$name: $skips")
     else
         echo "== $name: passed $took"
     fi
+    rm -f "$output"
 }
 
 build_and_test() {
@@ -127,6 +134,7 @@ if [ ${#skipped[@]} -ne 0 ]; then
     printf 'SKIPPED: %s\n' "${skipped[@]}"
 fi
 if [ ${#failed[@]} -ne 0 ]; then
+    printf '%s\n' "$failure_tails"
     printf 'FAILED: %s\n' "${failed[@]}"
     exit 1
 fi

@@ -2,19 +2,18 @@
 
 #include <algorithm>
 
-void SnapshotChangeTracker::sent (Kind kind, juce::uint32 nowMs)
+void SnapshotChangeTracker::sent (Kind kind)
 {
-    waiting.push_back ({ kind, nowMs });
+    waiting.push_back (kind);
 }
 
 bool SnapshotChangeTracker::isWaitingForChange() const
 {
-    return std::any_of (waiting.begin(), waiting.end(), [] (const Entry& e) { return e.kind == Kind::change; });
+    return std::any_of (waiting.begin(), waiting.end(), [] (Kind k) { return k == Kind::change; });
 }
 
 bool SnapshotChangeTracker::acknowledged()
 {
-    // An answer nobody waits for (a preset upload's, or one after a time-out) is not ours.
     if (! waiting.empty())
         waiting.pop_front();
     return false;
@@ -25,18 +24,14 @@ bool SnapshotChangeTracker::refused()
     if (waiting.empty())
         return false;
 
-    const auto kind = waiting.front().kind;
+    const auto kind = waiting.front();
     waiting.pop_front();
     return kind == Kind::change;
 }
 
-bool SnapshotChangeTracker::checkTimeouts (juce::uint32 nowMs)
+bool SnapshotChangeTracker::timedOut()
 {
-    // Unsigned difference: correct across the millisecond counter's wrap.
-    if (waiting.empty() || nowMs - waiting.front().sentAtMs < answerTimeoutMs)
-        return false;
-
-    const auto anyChange = std::any_of (waiting.begin(), waiting.end(), [] (const Entry& e) { return e.kind == Kind::change; });
+    const auto anyChange = isWaitingForChange();
     waiting.clear();
     return anyChange;
 }

@@ -5,12 +5,13 @@
 #include <deque>
 
 // Which of the snapshot requests sent to the controller still wait for its
-// "Ack" or "Nack". The controller answers in order, so every answer belongs to
-// the oldest waiting request. A refused or unanswered change means the grid may
+// "Ack" or "Nack", in the order they were sent (the link's AnswerQueue hands
+// each of them its own answer). A refused or unanswered change means the grid may
 // show what the controller does not hold. Plain logic; message thread only.
 class SnapshotChangeTracker
 {
 public:
+    // Each request's time limit in the AnswerQueue.
     static constexpr juce::uint32 answerTimeoutMs = 2000;
 
     enum class Kind
@@ -19,14 +20,14 @@ public:
         bankSelection   // answered like a change, but changes no snapshot
     };
 
-    void sent (Kind kind, juce::uint32 nowMs);
+    void sent (Kind kind);
 
     // Each returns true when a change failed and the list must be read again.
     bool acknowledged();
     bool refused();
     // The oldest request has waited longer than answerTimeoutMs: the controller
     // is not answering, so everything still waiting counts as lost.
-    bool checkTimeouts (juce::uint32 nowMs);
+    bool timedOut();
 
     bool isWaiting() const noexcept { return ! waiting.empty(); }
     bool isWaitingForChange() const;
@@ -34,11 +35,5 @@ public:
     void reset() { waiting.clear(); }
 
 private:
-    struct Entry
-    {
-        Kind kind;
-        juce::uint32 sentAtMs;
-    };
-
-    std::deque<Entry> waiting;
+    std::deque<Kind> waiting;
 };

@@ -18,13 +18,14 @@ namespace
 SnapshotLibrarian::SnapshotLibrarian (Midi& m, SnapshotList& l, SnapshotView& v, UserDialogs& d, juce::Component& h)
     : midi (m), list (l), view (v), dialogs (d), host (h)
 {
-    midi.addActionListener (this);
 }
 
 SnapshotLibrarian::~SnapshotLibrarian()
 {
     stopTimer();
-    midi.removeActionListener (this);
+    forgetChanges();
+    if (restoreTicket)
+        midi.getAnswers().forget (*restoreTicket);
     if (progress != nullptr && progress->isCurrentlyModal (false))
         progress->exitModalState (0);
 }
@@ -49,8 +50,17 @@ void SnapshotLibrarian::changeSent (SnapshotChangeTracker::Kind kind)
         return;
     }
 
-    tracker.sent (kind, clock());
+    tracker.sent (kind);
+    changeTickets.push_back (midi.getAnswers().expect (SnapshotChangeTracker::answerTimeoutMs,
+                                                       [this] (AnswerQueue::Answer answer) { changeAnswered (answer); }));
     startTimer (timeoutCheckIntervalMs);
+}
+
+void SnapshotLibrarian::forgetChanges()
+{
+    for (auto ticket : changeTickets)
+        midi.getAnswers().forget (ticket);
+    changeTickets.clear();
 }
 
 void SnapshotLibrarian::selectBank (int bank)
@@ -82,46 +92,65 @@ void SnapshotLibrarian::sendEditorActions (const std::vector<SnapshotDetail::Act
     }
 }
 
-void SnapshotLibrarian::actionListenerCallback (const juce::String& message)
+void SnapshotLibrarian::changeAnswered (AnswerQueue::Answer answer)
 {
-    answerReceived (message);
+    // Emptied when an earlier time-out ended every wait.
+    if (changeTickets.empty())
+        return;
+
+    changeTickets.pop_front();
+
+    switch (answer)
+    {
+        case AnswerQueue::Answer::ack:
+            if (tracker.acknowledged())
+            {
+                changeFailed();
+            }
+            else if (! tracker.isWaiting() && rereadWhenAnswered)
+            {
+                rereadWhenAnswered = false;
+                midi.requestSnapshotList();
+            }
+            else if (! tracker.isWaiting() && run == nullptr)
+            {
+                confirmed = list; // everything shown is now confirmed
+            }
+            break;
+
+        case AnswerQueue::Answer::nack:
+            if (tracker.refused())
+                changeFailed();
+            break;
+
+        // The controller is not answering (or cannot any more): everything still
+        // waiting counts as lost, and its answers, should they come, reach nobody.
+        case AnswerQueue::Answer::timedOut:
+        case AnswerQueue::Answer::lost:
+            forgetChanges();
+            if (tracker.timedOut())
+                changeFailed();
+            break;
+    }
+
+    afterAnswer();
 }
 
-void SnapshotLibrarian::answerReceived (const juce::String& answer)
+void SnapshotLibrarian::restoreAnswered (AnswerQueue::Answer answer)
 {
-    const bool ack = answer == "Ack";
-    if (! ack && answer != "Nack")
+    if (run == nullptr)
         return;
 
-    // Requests sent before a restore started are answered before its own.
-    if (tracker.isWaiting())
+    switch (answer)
     {
-        if (ack ? tracker.acknowledged() : tracker.refused())
-        {
-            changeFailed();
-        }
-        else if (ack && ! tracker.isWaiting() && rereadWhenAnswered)
-        {
-            rereadWhenAnswered = false;
-            midi.requestSnapshotList();
-        }
-        else if (ack && ! tracker.isWaiting() && run == nullptr)
-        {
-            confirmed = list; // everything shown is now confirmed
-        }
-        afterAnswer();
-        return;
+        case AnswerQueue::Answer::ack:      run->acknowledged (clock()); break;
+        case AnswerQueue::Answer::nack:     run->refused(); break;
+        case AnswerQueue::Answer::lost:     run->connectionLost(); break;
+        case AnswerQueue::Answer::timedOut: break; // the restore keeps its own time
     }
 
-    if (run != nullptr)
-    {
-        if (ack)
-            run->acknowledged (clock());
-        else
-            run->refused();
-        updateRestoreProgress();
-        finishRestoreIfOver();
-    }
+    updateRestoreProgress();
+    finishRestoreIfOver();
 }
 
 void SnapshotLibrarian::timerCallback()
@@ -138,6 +167,7 @@ void SnapshotLibrarian::checkTimeouts()
     {
         const bool changeLost = tracker.isWaitingForChange();
         tracker.reset();
+        forgetChanges();
         if (changeLost)
             changeFailed();
 
@@ -148,8 +178,7 @@ void SnapshotLibrarian::checkTimeouts()
         }
     }
 
-    if (tracker.checkTimeouts (now))
-        changeFailed();
+    midi.getAnswers().checkTimeouts();
 
     if (run != nullptr && ! tracker.isWaiting())
     {
@@ -273,6 +302,13 @@ void SnapshotLibrarian::restoreStep (const SnapshotRestore::Step& step)
         midi.updateSnapshot (record.bankNumber, record.slot, SnapshotList::toJson (record));
     else
         midi.removeSnapshot (record.bankNumber, record.slot);
+
+    // One step waits at a time; no time limit here, the restore keeps its own.
+    restoreTicket = midi.getAnswers().expect (0, [this] (AnswerQueue::Answer answer)
+                                              {
+                                                  restoreTicket.reset();
+                                                  restoreAnswered (answer);
+                                              });
 }
 
 void SnapshotLibrarian::updateRestoreProgress()
@@ -300,6 +336,11 @@ void SnapshotLibrarian::finishRestoreIfOver()
 
     const auto finished = std::move (run);
     afterAnswer();
+
+    // A late answer to the last step reaches nobody.
+    if (restoreTicket)
+        midi.getAnswers().forget (*restoreTicket);
+    restoreTicket.reset();
 
     if (progress != nullptr)
     {

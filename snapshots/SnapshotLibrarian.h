@@ -9,8 +9,10 @@
 #include "snapshots/SnapshotRestoreProgress.h"
 #include "snapshots/SnapshotView.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The main component's helper for everything it sends about snapshots: moves,
 // bank selections and the editor's actions, each sent once and followed until
@@ -18,8 +20,7 @@
 // last confirmed snapshots back on screen, reads them again and says so. Also
 // backs the snapshots up to a file and restores them from one.
 // All operations run on the message thread.
-class SnapshotLibrarian : private juce::ActionListener,
-                          private juce::Timer
+class SnapshotLibrarian : private juce::Timer
 {
 public:
     static constexpr const char* failedChangeNotice = "The controller did not take the change; showing its snapshots again.";
@@ -39,14 +40,12 @@ public:
     void backUp();
     void restore();
 
-    // Answers of the controller, as Midi broadcasts them ("Ack", "Nack").
-    void answerReceived (const juce::String& answer);
-
     // Looks for answers that are overdue, or that can no longer come because the
     // control port has closed; a timer calls it while something waits.
     void checkTimeouts();
 
-    // Milliseconds for the time-outs; tests replace it.
+    // Milliseconds for the restore's time-outs; tests replace it (and the
+    // link's AnswerQueue::clock, which times the changes).
     std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
 
     bool hasReadList() const noexcept               { return hasRead; }
@@ -57,10 +56,12 @@ public:
     void cancelRestore();
 
 private:
-    void actionListenerCallback (const juce::String& message) override;
     void timerCallback() override;
 
     void changeSent (SnapshotChangeTracker::Kind kind);
+    void changeAnswered (AnswerQueue::Answer answer);
+    void restoreAnswered (AnswerQueue::Answer answer);
+    void forgetChanges();
     void changeFailed();
     void afterAnswer();
     void restoreStep (const SnapshotRestore::Step& step);
@@ -74,6 +75,8 @@ private:
     juce::Component& host;
 
     SnapshotChangeTracker tracker;
+    std::deque<AnswerQueue::Ticket> changeTickets; // in the order sent, as the tracker's entries
+    std::optional<AnswerQueue::Ticket> restoreTicket;
     SnapshotList confirmed; // the controller's snapshots as last read or acknowledged
     bool hasRead = false;
     bool rereadWhenAnswered = false; // a list arrived while changes were on their way

@@ -1,38 +1,27 @@
 #include "snapshots/SnapshotList.h"
 #include "device/ClampedInt.h"
 #include "device/SafeJson.h"
+#include "protocol/escapeNonAscii.h"
+#include "protocol/quoteJson.h"
 
 #include <map>
 #include <utility>
 
 namespace
 {
-    // JUCE's writer escapes BEL as \a, which is not JSON: a strict reader, the
-    // device's or ours, would refuse the whole snapshot.
-    juce::String withJsonEscapesOnly (const juce::String& json)
+    // One record as JUCE's JSON writer lays it out (CR LF lines, two spaces a
+    // level), the texts quoted with only JSON escapes and non-ASCII written as
+    // \u escapes, so the text is plain ASCII on any platform.
+    juce::String recordJson (const SnapshotRecord& record, int indent)
     {
-        if (! json.contains ("\\a"))
-            return json;
-
-        juce::String out;
-        out.preallocateBytes (json.getNumBytesAsUTF8() + 16);
-
-        for (auto p = json.getCharPointer(); ! p.isEmpty();)
-        {
-            const auto c = p.getAndAdvance();
-
-            if (c != '\\' || p.isEmpty())
-            {
-                out += juce::String::charToString (c);
-                continue;
-            }
-
-            // Every backslash in the writer's output starts a two-character escape.
-            const auto escaped = p.getAndAdvance();
-            out += escaped == 'a' ? juce::String ("\\u0007") : "\\" + juce::String::charToString (escaped);
-        }
-
-        return out;
+        const auto inner = juce::String::repeatedString (" ", indent + 2);
+        const juce::String newLine ("\r\n");
+        return "{" + newLine
+             + inner + "\"slot\": " + juce::String (record.slot) + "," + newLine
+             + inner + "\"name\": " + escapeNonAscii (quoteJson (record.name)) + "," + newLine
+             + inner + "\"bankNumber\": " + juce::String (record.bankNumber) + "," + newLine
+             + inner + "\"color\": " + escapeNonAscii (quoteJson (record.color)) + newLine
+             + juce::String::repeatedString (" ", indent) + "}";
     }
 }
 
@@ -147,29 +136,19 @@ juce::String SnapshotList::toJson (int bankNumber, int slot) const
     return toJson (find (bankNumber, slot));
 }
 
-namespace
-{
-    juce::var toVar (const SnapshotRecord& record)
-    {
-        auto object = std::make_unique<juce::DynamicObject>();
-        object->setProperty ("slot", record.slot);
-        object->setProperty ("name", record.name);
-        object->setProperty ("bankNumber", record.bankNumber);
-        object->setProperty ("color", record.color);
-        return juce::var (object.release());
-    }
-}
-
 juce::String SnapshotList::toJsonArray() const
 {
-    juce::Array<juce::var> elements;
-    for (const auto& record : records)
-        elements.add (toVar (record));
+    if (records.isEmpty())
+        return "[]";
 
-    return withJsonEscapesOnly (juce::JSON::toString (juce::var (elements)));
+    juce::StringArray elements;
+    for (const auto& record : records)
+        elements.add ("  " + recordJson (record, 2));
+
+    return "[\r\n" + elements.joinIntoString (",\r\n") + "\r\n]";
 }
 
 juce::String SnapshotList::toJson (const SnapshotRecord& record)
 {
-    return withJsonEscapesOnly (juce::JSON::toString (toVar (record)));
+    return recordJson (record, 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/ProtocolTable.h"
 #include "snapshots/SnapshotRecord.h"
 
 // The application's copy of the device's snapshot store: at most one record
@@ -44,8 +45,8 @@ public:
     // load() reads it back.
     juce::String toJsonArray() const;
 
-    static constexpr int numBanks = 12;
-    static constexpr int slotsPerBank = 36;
+    static constexpr int numBanks = numSnapshotBanks;
+    static constexpr int slotsPerBank = snapshotSlotsPerBank;
 
     // Whether the record names a place the device has.
     static bool isValidPosition (int bankNumber, int slot) noexcept

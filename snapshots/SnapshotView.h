@@ -18,7 +18,7 @@
 class SnapshotView : public juce::Component
 {
 public:
-    static constexpr int numCells = 36;
+    static constexpr int numCells = snapshotSlotsPerBank;
 
     explicit SnapshotView (SnapshotList& snapshots);
     ~SnapshotView() override;

@@ -23,7 +23,9 @@ namespace
 
     // JSON tokens as bytes: a string with its quotes, one punctuation character,
     // a run of white space, or a run of anything else (numbers, literals).
+    // White space is what the app's readers skip: tab to carriage return and blank.
     struct Token { size_t begin, end; char kind; };
+    const std::string space (" \t\n\v\f\r");
 
     std::vector<Token> tokenize (const std::string& s)
     {
@@ -45,15 +47,15 @@ namespace
             {
                 tokens.push_back ({ start, ++i, c });
             }
-            else if (std::string (" \t\r\n").find (c) != std::string::npos)
+            else if (space.find (c) != std::string::npos)
             {
-                while (i < s.size() && std::string (" \t\r\n").find (s[i]) != std::string::npos)
+                while (i < s.size() && space.find (s[i]) != std::string::npos)
                     ++i;
                 tokens.push_back ({ start, i, ' ' });
             }
             else
             {
-                while (i < s.size() && std::string ("{}[]:,\"' \t\r\n").find (s[i]) == std::string::npos)
+                while (i < s.size() && std::string ("{}[]:,\"'").find (s[i]) == std::string::npos && space.find (s[i]) == std::string::npos)
                     ++i;
                 tokens.push_back ({ start, i, 'a' });
             }

@@ -1,5 +1,5 @@
 #include "tests/support/SysExBytes.h"
-#include "device/MakerIdentifier.h"
+#include "protocol/ProtocolTable.h"
 
 SysExBytes::Bytes SysExBytes::of (const juce::MidiMessage& message)
 {

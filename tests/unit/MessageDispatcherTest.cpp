@@ -9,12 +9,6 @@
 
 namespace
 {
-    struct ActionRecorder : public juce::ActionListener
-    {
-        void actionListenerCallback (const juce::String& message) override { received.add (message); }
-        juce::StringArray received;
-    };
-
     struct DispatcherFixture : public ::testing::Test
     {
         juce::Component owner;
@@ -77,15 +71,19 @@ namespace
         EXPECT_TRUE (requestsSent().isEmpty());
     }
 
-    TEST_F (DispatcherFixture, AcknowledgementsAreBroadcast)
+    // Each acknowledgement goes to the oldest request waiting for one, at once.
+    TEST_F (DispatcherFixture, AcknowledgementsReachTheWaitingRequestsInOrder)
     {
-        ActionRecorder recorder;
-        midi.addActionListener (&recorder);
+        juce::StringArray received;
+        for (const auto* name : { "first", "second" })
+            midi.getAnswers().expect (0, [&received, name] (AnswerQueue::Answer answer)
+                                      { received.add (juce::String (name) + (answer == AnswerQueue::Answer::ack ? " ack" : " nack")); });
+
         control (SysExBytes::message ({ 0x7E, 0x01 }));
         control (SysExBytes::message ({ 0x7E, 0x00 }));
-        ASSERT_TRUE (MessagePump::runUntil ([&] { return recorder.received.size() == 2; }));
-        EXPECT_EQ (recorder.received, juce::StringArray ({ "Ack", "Nack" }));
-        midi.removeActionListener (&recorder);
+        control (SysExBytes::message ({ 0x7E, 0x01 })); // nobody waits for this one
+        EXPECT_EQ (received, juce::StringArray ({ "first ack", "second nack" }));
+        EXPECT_EQ (midi.getAnswers().size(), 0);
         EXPECT_TRUE (handler.calls.isEmpty());
     }
 
@@ -147,26 +145,6 @@ namespace
         ASSERT_EQ (handler.calls.size(), 2);
         EXPECT_EQ (handler.calls[0], "info:");
         EXPECT_EQ (handler.calls[1].length(), big.length() + 10);
-    }
-
-    TEST (PayloadDecoding, KeepsValidTextAndReplacesBrokenBytes)
-    {
-        struct Case { std::vector<juce::uint8> bytes; juce::String expected; };
-        const juce::String replacement = juce::String::charToString (0xFFFD);
-        const Case cases[] = {
-            { {}, {} },
-            { { 'a', 'b' }, "ab" },
-            { { 0xC3, 0xA9 }, juce::String::charToString (0xE9) },
-            { { 0xE2, 0x82, 0xAC }, juce::String::charToString (0x20AC) },
-            { { 'a', 0xC3 }, "a" + replacement },                         // cut-off sequence at the end
-            { { 0xFF, 'b' }, replacement + "b" },                         // byte that never starts a sequence
-            { { 0xC0, 0xAF }, replacement + replacement },                // overlong
-            { { 0xED, 0xA0, 0x80 }, replacement + replacement + replacement }, // surrogate
-            { { 0x80 }, replacement },
-        };
-
-        for (const auto& c : cases)
-            EXPECT_EQ (MessageDispatcher::decodePayload (c.bytes.data(), static_cast<int> (c.bytes.size())), c.expected);
     }
 
     TEST_F (DispatcherFixture, InvalidUtf8StillReachesTheHandler)

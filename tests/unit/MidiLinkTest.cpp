@@ -1,4 +1,4 @@
-#include "device/MakerIdentifier.h"
+#include "protocol/ProtocolTable.h"
 #include "device/Midi.h"
 #include "presets/PresetTransfers.h"
 #include "tests/support/FakeMidiPortSystem.h"
@@ -150,8 +150,10 @@ namespace
             { [] (Midi& m) { m.moveSnapshot (1, 4, 1, 9); },     SysExBytes::frame ({ 0x06, 0x06, 0x01, 0x04, 0x01, 0x09 }) },
             { [] (Midi& m) { m.selectSnapshotBank (11); },       SysExBytes::frame ({ 0x7E, 0x04, 0x0B }) },
             { [] (Midi& m) { m.updateSnapshot (3, 7, "{}"); },   SysExBytes::frame ({ 0x04, 0x06, 0x03, 0x07 }, "{}") },
-            // Numbers go out as their low 8 bits, unchecked.
-            { [] (Midi& m) { m.selectSnapshotBank (0x105); },    SysExBytes::frame ({ 0x7E, 0x04, 0x05 }) },
+            // Numbers beyond a data byte go out as 0x7F, a place that does not
+            // exist, never as another bank or a byte that breaks the frame.
+            { [] (Midi& m) { m.selectSnapshotBank (0x105); },    SysExBytes::frame ({ 0x7E, 0x04, 0x7F }) },
+            { [] (Midi& m) { m.removeSnapshot (-1, 0x80); },     SysExBytes::frame ({ 0x05, 0x06, 0x7F, 0x7F }) },
         };
 
         for (size_t i = 0; i < cases.size(); ++i)
@@ -188,6 +190,26 @@ namespace
     // "Load preset" reads the file with PresetTransfers::readPresetFile and sends
     // its text: the file's bytes, written here as bytes, go out unchanged between
     // the frame's header and its end.
+    // The controller answers in the order it gets the requests, so a request
+    // sent after an upload has started must never overtake it on the wire,
+    // though the upload goes out on a thread of its own.
+    TEST_F (LinkFixture, ARequestAfterABackgroundUploadNeverOvertakesIt)
+    {
+        connect();
+        for (int round = 0; round < 50; ++round)
+        {
+            const auto send = midi->uploadPresetTextInBackground ("{}");
+            ASSERT_NE (send, nullptr);
+            midi->requestSnapshotList();
+            const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+            while (! send->isFinished() && juce::Time::getMillisecondCounter() < deadline)
+                juce::Thread::sleep (1);
+            ASSERT_TRUE (send->isFinished());
+            EXPECT_EQ (sentOnControl(), (std::vector<SysExBytes::Bytes> { SysExBytes::frame ({ 0x01, 0x01 }, "{}"),
+                                                                           SysExBytes::frame ({ 0x02, 0x05 }) })) << "round " << round;
+        }
+    }
+
     TEST_F (LinkFixture, UploadSendsTheFileUnchangedInOneMessage)
     {
         midi->setTextEncoding (Midi::TextEncoding::rawUtf8);

@@ -160,14 +160,14 @@ namespace
     // A late Ack belongs to the upload that was cancelled, never to the next one.
     TEST_F (TransfersFixture, CancelEndsTheWaitAndALateAckReachesNoLoader)
     {
-        GTEST_SKIP() << "Answers are not yet paired with their requests: the second upload takes the first one's late Ack.";
-
         connect();
         controller.setUploadAnswerDelay (400);
 
         platform.dialogs.filesToOpen.push_back (writeFile ("late.qpr", filePreset));
         main->loadPreset();
         ASSERT_TRUE (transfers().isUploading());
+        // Sent whole, so Cancel leaves the link as it is and the Ack is still to come.
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return ! transfers().getLoader()->isSendUnfinished(); }, 5000));
         transfers().getLoader()->cancel();
         EXPECT_FALSE (transfers().isUploading()) << "Cancel ends the upload at once";
 
@@ -176,9 +176,9 @@ namespace
         main->loadPreset();
         settle();
 
-        EXPECT_EQ (takeRequests(), juce::StringArray ("01 01 +" + juce::String (filePreset.getNumBytesAsUTF8()), "01 01 +3"))
+        EXPECT_EQ (takeRequests().joinIntoString (", "), "01 01 +" + juce::String (filePreset.getNumBytesAsUTF8()) + ", 01 01 +3")
             << "nothing asked back for the late Ack";
-        EXPECT_EQ (messages(), juce::StringArray ("The controller refused the preset second.qpr."));
+        EXPECT_EQ (messages().joinIntoString (", "), "The controller refused the preset second.qpr.");
     }
 
     // Cancel never waits for the send: a controller that stops reading in the

@@ -66,9 +66,17 @@ namespace
             logProgress (upload);
         }
 
-        // The answer arrives before poll `answerAt`, Cancel before poll `cancelAt`.
-        Outcome run (const juce::String& text, int answerAt, const juce::String& answer, int cancelAt, int maxPolls = 30)
+        // The device's "Ack" or "Nack", as the dispatcher hands it over.
+        bool answer (const juce::String& text)
         {
+            return midi.getAnswers().answered (text == "Ack");
+        }
+
+        // The answer arrives before poll `answerAt`, Cancel before poll `cancelAt`.
+        Outcome run (const juce::String& text, int answerAt, const juce::String& answerText, int cancelAt, int maxPolls = 30)
+        {
+            // Each case starts with no request waiting, nor any place kept for a late answer.
+            midi.getAnswers().connectionLost();
             log.clear();
             sentMessages.clear();
             ends = 0;
@@ -78,7 +86,7 @@ namespace
             for (int poll = 0; poll < maxPolls && ! upload.isOver(); ++poll)
             {
                 if (poll == answerAt)
-                    upload.receiveAnswer (answer);
+                    answer (answerText);
 
                 if (poll == cancelAt)
                 {
@@ -158,7 +166,6 @@ namespace
             { "Nack", 2, "Nack", -1, Outcome::refused, 1,
               "sent 01 01 +12 | progress -1.000 | progress 2.000 | progress 1.000" },
             { "Nack at once", 0, "Nack", -1, Outcome::refused, 1, "sent 01 01 +12 | progress -1.000" },
-            { "any other text", 1, "ack", -1, Outcome::refused, 1, "sent 01 01 +12 | progress -1.000 | progress 2.000" },
             { "Cancel while waiting", -1, "Ack", 4, Outcome::cancelled, 0,
               "sent 01 01 +12 | progress -1.000 | progress 2.000 | progress 1.000 | progress 1.000 | progress 1.000 | cancel" },
             { "Cancel before the first poll", -1, "Ack", 0, Outcome::cancelled, 0, "sent 01 01 +12 | progress -1.000 | cancel" },
@@ -203,14 +210,15 @@ namespace
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.name);
+            midi.getAnswers().connectionLost();
             PresetUpload upload (midi, "{}");
             start (upload);
-            for (const auto& answer : c.before)
-                upload.receiveAnswer (answer);
+            for (const auto& text : c.before)
+                answer (text);
             if (c.cancelFirst)
                 upload.cancel();
-            for (const auto& answer : c.after)
-                upload.receiveAnswer (answer);
+            for (const auto& text : c.after)
+                answer (text);
             for (int i = 0; i < 3; ++i)
                 upload.poll();
             EXPECT_EQ (upload.getOutcome(), c.outcome);
@@ -263,26 +271,27 @@ namespace
         }
     }
 
-    // The link broadcasts to the uploads that exist when the answer arrives, and
-    // an upload takes answers only once it has sent.
-    TEST_F (UploadFixture, ListensExactlyWhileItExistsAndHasSent)
+    // An answer belongs to the request the controller answers in order: one
+    // that came before any upload reaches none, and the answer of an upload that
+    // is gone (or cancelled) reaches nobody, never the next upload.
+    TEST_F (UploadFixture, AnswersReachOnlyTheUploadTheyBelongTo)
     {
-        midi.sendActionMessage ("Ack");   // before any upload: reaches nobody
+        EXPECT_FALSE (answer ("Ack")) << "nobody waits yet";
         {
             PresetUpload upload (midi, "{}");
-            MessagePump::runFor (30);
             start (upload);
             upload.poll();
             EXPECT_FALSE (upload.isOver()) << "an earlier Ack is not this upload's";
         }
 
-        midi.sendActionMessage ("Ack");   // after it is gone: reaches nobody, and nothing breaks
-        MessagePump::runFor (30);
+        PresetUpload second (midi, "{}");
+        start (second);
+        EXPECT_FALSE (answer ("Ack")) << "the first upload's late Ack reaches nobody";
+        second.poll();
+        EXPECT_FALSE (second.isOver());
 
-        PresetUpload upload (midi, "{}");
-        start (upload);
-        midi.sendActionMessage ("Nack");
-        ASSERT_TRUE (MessagePump::runUntil ([&] { return upload.isOver(); }, 5000));
-        EXPECT_EQ (upload.getOutcome(), Outcome::refused);
+        EXPECT_TRUE (answer ("Nack"));
+        EXPECT_EQ (second.getOutcome(), Outcome::refused);
+        EXPECT_EQ (midi.getAnswers().size(), 0);
     }
 }

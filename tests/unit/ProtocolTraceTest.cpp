@@ -1,4 +1,4 @@
-#include "device/MakerIdentifier.h"
+#include "protocol/ProtocolTable.h"
 #include "emulator/ProtocolTrace.h"
 
 #include <gtest/gtest.h>

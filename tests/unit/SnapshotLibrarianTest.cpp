@@ -38,6 +38,7 @@ namespace
             main = std::make_unique<MainComponent> (platform);
             main->stopTimer();
             librarian().clock = [this] { return now; };
+            main->getMidi().getAnswers().clock = [this] { return now; };
             window = std::make_unique<HeadlessWindow> (*main);
             MessagePump::runFor (20);
 
@@ -352,6 +353,93 @@ namespace
         settle();
         MessagePump::runFor (400);
         EXPECT_EQ (takeRequests(), juce::StringArray ({ "04 06", "02 05" }));
+    }
+
+    // An upload and snapshot changes wait for their answers at the same time;
+    // the controller answers in the order it was asked, and each answer reaches
+    // the request it belongs to: the preset is refused and the change taken.
+    TEST_F (SnapshotLibrarianFixture, UploadsAndSnapshotChangesEachTakeTheirOwnAnswer)
+    {
+        main->getPresetTransfers().showUploadWindow = false;
+        const auto file = folder.getChildFile ("refused.qpr");
+        ASSERT_TRUE (file.replaceWithText ("{\"name\":\"Refused\"}"));
+
+        const auto upload = [this, file]
+        {
+            platform.dialogs.filesToOpen.push_back (file);
+            main->loadPreset();
+            ASSERT_TRUE (main->getPresetTransfers().isUploading());
+        };
+
+        struct Case { const char* name; bool uploadFirst; std::function<void()> change; juce::StringArray requests; };
+        const Case cases[] = {
+            { "a move, then the upload", false, [this] { drag (4, 9); }, { "06 06", "01 01" } },
+            { "the upload, then a move: a Nack for the first of two waiters", true, [this] { drag (4, 9); }, { "01 01", "06 06" } },
+            { "a bank selection, then the upload", false, [this] { librarian().selectBank (2); }, { "7e 04", "01 01" } },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            controller.setAnswerDelay (300);
+            controller.setUploadHandling (VirtualController::UploadHandling::refuseAll);
+            platform.dialogs.asked.clear();
+            const auto presetBefore = controller.getPresetName();
+
+            if (c.uploadFirst)
+                upload();
+            c.change();
+            if (! c.uploadFirst)
+                upload();
+
+            ASSERT_TRUE (MessagePump::runUntil ([this] { return ! main->getPresetTransfers().isUploading()
+                                                                && ! librarian().getTracker().isWaiting(); }, 10000));
+            settle();
+
+            EXPECT_EQ (takeRequests().joinIntoString (", "), c.requests.joinIntoString (", "))
+                << "nothing asked back for an upload the controller refused";
+            EXPECT_EQ (platform.dialogs.messages().joinIntoString (", "), "The controller refused the preset refused.qpr.");
+            EXPECT_EQ (view().getNoticeText(), "") << "the change was taken";
+            EXPECT_EQ (controller.getPresetName(), presetBefore);
+            if (c.requests.contains ("06 06"))
+            {
+                EXPECT_EQ (tileName (9), "Verse");
+                EXPECT_EQ (controller.getSnapshot (0, 9), std::optional<StoredSnapshot> ({ "Verse", "529DEC" }));
+            }
+
+            // Back as before for the next case.
+            controller.setAnswerDelay (0);
+            if (c.requests.contains ("06 06"))
+                drag (9, 4);
+            librarian().selectBank (0);
+            settle();
+            takeRequests();
+        }
+    }
+
+    // A move whose answer is overdue counts as lost; its Ack, coming late, must
+    // not be taken as the answer of the next change, which the controller refuses.
+    TEST_F (SnapshotLibrarianFixture, ALateAckAfterATimeOutReachesNoLaterChange)
+    {
+        controller.setAnswerDelay (1000);
+        controller.refuseSnapshotChangesAt (0, 30);
+        drag (4, 9);
+        now += SnapshotChangeTracker::answerTimeoutMs;
+        librarian().checkTimeouts();
+        ASSERT_EQ (view().getNoticeText(), SnapshotLibrarian::failedChangeNotice);
+
+        // Sent before the late Ack arrives.
+        drag (20, 30);
+        ASSERT_EQ (view().getNoticeText(), "");
+        ASSERT_EQ (tileName (30), "Bridge");
+
+        ASSERT_TRUE (MessagePump::runUntil ([this] { return ! librarian().getTracker().isWaiting(); }, 10000));
+        settle();
+        EXPECT_EQ (takeRequests(), juce::StringArray ({ "06 06", "02 05", "06 06", "02 05" }));
+        EXPECT_EQ (view().getNoticeText(), SnapshotLibrarian::failedChangeNotice) << "the second move was refused";
+        for (const auto slot : { 4, 9, 20, 30 })
+            EXPECT_EQ (tileName (slot), controller.getSnapshot (0, slot).has_value() ? controller.getSnapshot (0, slot)->name
+                                                                                       : juce::String ("<none>")) << slot;
     }
 
     // Unplugged while a change or a restore waits for its answer: the next check

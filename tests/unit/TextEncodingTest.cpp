@@ -1,5 +1,5 @@
 #include "device/SafeJson.h"
-#include "device/escapeNonAscii.h"
+#include "protocol/escapeNonAscii.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "device/MakerIdentifier.h"
-#include "emulator/ControllerFrame.h"
+#include "protocol/ProtocolTable.h"
+#include "protocol/ProtocolFrame.h"
 #include "emulator/FactoryContent.h"
 #include "emulator/MusicalTrafficGenerator.h"
 #include "emulator/ProtocolTrace.h"
@@ -63,7 +63,7 @@ Bytes operator+ (Bytes left, const Bytes& right)
 
 juce::String payloadText (const juce::MidiMessage& frame)
 {
-    const auto parsed = ControllerFrame::parse (frame);
+    const auto parsed = ProtocolFrame::parse (frame);
     return parsed.has_value() ? parsed->getPayloadText() : juce::String();
 }
 
@@ -161,7 +161,7 @@ protected:
         std::vector<SentMessages::Item> answers;
         for (const auto& item : exchange (toController))
         {
-            const auto frame = ControllerFrame::parse (item.message);
+            const auto frame = ProtocolFrame::parse (item.message);
             if (! (frame.has_value() && frame->command == 0x7F && frame->subCommand == 0x00))
                 answers.push_back (item);
         }
@@ -256,7 +256,7 @@ TEST_F (VirtualControllerTest, EachDataRequestIsAnsweredWithItsDataMessageInJson
         const auto answers = exchange (request (0x02, c.kind));
         ASSERT_EQ (answers.size(), 1u);
 
-        const auto frame = ControllerFrame::parse (answers[0].message);
+        const auto frame = ProtocolFrame::parse (answers[0].message);
         ASSERT_TRUE (frame.has_value());
         EXPECT_EQ (frame->maker, makerIdentifier);
         EXPECT_EQ (frame->command, 0x01);
@@ -556,7 +556,7 @@ TEST_F (VirtualControllerTest, NonJsonKnobSpoilsEveryDataAnswerButNoAcknowledgem
         const auto answers = exchange (request (0x02, kind));
         ASSERT_EQ (answers.size(), 1u);
 
-        const auto frame = ControllerFrame::parse (answers[0].message);
+        const auto frame = ProtocolFrame::parse (answers[0].message);
         ASSERT_TRUE (frame.has_value());
         EXPECT_EQ (frame->command, 0x01);
         EXPECT_EQ (frame->subCommand, kind);
@@ -615,7 +615,7 @@ TEST_F (VirtualControllerTest, LateAnswerIsOvertakenByANoticeSentAfterTheRequest
     ASSERT_TRUE (sent.waitForCount (2));
     const auto items = sent.get();
     EXPECT_EQ (bytesOf (items[0].message), frameBytes (0x7E, 0x02));
-    EXPECT_EQ (ControllerFrame::parse (items[1].message)->subCommand, 0x7F);
+    EXPECT_EQ (ProtocolFrame::parse (items[1].message)->subCommand, 0x7F);
 }
 
 TEST_F (VirtualControllerTest, TakenPresetIsLoggedWithItsRenamedControlsBeforeTheAck)
@@ -673,7 +673,7 @@ TEST_F (VirtualControllerTest, UploadsCanBeRefusedIgnoredOrAnsweredLate)
     ASSERT_TRUE (sent.waitForCount (4));
     const auto items = sent.get();
     EXPECT_EQ (bytesOf (items[0].message), frameBytes (0x7E, 0x02));
-    EXPECT_EQ (ControllerFrame::parse (items[1].message)->subCommand, 0x7E) << "the memory answer is not held back";
+    EXPECT_EQ (ProtocolFrame::parse (items[1].message)->subCommand, 0x7E) << "the memory answer is not held back";
     EXPECT_EQ (payloadText (items[2].message), "I preset: loaded \"Next\"");
     EXPECT_EQ (bytesOf (items[3].message), ack);
 }
@@ -807,7 +807,7 @@ TEST_F (VirtualControllerTest, TraceHasOneLinePerControlFrameInEachDirection)
 
     // Neither musical SysEx nor other control-port messages are traced.
     sent.clear();
-    controller.sendMusical (1, ControllerFrame::build (makerIdentifier, 0x10, 0x01));
+    controller.sendMusical (1, ProtocolFrame::build (makerIdentifier, 0x10, 0x01));
     controller.receive (2, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1));
     ASSERT_TRUE (sent.waitForCount (1));
     ASSERT_TRUE (controller.waitUntilIdle (waitTimeoutMs));
@@ -870,7 +870,7 @@ TEST_F (VirtualControllerTest, PeriodicLoggingSendsPrintableLogLines)
 {
     const auto isLog = [] (const SentMessages::Item& item)
     {
-        const auto frame = ControllerFrame::parse (item.message);
+        const auto frame = ProtocolFrame::parse (item.message);
         return item.port == 2 && frame.has_value() && frame->command == 0x7F && frame->subCommand == 0x00;
     };
 
@@ -882,7 +882,7 @@ TEST_F (VirtualControllerTest, PeriodicLoggingSendsPrintableLogLines)
     for (const auto& item : sent.get())
     {
         ASSERT_TRUE (isLog (item));
-        const auto frame = ControllerFrame::parse (item.message);
+        const auto frame = ProtocolFrame::parse (item.message);
         EXPECT_FALSE (frame->payload.isEmpty());
         EXPECT_TRUE (ProtocolTrace::isPrintableText (frame->payload.getData(), frame->payload.getSize())) << frame->getPayloadText();
     }

@@ -1,5 +1,5 @@
-#include "device/MakerIdentifier.h"
-#include "emulator/ControllerFrame.h"
+#include "protocol/ProtocolTable.h"
+#include "protocol/ProtocolFrame.h"
 #include "emulator/VirtualController.h"
 #include "emulator/VirtualMidiPortSystem.h"
 
@@ -58,7 +58,7 @@ juce::String identifierOf (const juce::Array<MidiPortInfo>& ports, const juce::S
 
 juce::MidiMessage request (std::uint8_t command, std::uint8_t subCommand)
 {
-    return ControllerFrame::build (makerIdentifier, command, subCommand);
+    return ProtocolFrame::build (makerIdentifier, command, subCommand);
 }
 
 // What an input delivered, from which port and on which thread.
@@ -278,7 +278,7 @@ TEST_F (VirtualMidiPortSystemTest, ARequestOnTheControlOutputIsAnsweredOnTheCont
     EXPECT_EQ (items[0].source, input.get());
     EXPECT_NE (items[0].thread, std::this_thread::get_id());
 
-    const auto answer = ControllerFrame::parse (items[0].message);
+    const auto answer = ProtocolFrame::parse (items[0].message);
     ASSERT_TRUE (answer.has_value());
     EXPECT_EQ (answer->command, 0x01);
     EXPECT_EQ (answer->subCommand, 0x7F);
@@ -436,7 +436,7 @@ TEST_F (VirtualMidiPortSystemTest, PluggingInAnotherControllerReplacesTheFirst)
 
     const auto items = callback.get();
     ASSERT_EQ (items.size(), 1u);
-    EXPECT_TRUE (ControllerFrame::parse (items[0].message)->getPayloadText().contains ("QV1-2412-0999"));
+    EXPECT_TRUE (ProtocolFrame::parse (items[0].message)->getPayloadText().contains ("QV1-2412-0999"));
 
     ports.unplug(); // before `second` goes
 }

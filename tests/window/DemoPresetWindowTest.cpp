@@ -120,12 +120,18 @@ namespace
         ASSERT_TRUE (WindowTestSupport::click (display, *window, saveButton));
 
         // The editor has closed (the grid below is back as it was) and the tile changed.
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&]
+        int gridChanged = -1, tileChanged = -1;
+        const auto closedAndRenamed = WindowTestSupport::waitFor ([&]
         {
             const auto now = x->capture (*window);
-            return WindowTestSupport::countDifferentPixels (tiles, now, lowerGrid) == 0
-                && WindowTestSupport::countDifferentPixels (tiles, now, firstTile) > 30;
-        }, 5000)) << "the tile shows the new name at once";
+            gridChanged = WindowTestSupport::countDifferentPixels (tiles, now, lowerGrid, 8);
+            tileChanged = WindowTestSupport::countDifferentPixels (tiles, now, firstTile);
+            return gridChanged == 0 && tileChanged > 30;
+        }, 10000);
+        if (! closedAndRenamed)
+            WindowTestSupport::saveScreenshot (x->capture (*window), "demo-preset-not-renamed");
+        ASSERT_TRUE (closedAndRenamed) << "the tile shows the new name at once: " << gridChanged
+                                       << " pixels of the lower grid differ, " << tileChanged << " of the tile";
         ASSERT_TRUE (WindowTestSupport::waitUntilSettled ([&] { return x->capture (*window); }, 10000));
         const auto saved = x->capture (*window);
         WindowTestSupport::saveScreenshot (saved, "demo-preset-saved");

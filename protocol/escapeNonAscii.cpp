@@ -1,4 +1,4 @@
-#include "device/escapeNonAscii.h"
+#include "protocol/escapeNonAscii.h"
 
 namespace
 {
