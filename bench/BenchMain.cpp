@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <thread>
 #include <atomic>
+#include <cstdlib>
+#include <utility>
 
 namespace
 {
@@ -31,6 +33,17 @@ namespace
             if (line.startsWith (field))
                 return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
         return -1;
+    }
+
+    // The calling thread's time on a processor and waiting for one, in seconds
+    // (Linux's scheduler statistics; zero elsewhere). A late message thread that
+    // waited for a processor was held up by the machine's load, not by its work.
+    std::pair<double, double> threadRunAndWaitSeconds()
+    {
+        const auto fields = juce::StringArray::fromTokens (juce::File ("/proc/thread-self/schedstat").loadFileAsString(), false);
+        if (fields.size() < 2)
+            return { 0.0, 0.0 };
+        return { (double) fields[0].getLargeIntValue() / 1e9, (double) fields[1].getLargeIntValue() / 1e9 };
     }
 
     // Peak memory is measured from here: the kernel forgets the earlier peak.
@@ -309,6 +322,7 @@ namespace
         const auto start = juce::Time::getMillisecondCounterHiRes();
 
         {
+            const auto [runBefore, waitBefore] = threadRunAndWaitSeconds();
             LatenessProbe probe;
             controller.setLogRate (linesPerSecond);
             controller.setChangeNoticeRate (noticesPerSecond);
@@ -318,6 +332,9 @@ namespace
             const auto floodSeconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
             const auto worstLate = probe.worstMs();
             const auto peakGrowth = statusKilobytes ("VmHWM:") - baseline;
+            const auto [runAfter, waitAfter] = threadRunAndWaitSeconds();
+            double loadAverage[1] = {};
+            const auto loadKnown = getloadavg (loadAverage, 1) == 1;
 
             // The last lines and the re-reads that the last notices asked for.
             const auto& log = main->getLogView();
@@ -345,12 +362,13 @@ namespace
 
             std::printf ("control port, %d log lines/s + %d change notices/s for %.1f s: %lld lines sent, %llu shown, %llu counted as dropped (%s), "
                          "%lld notices made %d memory, %d preset and %d snapshot-list reads; peak memory +%.1f MB, "
-                         "message thread late by %.0f ms at worst; %s; at the end %d snapshot places and %d control names differ from the controller's\n",
+                         "message thread late by %.0f ms at worst (it ran %.2f s and waited %.2f s for a processor; machine load %.1f); %s; at the end %d snapshot places and %d control names differ from the controller's\n",
                          linesPerSecond, noticesPerSecond, floodSeconds,
                          (long long) controller.getRatedLogLinesSent(), (unsigned long long) log.getLinesReceived(),
                          (unsigned long long) log.getLinesDropped(), accounted() ? "all accounted for" : "NOT all accounted for",
                          (long long) controller.getRatedNoticesSent(), reads[0], reads[1], reads[2],
-                         (double) peakGrowth / 1024.0, worstLate, caughtUp ? "caught up" : "did NOT catch up within 30 s",
+                         (double) peakGrowth / 1024.0, worstLate, runAfter - runBefore, waitAfter - waitBefore,
+                         loadKnown ? loadAverage[0] : -1.0, caughtUp ? "caught up" : "did NOT catch up within 30 s",
                          snapshotDifferences (*main, controller), presetDifferences (*main, controller));
         }
 

@@ -14,6 +14,7 @@ MessageDispatcher::ControlKind MessageDispatcher::controlKind (const juce::MidiM
         case ProtocolEvent::Type::logLine:        return ControlKind::logLine;
         case ProtocolEvent::Type::changeNotice:   return ControlKind::changeNotice;
         case ProtocolEvent::Type::snapshotNotice: return ControlKind::snapshotNotice;
+        case ProtocolEvent::Type::bankChange:     return ControlKind::bankNotice;
         default:                                  return ControlKind::other;
     }
 }

@@ -14,7 +14,7 @@ public:
     // What the MIDI input thread needs to know of a control-port message to
     // choose its path: log lines and change notices travel bounded, anything
     // else (answers, documents, acknowledgements) is handed over whole.
-    enum class ControlKind { logLine, changeNotice, snapshotNotice, other };
+    enum class ControlKind { logLine, changeNotice, snapshotNotice, bankNotice, other };
     // MIDI input thread.
     static ControlKind controlKind (const juce::MidiMessage& message) noexcept;
 

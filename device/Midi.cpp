@@ -1,6 +1,7 @@
 #include "device/Midi.h"
 #include "device/IncomingMessageCallback.h"
 #include "device/MessageDispatcher.h"
+#include "protocol/ProtocolEvent.h"
 #include "protocol/ProtocolFrame.h"
 #include "protocol/ProtocolRequests.h"
 #include "protocol/escapeNonAscii.h"
@@ -64,9 +65,15 @@ void Midi::deliverLogBatch (LogLineBuffer::Taken& taken)
 void Midi::handleAsyncUpdate()
 {
     const auto kinds = noticedKinds.exchange (0);
+    const auto bank = noticedBank.exchange (noBank);
 
     if (owner == nullptr)
         return;
+
+    // A bank notice says which bank the controller shows now: an older one
+    // that was not shown yet no longer matters.
+    if (bank != noBank)
+        handler.applyBankChange (bank);
 
     for (int kind = 0; kind < ChangeNoticeRereads::numKinds; ++kind)
         if ((kinds & (1u << kind)) != 0)
@@ -246,6 +253,15 @@ void Midi::handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMes
                 case MessageDispatcher::ControlKind::snapshotNotice:
                     noticedKinds.fetch_or (1u << ChangeNoticeRereads::snapshotList);
                     triggerAsyncUpdate();
+                    break;
+
+                case MessageDispatcher::ControlKind::bankNotice:
+                    // Without a valid bank it is dropped here.
+                    if (const auto event = ProtocolEvent::decode (message))
+                    {
+                        noticedBank.store (event->bank);
+                        triggerAsyncUpdate();
+                    }
                     break;
 
                 case MessageDispatcher::ControlKind::other:

@@ -26,8 +26,9 @@
 // message thread one by one, in order, and are never dropped. Everything that a
 // controller may send without limit travels bounded: musical messages and log
 // lines are buffered with their arrival time and handed over in batches (the
-// oldest dropped and counted when the window falls behind), and change notices
-// only mark what to read again (ChangeNoticeRereads).
+// oldest dropped and counted when the window falls behind), change notices
+// only mark what to read again (ChangeNoticeRereads), and of the bank notices
+// that arrive before the message thread gets to them only the newest counts.
 class Midi : public MidiInputPortCallback,
              private juce::AsyncUpdater
 {
@@ -166,6 +167,8 @@ private:
     ChangeNoticeRereads rereads;
     AnswerQueue answers;
     std::atomic<unsigned> noticedKinds { 0 }; // one bit per ChangeNoticeRereads::Kind, set on the input thread
+    static constexpr int noBank = -1;
+    std::atomic<int> noticedBank { noBank };  // the newest bank notice not yet shown, set on the input thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Midi)
 };

@@ -39,7 +39,7 @@ VirtualController::~VirtualController()
         stopping = true;
     }
 
-    wake.notify_all();
+    requestWake();
     worker.join();
 }
 
@@ -63,12 +63,12 @@ void VirtualController::receive (int port, const juce::MidiMessage& message)
         return;
 
     {
-        const std::lock_guard<std::mutex> guard (lock);
+        const std::lock_guard<std::mutex> guard (incomingLock);
         receivedControl.add (message);
         incoming.push_back (message);
     }
 
-    wake.notify_all();
+    requestWake();
 }
 
 //==============================================================================
@@ -80,7 +80,7 @@ void VirtualController::setMusicalTraffic (bool shouldPlay)
         poked = true;
     }
 
-    wake.notify_all();
+    requestWake();
 }
 
 void VirtualController::setMaximumTraffic (bool shouldBeMaximum)
@@ -91,7 +91,7 @@ void VirtualController::setMaximumTraffic (bool shouldBeMaximum)
         poked = true;
     }
 
-    wake.notify_all();
+    requestWake();
 }
 
 void VirtualController::setPeriodicLogging (bool shouldLog)
@@ -102,7 +102,7 @@ void VirtualController::setPeriodicLogging (bool shouldLog)
         poked = true;
     }
 
-    wake.notify_all();
+    requestWake();
 }
 
 void VirtualController::setLogRate (int linesPerSecond)
@@ -113,7 +113,7 @@ void VirtualController::setLogRate (int linesPerSecond)
         poked = true;
     }
 
-    wake.notify_all();
+    requestWake();
 }
 
 void VirtualController::setChangeNoticeRate (int noticesPerSecond)
@@ -124,7 +124,7 @@ void VirtualController::setChangeNoticeRate (int noticesPerSecond)
         poked = true;
     }
 
-    wake.notify_all();
+    requestWake();
 }
 
 void VirtualController::setFrontPanelActivity (bool shouldBeActive)
@@ -135,7 +135,7 @@ void VirtualController::setFrontPanelActivity (bool shouldBeActive)
         poked = true;
     }
 
-    wake.notify_all();
+    requestWake();
 }
 
 void VirtualController::setSilent (bool shouldBeSilent)
@@ -215,11 +215,13 @@ bool VirtualController::isHoldingBack (int port, const juce::MidiMessage& messag
     if (port != controlPort || ! message.isSysEx() || message.getSysExDataSize() < 5)
         return false;
 
+    // Only uploads are held back; every other send passes without the lock.
     const auto* data = message.getSysExData();
-    const bool isUpload = data[3] == Command::data && data[4] == Kind::preset;
+    if (data[3] != Command::data || data[4] != Kind::preset)
+        return false;
 
     const std::lock_guard<std::mutex> guard (lock);
-    return isUpload && uploadHandling == UploadHandling::stopReading;
+    return uploadHandling == UploadHandling::stopReading;
 }
 
 //==============================================================================
@@ -317,7 +319,13 @@ bool VirtualController::waitUntilHandled (int timeoutMilliseconds) const
 bool VirtualController::isHandled() const
 {
     // A poke may have asked for something the thread has not got round to yet.
-    return incoming.empty() && ! busy && ! poked && (outgoing.empty() || outgoing.begin()->first > Clock::now());
+    const auto nothingIncoming = [this]
+    {
+        const std::lock_guard<std::mutex> guard (incomingLock);
+        return incoming.empty();
+    };
+
+    return nothingIncoming() && ! busy && ! poked && (outgoing.empty() || outgoing.begin()->first > Clock::now());
 }
 
 bool VirtualController::isIdle() const
@@ -328,13 +336,13 @@ bool VirtualController::isIdle() const
 
 juce::Array<juce::MidiMessage> VirtualController::getReceivedControlMessages() const
 {
-    const std::lock_guard<std::mutex> guard (lock);
+    const std::lock_guard<std::mutex> guard (incomingLock);
     return receivedControl;
 }
 
 void VirtualController::clearReceived()
 {
-    const std::lock_guard<std::mutex> guard (lock);
+    const std::lock_guard<std::mutex> guard (incomingLock);
     receivedControl.clear();
 }
 
@@ -449,10 +457,20 @@ void VirtualController::run()
 
     while (! stopping)
     {
-        if (! incoming.empty())
+        std::optional<juce::MidiMessage> received;
+
         {
-            const auto message = incoming.front();
-            incoming.pop_front();
+            const std::lock_guard<std::mutex> incomingGuard (incomingLock);
+            if (! incoming.empty())
+            {
+                received = std::move (incoming.front());
+                incoming.pop_front();
+            }
+        }
+
+        if (received.has_value())
+        {
+            const auto message = std::move (*received);
             busy = true;
             guard.unlock();
             handleFromApp (message);
@@ -484,8 +502,30 @@ void VirtualController::run()
             wakeAt = std::min (wakeAt, outgoing.begin()->first);
 
         idleState.notify_all();
-        wake.wait_until (guard, wakeAt, [this] { return stopping || poked || ! incoming.empty(); });
+
+        if (poked)
+            continue;
+
+        guard.unlock();
+
+        {
+            std::unique_lock<std::mutex> wakeGuard (wakeLock);
+            wake.wait_until (wakeGuard, wakeAt, [this] { return wakeRequested; });
+            wakeRequested = false;
+        }
+
+        guard.lock();
     }
+}
+
+void VirtualController::requestWake()
+{
+    {
+        const std::lock_guard<std::mutex> guard (wakeLock);
+        wakeRequested = true;
+    }
+
+    wake.notify_all();
 }
 
 VirtualController::Clock::time_point VirtualController::runOwnActivity (Clock::time_point now)
@@ -974,7 +1014,7 @@ void VirtualController::queue (int port, const juce::MidiMessage& message, Clock
 {
     outgoing.emplace (due, Outgoing { port, message });
     poked = true;
-    wake.notify_all();
+    requestWake();
 }
 
 void VirtualController::deliver (const Outgoing& item)

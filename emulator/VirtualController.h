@@ -243,9 +243,22 @@ private:
     bool isHandled() const;
     juce::String deviceInfoJson() const;
 
+    void requestWake();
+
     mutable std::mutex lock;
-    mutable std::condition_variable wake;      // the controller's thread waits on it
-    mutable std::condition_variable idleState; // waitUntilIdle waits on it
+    mutable std::condition_variable idleState; // waitUntilIdle waits on it, with `lock`
+
+    // The controller's thread sleeps on `wake` with a lock of its own, so that
+    // waking it never waits for `lock`, which that thread takes thousands of
+    // times a second while it logs or plays.
+    std::mutex wakeLock;
+    std::condition_variable wake;
+    bool wakeRequested = false; // guarded by wakeLock
+
+    // What the app sends arrives here under a lock of its own: like a USB
+    // endpoint, receiving never waits for the controller to finish what it is
+    // doing. Taken after `lock` where both are held.
+    mutable std::mutex incomingLock;
 
     juce::String serial, versionText, hwRevision;
     int freePercentage = 0;
@@ -267,8 +280,8 @@ private:
     int uploadAnswerDelayMs = 0;
     UploadHandling uploadHandling = UploadHandling::takeObjects;
 
-    juce::Array<juce::MidiMessage> receivedControl;
-    std::deque<juce::MidiMessage> incoming;
+    juce::Array<juce::MidiMessage> receivedControl; // guarded by incomingLock
+    std::deque<juce::MidiMessage> incoming;         // guarded by incomingLock
     std::multimap<Clock::time_point, Outgoing> outgoing; // equal times keep their order
     bool busy = false;
     bool poked = false;

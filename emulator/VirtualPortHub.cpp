@@ -42,6 +42,7 @@ void VirtualPortHub::plugIn (VirtualController& newController)
 
     {
         const std::lock_guard<std::recursive_mutex> guard (lock);
+        const std::lock_guard<std::mutex> sendGuard (sendLock);
         controller = &newController;
         current = ++connection;
     }
@@ -56,6 +57,7 @@ void VirtualPortHub::unplug()
 
     {
         const std::lock_guard<std::recursive_mutex> guard (lock);
+        const std::lock_guard<std::mutex> sendGuard (sendLock);
         previous = controller;
         controller = nullptr;
         ++connection;
@@ -215,7 +217,7 @@ void VirtualPortHub::closeInput (VirtualInputPort& port)
 
 void VirtualPortHub::sendFromApp (int portConnection, int portIndex, const juce::MidiMessage& message)
 {
-    std::unique_lock<std::recursive_mutex> guard (lock);
+    std::unique_lock<std::mutex> guard (sendLock);
 
     // A controller that has stopped reading keeps the sender here, as a full USB
     // endpoint would, until it reads again or the connection ends; the lock is

@@ -18,7 +18,8 @@ class VirtualInputPort;
 // connection it was opened in and is dead once that connection has ended.
 // One recursive lock guards everything, and is held while a message is handed
 // to an input's callback: that is what lets stop(), an input's destructor and
-// unplug() promise that no delivery runs after they return.
+// unplug() promise that no delivery runs after they return. Sends from the app
+// take a lock of their own instead (see sendLock).
 class VirtualPortHub : public std::enable_shared_from_this<VirtualPortHub>
 {
 public:
@@ -64,8 +65,15 @@ private:
     static juce::Array<int> validOrder (const juce::Array<int>& order);
 
     mutable std::recursive_mutex lock;
-    VirtualController* controller = nullptr;
-    int connection = 0;
+
+    // Held by sends from the app, and with `lock` wherever the controller or the
+    // connection changes. A controller that delivers thousands of messages a
+    // second holds `lock` most of the time, so a send waiting for it would keep
+    // the app's sender (often its message thread) waiting as long.
+    mutable std::mutex sendLock;
+
+    VirtualController* controller = nullptr; // changed under both locks
+    int connection = 0;                      // changed under both locks
     std::vector<VirtualInputPort*> openInputs;
     std::vector<UnrelatedDevice> unrelatedDevices;
     int nextUnrelatedNumber = 1;

@@ -246,6 +246,55 @@ namespace
         EXPECT_TRUE (requestsSent().isEmpty()) << "the storm is over and fully read";
     }
 
+    // Bank notices as the input thread hands them over, and the message thread
+    // getting to them in between. Each step: a digit is a notice for that bank
+    // (b for bank 12, which is 11 on the wire), x one without its bank byte, z one
+    // for bank 13 (which does not exist), s a snapshot notice, and | the message
+    // thread running what is posted so far.
+    TEST_F (ControlPortFixture, OfTheBankNoticesWaitingOnlyTheNewestIsShown)
+    {
+        struct Case { const char* name; const char* steps; juce::StringArray shown; int listReads; };
+        const Case cases[] = {
+            { "one notice", "3|", { "bank:3" }, 0 },
+            { "a burst shows its last bank once", "3579b|", { "bank:11" }, 0 },
+            { "notices with the thread in between each show", "3|5|", { "bank:3", "bank:5" }, 0 },
+            { "the same bank again after it was shown", "5|5|", { "bank:5", "bank:5" }, 0 },
+            { "a notice without its bank changes nothing", "4x|x|", { "bank:4" }, 0 },
+            { "nor does a bank that does not exist", "z|6z|", { "bank:6" }, 0 },
+            { "bank and snapshot notices each keep their own way", "2s7s|s|", { "bank:7" }, 1 },
+            { "nothing waits: nothing is shown", "|", {}, 0 },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            midi.reset(); // a fresh link for each case: nothing read or noticed before
+            midi = std::make_unique<Midi> (owner, handler, ports);
+            ASSERT_TRUE (midi->openInputs());
+            ASSERT_TRUE (midi->openOutputs());
+            handler.calls.clear();
+            requestsSent();
+
+            for (auto step = c.steps; *step != 0; ++step)
+            {
+                if (*step == '|')
+                {
+                    bool ran = false;
+                    juce::MessageManager::callAsync ([&ran] { ran = true; });
+                    ASSERT_TRUE (MessagePump::runUntil ([&] { return ran; }));
+                }
+                else if (*step == 'x') fromDevice ({ 0x7E, 0x04 });
+                else if (*step == 'z') fromDevice ({ 0x7E, 0x04, 0x0C });
+                else if (*step == 'b') fromDevice ({ 0x7E, 0x04, 0x0B });
+                else if (*step == 's') fromDevice ({ 0x7E, 0x03 });
+                else                   fromDevice ({ 0x7E, 0x04, (juce::uint8) (*step - '0') });
+            }
+
+            EXPECT_EQ (handler.calls, c.shown);
+            EXPECT_EQ (requestsSent().size(), c.listReads);
+        }
+    }
+
     TEST (LogViewDrops, TheCountShowsAsARowBeforeTheLinesThatFollowTheGap)
     {
         struct Case { juce::uint64 dropped; juce::StringArray rows; juce::StringArray expected; };

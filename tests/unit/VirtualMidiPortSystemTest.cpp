@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -492,3 +493,51 @@ TEST_F (VirtualMidiPortSystemTest, PortsOutliveThePortSystem)
     output.reset();
 }
 } // namespace
+
+// While the controller's thread is inside the app's input callback (a slow or
+// preempted one), the app's sends still go through at once: they wait for
+// neither that delivery nor the controller's thread. The request is handled
+// once the controller's thread is free again.
+TEST_F (VirtualMidiPortSystemTest, ASendNeverWaitsForADeliveryUnderWay)
+{
+    std::promise<void> entered, release;
+    auto released = release.get_future().share();
+
+    struct BlockingCallback : public MidiInputPortCallback
+    {
+        std::promise<void>* entered;
+        std::shared_future<void> released;
+        std::atomic<int> calls { 0 };
+
+        void handleIncomingMidiMessage (MidiInputPort*, const juce::MidiMessage&) override
+        {
+            if (calls++ == 0)
+            {
+                entered->set_value();
+                released.wait();
+            }
+        }
+    } blocking;
+
+    blocking.entered = &entered;
+    blocking.released = released;
+
+    auto input = ports.openInput (inputId (2), blocking);
+    auto output = ports.openOutput (outputId (2));
+    ASSERT_NE (input, nullptr);
+    ASSERT_NE (output, nullptr);
+    input->start();
+
+    controller.sendLogMessage ("held up in the app");
+    ASSERT_EQ (entered.get_future().wait_for (std::chrono::milliseconds (waitTimeoutMs)), std::future_status::ready);
+
+    auto send = std::async (std::launch::async, [&] { output->sendMessageNow (request (0x02, 0x7F)); });
+    const auto sent = send.wait_for (std::chrono::milliseconds (waitTimeoutMs)) == std::future_status::ready;
+    release.set_value();
+    send.wait();
+
+    EXPECT_TRUE (sent) << "the send waited for the delivery under way";
+    EXPECT_EQ (controller.getReceivedControlMessages().size(), 1);
+    EXPECT_TRUE (controller.waitUntilIdle (waitTimeoutMs));
+    EXPECT_EQ (blocking.calls.load(), 2) << "the log line, then the answer";
+}
