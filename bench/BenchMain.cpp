@@ -381,7 +381,8 @@ namespace
 int main (int argc, char** argv)
 {
     // Optional argument: the number of messages of the ingest figure (200000 by
-    // default; the flood sends five times as many), or "control-port".
+    // default; the flood sends five times as many), or "control-port" or
+    // "responsiveness" for that figure alone.
     const int messageCount = argc > 1 ? juce::jmax (1, std::atoi (argv[1])) : 200000;
     const int floodCount = messageCount * 5;
 
@@ -391,6 +392,12 @@ int main (int argc, char** argv)
     if (argc > 1 && juce::String (argv[1]) == "control-port")
     {
         benchmarkControlPortFlood();
+        return 0;
+    }
+
+    if (argc > 1 && juce::String (argv[1]) == "responsiveness")
+    {
+        benchmarkResponsivenessAtMaximumTraffic();
         return 0;
     }
 
