@@ -8,7 +8,8 @@
 // the controller play as fast as it can; --log-rate N and --notice-rate N make it
 // log N lines and announce N changes a second. For tests that cannot read the window
 // otherwise: --report-screen prints what the window shows (see ScreenReport),
-// --unplugged starts without the controller. For tests of long operations:
+// --unplugged starts without the controller, --trace-times ends each trace line
+// with " @" and the system's millisecond counter. For tests of long operations:
 // --choose-file=PATH answers every "open" file chooser with that file,
 // --answer-delay-ms=N makes the controller answer that much later, and
 // --stall-uploads makes it stop reading in the middle of a preset upload, and
@@ -16,7 +17,8 @@
 class DemoApplication : public rawHIDApplication
 {
 public:
-    DemoApplication() : DemoApplication (std::make_unique<DemoPlatform> (hasOption ("--max-traffic"), ! hasOption ("--unplugged")))
+    DemoApplication() : DemoApplication (std::make_unique<DemoPlatform> (hasOption ("--max-traffic"), ! hasOption ("--unplugged"),
+                                                                       hasOption ("--trace-times")))
     {
     }
 

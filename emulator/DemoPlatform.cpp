@@ -2,11 +2,15 @@
 
 #include <iostream>
 
-DemoPlatform::DemoPlatform (bool maximumTraffic, bool controllerPluggedIn)
+DemoPlatform::DemoPlatform (bool maximumTraffic, bool controllerPluggedIn, bool timedTrace)
 {
     controller.setMaximumTraffic (maximumTraffic);
     // One write per line, so lines from other threads never land inside it.
-    controller.onTrace = [] (const juce::String& line) { std::cout << (line + "\n") << std::flush; };
+    controller.onTrace = [timedTrace] (const juce::String& line)
+    {
+        const auto ending = timedTrace ? " @" + juce::String (juce::Time::getMillisecondCounter()) + "\n" : juce::String ("\n");
+        std::cout << (line + ending) << std::flush;
+    };
     if (controllerPluggedIn)
         portSystem.plugIn (controller);
     bootloader.attach (controller, portSystem);

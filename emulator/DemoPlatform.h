@@ -16,7 +16,9 @@ class DemoPlatform : public Platform
 public:
     // With maximumTraffic the controller plays as fast as a full-speed USB port allows.
     // Unplugged, the demo shows what the app shows without a controller.
-    explicit DemoPlatform (bool maximumTraffic = false, bool controllerPluggedIn = true);
+    // With `timedTrace` every trace line ends in " @" and the system's millisecond
+    // counter, which other processes on the machine read the same.
+    explicit DemoPlatform (bool maximumTraffic = false, bool controllerPluggedIn = true, bool timedTrace = false);
     ~DemoPlatform() override;
 
     MidiPortSystem& getMidiPorts() override;

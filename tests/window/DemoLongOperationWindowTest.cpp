@@ -28,6 +28,8 @@ namespace
 
     // Whatever the exit takes beyond this is a hang as far as a user can tell.
     constexpr int exitLimitMs = 2000;
+    // A click that takes longer than this to act feels stuck.
+    constexpr int clickLimitMs = 100;
 
     struct DemoSession
     {
@@ -257,24 +259,37 @@ namespace
     TEST (DemoQuitWindow, AtMaximumTrafficClicksAreAnsweredAndCloseExits)
     {
         DemoSession s;
-        s.start ({ "--max-traffic" });
+        s.start ({ "--max-traffic", "--trace-times" });
         ASSERT_FALSE (testing::Test::HasFatalFailure());
         ASSERT_TRUE (s.click (midiTab));
+
+        // When the controller saw the request the click caused, on the machine's
+        // millisecond counter, which the demo's trace and this process share.
+        // The test's own polling is thus not part of the time measured.
+        const auto sentAt = [&] (const juce::String& request, juce::uint32 notBefore) -> std::optional<juce::uint32>
+        {
+            for (const auto& line : juce::StringArray::fromLines (s.demo->readStandardOutput()))
+                if (line.startsWith (request))
+                    if (const auto at = line.fromLastOccurrenceOf (" @", false, false); at.isNotEmpty() && at.containsOnly ("0123456789"))
+                        if (const auto time = (juce::uint32) at.getLargeIntValue(); (juce::int32) (time - notBefore) >= 0)
+                            return time;
+            return std::nullopt;
+        };
 
         for (int round = 0; round < 3; ++round)
         {
             for (auto [tab, request] : { std::pair { snapshotsTab, "app>dev 02 05 " }, std::pair { presetTab, "app>dev 02 01 " } })
             {
-                const auto before = s.countTrace (request);
                 const auto clicked = juce::Time::getMillisecondCounter();
                 ASSERT_TRUE (s.x.click (*s.window, tab));
-                if (! s.waitForTrace (request, before + 1, 10000))
+                if (! WindowTestSupport::waitFor ([&] { return sentAt (request, clicked).has_value(); }, 10000))
                 {
                     WindowTestSupport::saveScreenshot (s.x.capture (*s.window), "demo-quit-click-unanswered");
                     FAIL() << "the click was never answered";
                 }
-                std::cout << "[ INFO     ] " << request << "sent " << juce::Time::getMillisecondCounter() - clicked
-                          << " ms after the click" << std::endl;
+                const auto answeredAfter = (int) (*sentAt (request, clicked) - clicked);
+                std::cout << "[ INFO     ] " << request << "sent " << answeredAfter << " ms after the click" << std::endl;
+                EXPECT_LE (answeredAfter, clickLimitMs) << "the click on the tab waited for the message thread";
             }
             ASSERT_TRUE (s.click (midiTab));
         }
