@@ -29,7 +29,16 @@ void LogLineDelivery::handleAsyncUpdate()
 
 void LogLineDelivery::timerCallback()
 {
-    stopTimer();
+    // A timer started just after a long callback can fire early (JUCE counts it
+    // down by time that passed before it was started): wait out the rest.
+    const auto sinceLast = juce::Time::getMillisecondCounter() - lastDeliveryEnd;
+
+    if (sinceLast < (juce::uint32) minimumGapMs)
+    {
+        startTimer (minimumGapMs - (int) sinceLast);
+        return;
+    }
+
     deliverNow();
 }
 

@@ -1,3 +1,4 @@
+#include "device/LogLineDelivery.h"
 #include "device/Midi.h"
 #include "device/MusicalBatchDelivery.h"
 #include "device/OutputSender.h"
@@ -124,7 +125,9 @@ namespace
     // However long a batch takes to show, the next one waits its full interval
     // after it: the message thread gets back to the window's events between two.
     // Only a lower bound, which a loaded machine can only make easier to meet.
-    TEST (MusicalPacing, TheIntervalIsCountedFromTheEndOfTheLastDelivery)
+    // The musical and the log line deliveries are paced alike.
+    template <typename Delivery, typename Push>
+    void expectEachGapCountedFromTheEndOfTheLastDelivery (int minimumGapMs, Push push)
     {
         struct Case { const char* name; int consumerMs; };
         const Case cases[] = { { "quick batches", 0 }, { "batches slower than the interval", 25 } };
@@ -133,7 +136,7 @@ namespace
         {
             SCOPED_TRACE (c.name);
             std::vector<std::pair<double, double>> deliveries; // start and end of each
-            MusicalBatchDelivery delivery ([&] (const MusicalMessageBatch&)
+            Delivery delivery ([&] (auto&)
             {
                 const auto start = juce::Time::getMillisecondCounterHiRes();
                 if (c.consumerMs > 0)
@@ -142,12 +145,11 @@ namespace
             });
 
             std::atomic<bool> running { true };
-            const juce::uint8 clock[] = { 0xF8 };
             std::thread device ([&]
             {
                 while (running)
                 {
-                    delivery.push (0, 0, clock, 1);
+                    push (delivery);
                     std::this_thread::sleep_for (std::chrono::microseconds (200));
                 }
             });
@@ -158,7 +160,23 @@ namespace
 
             ASSERT_GE (deliveries.size(), 12u);
             for (size_t i = 1; i < deliveries.size(); ++i)
-                EXPECT_GE (deliveries[i].first - deliveries[i - 1].second, MusicalBatchDelivery::minimumIntervalMs - 3.0) << i;
+                EXPECT_GE (deliveries[i].first - deliveries[i - 1].second, minimumGapMs - 3.0) << i;
+        }
+    }
+
+    TEST (MusicalPacing, TheIntervalIsCountedFromTheEndOfTheLastDelivery)
+    {
+        const juce::uint8 clock[] = { 0xF8 };
+        {
+            SCOPED_TRACE ("musical messages");
+            expectEachGapCountedFromTheEndOfTheLastDelivery<MusicalBatchDelivery> (
+                MusicalBatchDelivery::minimumIntervalMs, [&] (MusicalBatchDelivery& d) { d.push (0, 0, clock, 1); });
+        }
+        {
+            SCOPED_TRACE ("log lines");
+            const juce::uint8 line[] = { 'b', 'o', 'o', 't' };
+            expectEachGapCountedFromTheEndOfTheLastDelivery<LogLineDelivery> (
+                LogLineDelivery::minimumGapMs, [&] (LogLineDelivery& d) { d.push (0, line, (int) sizeof (line)); });
         }
     }
 
