@@ -104,7 +104,9 @@ grep -q 'TAG+="uaccess"' "$unpacked/lib/udev/rules.d/50-quorvelium-bootloader.ru
 grep -q 'Name=.*Demo' "$unpacked/usr/share/applications/${app_id}Demo.desktop" || fail "the demo's desktop entry is not named as the demo"
 depends="$(dpkg-deb -f "$deb" Depends)"
 [[ "$depends" == *libasound2* && "$depends" == *libc6* ]] || fail "the dependencies do not come from the libraries the programs use: \"$depends\""
-dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -q '^\./postinst$' || fail "the package has no post-install step"
+# Listed whole first: with pipefail, grep -q quitting early would make tar's broken pipe a failure.
+control_files="$(dpkg-deb --ctrl-tarfile "$deb" | tar -t)"
+grep -q '^\./postinst$' <<<"$control_files" || fail "the package has no post-install step"
 note "contents: programs, desktop entries, icons, metadata, udev rule; Depends: $depends"
 
 if have desktop-file-validate desktop-file-utils; then
