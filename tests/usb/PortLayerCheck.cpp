@@ -12,11 +12,19 @@
 // the link's device-gone event (the controller unplugged), then prints the
 // guest's uptime at that moment. Exits 0 on the event, 2 when none came in 60 s.
 //
+//   PortLayerCheck status
+// runs the app's main component, off screen, on the real MIDI and HID layers
+// and prints each status it shows ("Connected at <uptime>"), checked every
+// 10 ms, until it has shown Disconnected after Connected. Exits 0 then, 2 when
+// that has not happened in 180 s.
+//
 //   PortLayerCheck lists <controls> <snapshots>
 // opens all six ports through the app's MIDI link, asks for the preset and the
 // snapshot list and reads the answers into the app's own lists. Exits 0 when
 // both parsed with the given numbers of controls and snapshots, 1 when they
 // did not, 2 when an answer had not come in 60 s.
+#include "app/HardwarePlatform.h"
+#include "app/MainComponent.h"
 #include "device/DeviceMessageHandler.h"
 #include "device/JuceMidiPortSystem.h"
 #include "device/Midi.h"
@@ -92,6 +100,31 @@ namespace
         return gone ? 0 : 2;
     }
 
+    int watchStatus()
+    {
+        HardwarePlatform platform;
+        MainComponent main (platform);
+        juce::String shown;
+        bool connected = false;
+
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds (180))
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            const auto status = main.getMonitor().getStatusText();
+            if (status == shown)
+                continue;
+
+            shown = status;
+            std::cout << status << " at " << uptime() << "\n" << std::flush;
+            if (status == "Connected")
+                connected = true;
+            else if (connected && status == "Disconnected")
+                return 0;
+        }
+        return 2;
+    }
+
     int checkLists (int wantedControls, int wantedSnapshots)
     {
         juce::Component owner;
@@ -142,12 +175,15 @@ int main (int argc, char** argv)
     if (argc == 2 && juce::String (argv[1]) == "gone")
         return waitForGone();
 
+    if (argc == 2 && juce::String (argv[1]) == "status")
+        return watchStatus();
+
     if (argc == 4 && juce::String (argv[1]) == "lists")
         return checkLists (juce::String (argv[2]).getIntValue(), juce::String (argv[3]).getIntValue());
 
     if (argc != 3)
     {
-        std::cerr << "usage: PortLayerCheck <bytes> <file> | gone | lists <controls> <snapshots>\n";
+        std::cerr << "usage: PortLayerCheck <bytes> <file> | gone | status | lists <controls> <snapshots>\n";
         return 1;
     }
     const int size = juce::jlimit (2, 1 << 20, juce::String (argv[1]).getIntValue());
