@@ -1,5 +1,5 @@
 #include "app/MainComponent.h"
-#include "app/Theme.h"
+#include "widgets/Theme.h"
 
 MainComponent::MainComponent (Platform& platform)
     : midi (*this, *this, platform.getMidiPorts()),

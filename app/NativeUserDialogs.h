@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UserDialogs.h"
+#include "widgets/UserDialogs.h"
 
 // The system's file choosers and JUCE's modal message boxes.
 class NativeUserDialogs : public UserDialogs

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UserDialogs.h"
+#include "widgets/UserDialogs.h"
 #include "device/MidiPortSystem.h"
 #include "firmware/HidSystem.h"
 

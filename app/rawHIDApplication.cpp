@@ -1,6 +1,6 @@
 #include "app/rawHIDApplication.h"
 #include "app/MainComponent.h"
-#include "app/Theme.h"
+#include "widgets/Theme.h"
 
 rawHIDApplication::rawHIDApplication (std::unique_ptr<Platform> platformToUse)
     : platform (std::move (platformToUse))

@@ -1,6 +1,6 @@
 #include "device/MessageDispatcher.h"
 #include "device/Midi.h"
-#include "monitoring/MidiMessageDescription.h"
+#include "device/MidiMessageDescription.h"
 #include "protocol/ProtocolEvent.h"
 
 MessageDispatcher::ControlKind MessageDispatcher::controlKind (const juce::MidiMessage& message) noexcept

@@ -1,6 +1,6 @@
 #include "monitoring/LogView.h"
 
-#include "app/UserDialogs.h"
+#include "widgets/UserDialogs.h"
 #include "device/CheckedFileWrite.h"
 #include "device/SuggestedFile.h"
 #include "monitoring/LogLine.h"

@@ -2,7 +2,7 @@
 
 #include "device/MusicalMessageBatch.h"
 #include "monitoring/LogLine.h"
-#include "monitoring/MidiMessageDescription.h"
+#include "device/MidiMessageDescription.h"
 
 MidiView::MidiView()
 {

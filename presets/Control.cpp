@@ -1,5 +1,5 @@
 #include "presets/Control.h"
-#include "app/Theme.h"
+#include "widgets/Theme.h"
 #include "widgets/TileText.h"
 
 Control::Control (int pageNumber, int cellIndex, const juce::String& controlName, const juce::String& controlType,

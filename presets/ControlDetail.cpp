@@ -1,5 +1,5 @@
 #include "presets/ControlDetail.h"
-#include "app/Theme.h"
+#include "widgets/Theme.h"
 
 ControlDetail::ControlDetail()
     : removeButton (actionRemove),

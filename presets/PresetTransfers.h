@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UserDialogs.h"
+#include "widgets/UserDialogs.h"
 #include "presets/ControlList.h"
 #include "presets/PresetLoader.h"
 

@@ -4,7 +4,7 @@
 #include "presets/ControlDetail.h"
 #include "presets/ControlList.h"
 #include "presets/PresetPageSelectionList.h"
-#include "presets/Slot.h"
+#include "widgets/Slot.h"
 
 #include <array>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Theme.h"
+#include "widgets/Theme.h"
 #include "snapshots/SnapshotRecord.h"
 #include "widgets/ActionButton.h"
 #include "widgets/ColourPicker.h"

@@ -1,4 +1,4 @@
-#include "app/Theme.h"
+#include "widgets/Theme.h"
 #include "snapshots/SnapshotLibrarian.h"
 #include "device/SuggestedFile.h"
 #include "snapshots/SnapshotBackup.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UserDialogs.h"
+#include "widgets/UserDialogs.h"
 #include "device/Midi.h"
 #include "snapshots/SnapshotChangeTracker.h"
 #include "snapshots/SnapshotDetail.h"

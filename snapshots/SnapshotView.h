@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/Slot.h"
+#include "widgets/Slot.h"
 #include "snapshots/Snapshot.h"
 #include "snapshots/SnapshotBankSelectionList.h"
 #include "snapshots/SnapshotDetail.h"

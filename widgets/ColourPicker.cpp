@@ -1,5 +1,5 @@
 #include "widgets/ColourPicker.h"
-#include "app/Theme.h"
+#include "widgets/Theme.h"
 
 namespace
 {

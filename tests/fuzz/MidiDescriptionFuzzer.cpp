@@ -1,6 +1,6 @@
 // Monitor descriptions of whatever MIDI the input machinery can make of a byte
 // stream: always "kind,channel,data", SysEx shown byte for byte.
-#include "monitoring/MidiMessageDescription.h"
+#include "device/MidiMessageDescription.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -2,7 +2,7 @@
 
 #include "device/DeviceMessageHandler.h"
 #include "device/MusicalMessageBatch.h"
-#include "monitoring/MidiMessageDescription.h"
+#include "device/MidiMessageDescription.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "app/Theme.h"
+#include "widgets/Theme.h"
 #include "tests/support/HeadlessWindow.h"
 #include "tests/support/MessagePump.h"
 #include "widgets/ActionButton.h"

@@ -1,4 +1,4 @@
-#include "app/Theme.h"
+#include "widgets/Theme.h"
 #include "tests/support/HeadlessWindow.h"
 #include "widgets/ColourPicker.h"
 

@@ -1,5 +1,5 @@
 #include "app/MainComponent.h"
-#include "app/Theme.h"
+#include "widgets/Theme.h"
 #include "emulator/VirtualBootloader.h"
 #include "emulator/VirtualController.h"
 #include "emulator/VirtualMidiPortSystem.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "monitoring/MidiMessageDescription.h"
+#include "device/MidiMessageDescription.h"
 
 #include <vector>
 

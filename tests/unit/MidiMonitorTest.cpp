@@ -1,6 +1,6 @@
 #include "device/MusicalMessageBatch.h"
 #include "monitoring/MessageRateMeter.h"
-#include "monitoring/MidiMessageDescription.h"
+#include "device/MidiMessageDescription.h"
 #include "monitoring/MidiMonitorView.h"
 #include "tests/support/HeadlessWindow.h"
 #include "tests/support/MessagePump.h"

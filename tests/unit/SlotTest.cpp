@@ -1,4 +1,4 @@
-#include "presets/Slot.h"
+#include "widgets/Slot.h"
 #include "tests/support/HeadlessWindow.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Theme.h"
+#include "widgets/Theme.h"
 #include "BinaryData.h"
 
 namespace

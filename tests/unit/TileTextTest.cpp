@@ -1,4 +1,4 @@
-#include "app/Theme.h"
+#include "widgets/Theme.h"
 #include "presets/Control.h"
 #include "snapshots/Snapshot.h"
 #include "tests/support/HeadlessWindow.h"

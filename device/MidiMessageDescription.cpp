@@ -1,4 +1,4 @@
-#include "monitoring/MidiMessageDescription.h"
+#include "device/MidiMessageDescription.h"
 
 namespace
 {

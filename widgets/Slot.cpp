@@ -1,4 +1,4 @@
-#include "presets/Slot.h"
+#include "widgets/Slot.h"
 
 Slot::Slot()
 {
