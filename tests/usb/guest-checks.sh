@@ -262,7 +262,7 @@ gadget_unbind || fail unplug "the host side's card did not go"
 card_gone=$(elapsed $t)
 # When the sequencer drops the card's client tells whether a slow "Disconnected" is the kernel's or the app's.
 ( poll 10 eval '! aconnect -l | grep -q "Quorvel Controller"' && echo "$(elapsed $t)" > "$work/client-gone" ) &
-captured_at=$t
+captured_at=$(now) # the first screenshot starts now, with the card gone
 if poll 10 shows_disconnected; then
     shown="between $(echo "$captured_before - $t" | bc) and $(echo "$captured_at - $t" | bc) s"
     wait $! 2>/dev/null
