@@ -24,6 +24,9 @@ MainComponent::MainComponent (Platform& platform)
 
     midiMonitorView.readCounts = [this] { return midi.getMusicalCounts(); };
 
+    // An unplugged controller is shown at once, not at the next poll.
+    midi.onDeviceGone = [this] { timerCallback(); };
+
     // Snapshot requests go through the librarian, which follows each until the controller answers.
     snapshotView.onBankChange = [this] (int bank) { snapshotLibrarian.selectBank (bank); };
     snapshotView.onSnapshotMove = [this] (int fromBank, int fromSlot, int toBank, int toSlot)

@@ -1,4 +1,5 @@
 #include "app/MainComponent.h"
+#include "bench/BigPresetBench.h"
 #include "bench/FirmwareBench.h"
 #include "bench/ResponsivenessBench.h"
 #include "device/SafeJson.h"
@@ -381,8 +382,8 @@ namespace
 int main (int argc, char** argv)
 {
     // Optional argument: the number of messages of the ingest figure (200000 by
-    // default; the flood sends five times as many), or "control-port" or
-    // "responsiveness" for that figure alone.
+    // default; the flood sends five times as many), or "control-port",
+    // "big-preset" or "responsiveness" for that figure alone.
     const int messageCount = argc > 1 ? juce::jmax (1, std::atoi (argv[1])) : 200000;
     const int floodCount = messageCount * 5;
 
@@ -392,6 +393,12 @@ int main (int argc, char** argv)
     if (argc > 1 && juce::String (argv[1]) == "control-port")
     {
         benchmarkControlPortFlood();
+        return 0;
+    }
+
+    if (argc > 1 && juce::String (argv[1]) == "big-preset")
+    {
+        benchmarkBigPreset();
         return 0;
     }
 
@@ -447,6 +454,7 @@ int main (int argc, char** argv)
 
     benchmarkControlPortFlood();
     benchmarkFirmwareRecords();
+    benchmarkBigPreset();
     benchmarkResponsivenessAtMaximumTraffic();
     return 0;
 }

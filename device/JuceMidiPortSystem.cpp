@@ -121,12 +121,17 @@ std::unique_ptr<MidiInputPort> JuceMidiPortSystem::openInput (const juce::String
    #if JUCE_LINUX
     // The sequencer's reader of a card keeps 4 KB: a long SysEx answer is cut
     // when the app reads late. The rawmidi device holds 1 MiB.
-    // A read error is the first sign of an unplugged card: its ports leave the lists at once.
+    // A read error is the first sign of an unplugged card: its ports leave the
+    // lists at once, and the listeners hear of it without waiting for the poll.
     int client = -1, sequencerPort = 0;
     if (const auto device = controlPortDevice (identifier, true);
         device && AlsaSequencerOutput::parseIdentifier (identifier, client, sequencerPort))
         if (auto port = AlsaRawMidiInput::open (*device, callback, nullptr,
-                                                [gone = unplugged, client] { gone->markGone (client); }))
+                                                [gone = unplugged, client, announce = deviceGoneAnnouncement()]
+                                                {
+                                                    gone->markGone (client);
+                                                    announce();
+                                                }))
             return port;
    #endif
 

@@ -39,10 +39,12 @@ Midi::Midi (juce::Component& ownerComponent, DeviceMessageHandler& messageHandle
       logLines ([this] (LogLineBuffer::Taken& taken) { deliverLogBatch (taken); }),
       rereads ([this] (ChangeNoticeRereads::Kind kind) { sendReread (kind); })
 {
+    ports.addListener (this);
 }
 
 Midi::~Midi()
 {
+    ports.removeListener (this);
     closePorts();
     cancelPendingUpdate();
 }
@@ -78,6 +80,13 @@ void Midi::handleAsyncUpdate()
     for (int kind = 0; kind < ChangeNoticeRereads::numKinds; ++kind)
         if ((kinds & (1u << kind)) != 0)
             rereads.noticed ((ChangeNoticeRereads::Kind) kind);
+}
+
+void Midi::midiDeviceGone()
+{
+    inputCountAtOpen = -1;
+    if (onDeviceGone != nullptr)
+        onDeviceGone();
 }
 
 void Midi::sendReread (ChangeNoticeRereads::Kind kind)
@@ -124,13 +133,16 @@ bool Midi::openInputs()
             continue;
 
         const auto i = static_cast<size_t> (*index);
+
+        // The old input in this slot goes first: a device that takes one user at
+        // a time (a rawmidi port) would refuse the new one while it is open.
+        inputSources[i] = nullptr;
+        inputs[i].reset();
+
         auto port = ports.openInput (device.identifier, *this);
         auto* const newPort = port.get();
-
-        // The old input in this slot goes, also when the new one failed to open.
         inputSources[i] = newPort;
-        auto previous = std::exchange (inputs[i], std::move (port));
-        previous.reset();
+        inputs[i] = std::move (port);
 
         if (newPort == nullptr)
             break;
@@ -154,6 +166,11 @@ bool Midi::openOutputs()
             continue;
 
         const auto i = static_cast<size_t> (*index);
+
+        // The old output in this slot goes before the new one opens, as with the inputs.
+        // It closes here, outside the lock, or once a send still using it is done.
+        closeOutput (i);
+
         auto port = ports.openOutput (device.identifier);
         const bool ok = port != nullptr;
         auto sender = ok ? std::make_shared<OutputSender> (std::move (port)) : nullptr;
@@ -163,11 +180,8 @@ bool Midi::openOutputs()
             if (i == controlPortIndex)
                 lock.lock();
 
-            std::swap (outputs[i], sender);
+            outputs[i] = std::move (sender);
         }
-
-        // The replaced port closes here, outside the lock, or once a send still using it is done.
-        sender.reset();
 
         if (! ok)
             break;
@@ -186,17 +200,7 @@ void Midi::closePorts()
 
     for (size_t i = 0; i < 3; ++i)
     {
-        std::shared_ptr<OutputSender> closing;
-
-        {
-            std::unique_lock<std::mutex> lock (controlOutputLock, std::defer_lock);
-            if (i == controlPortIndex)
-                lock.lock();
-
-            std::swap (outputs[i], closing);
-        }
-
-        closing.reset();
+        closeOutput (i);
 
         if (inputs[i] != nullptr)
         {
@@ -205,6 +209,22 @@ void Midi::closePorts()
             inputs[i].reset();
         }
     }
+}
+
+void Midi::closeOutput (size_t i)
+{
+    std::shared_ptr<OutputSender> closing;
+
+    {
+        std::unique_lock<std::mutex> lock (controlOutputLock, std::defer_lock);
+        if (i == controlPortIndex)
+            lock.lock();
+
+        std::swap (outputs[i], closing);
+    }
+
+    // Outside the lock: closing may wait for the port's own thread.
+    closing.reset();
 }
 
 bool Midi::reopenPorts()

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -30,6 +31,7 @@
 // only mark what to read again (ChangeNoticeRereads), and of the bank notices
 // that arrive before the message thread gets to them only the newest counts.
 class Midi : public MidiInputPortCallback,
+             private MidiPortSystem::Listener,
              private juce::AsyncUpdater
 {
 public:
@@ -60,6 +62,11 @@ public:
 
     // The number of MIDI inputs the system lists now.
     int countInputDevices();
+
+    // Message thread: a device of the port system has gone (see
+    // MidiPortSystem::Listener). The ports count as changed (inputCountAtOpen
+    // is -1), so the next look at them opens or closes them whatever the count.
+    std::function<void()> onDeviceGone;
 
     // How the texts of sendSysExWithText travel. The Linux ALSA sequencer ends a
     // SysEx message at any byte of 0x80 or more, so there every non-ASCII
@@ -139,7 +146,9 @@ private:
     void send (const juce::MidiMessage& message);
     static juce::MidiMessage frame (const juce::Array<juce::uint8>& body, const juce::String* text);
     std::shared_ptr<OutputSender> controlOutput() const;
+    void closeOutput (size_t index);
     void handleAsyncUpdate() override;
+    void midiDeviceGone() override;
     void sendReread (ChangeNoticeRereads::Kind kind);
     void deliverLogBatch (LogLineBuffer::Taken& taken);
 

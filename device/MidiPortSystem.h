@@ -3,6 +3,9 @@
 #include "device/MidiInputPort.h"
 #include "device/MidiOutputPort.h"
 
+#include <juce_events/juce_events.h>
+
+#include <functional>
 #include <memory>
 
 // A port as the system lists it.
@@ -18,7 +21,18 @@ struct MidiPortInfo
 class MidiPortSystem
 {
 public:
-    virtual ~MidiPortSystem() = default;
+    // Hears of a device whose open port failed (a read error: it was unplugged),
+    // so that the ports are looked at again at once rather than at the next poll.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        // Message thread. The port lists no longer show the device's ports.
+        virtual void midiDeviceGone() = 0;
+    };
+
+    MidiPortSystem();
+    virtual ~MidiPortSystem();
 
     // The ports in the order the system lists them.
     virtual juce::Array<MidiPortInfo> getInputs() = 0;
@@ -27,4 +41,23 @@ public:
     // Null when the port cannot be opened. An input starts stopped.
     virtual std::unique_ptr<MidiInputPort> openInput (const juce::String& identifier, MidiInputPortCallback& callback) = 0;
     virtual std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) = 0;
+
+    // Message thread.
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+
+protected:
+    // Any thread: tells the listeners, on the message thread, that a device has
+    // gone. Call it once the lists leave the device out.
+    void announceDeviceGone();
+
+    // The same announcement as a function that a port's reading thread may call
+    // even after this system is gone (then nobody hears it).
+    std::function<void()> deviceGoneAnnouncement() const;
+
+private:
+    struct Announcer;
+    std::shared_ptr<Announcer> announcer;
+
+    JUCE_DECLARE_NON_COPYABLE (MidiPortSystem)
 };

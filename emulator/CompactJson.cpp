@@ -3,24 +3,29 @@
 
 juce::String CompactJson::toString (const juce::var& value)
 {
-    juce::String out;
+    std::string out;
     write (out, value);
-    return out;
+    return juce::String::fromUTF8 (out.data(), static_cast<int> (out.size()));
 }
 
-void CompactJson::write (juce::String& out, const juce::var& value)
+void CompactJson::append (std::string& out, const juce::String& text)
+{
+    out.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+void CompactJson::write (std::string& out, const juce::var& value)
 {
     if (value.isBool())
     {
-        out << ((bool) value ? "true" : "false");
+        out += (bool) value ? "true" : "false";
     }
     else if (value.isInt() || value.isInt64())
     {
-        out << juce::String ((juce::int64) value);
+        out += std::to_string ((juce::int64) value);
     }
     else if (value.isDouble())
     {
-        out << juce::JSON::toString (value);
+        append (out, juce::JSON::toString (value));
     }
     else if (value.isString())
     {
@@ -28,43 +33,43 @@ void CompactJson::write (juce::String& out, const juce::var& value)
     }
     else if (const auto* array = value.getArray())
     {
-        out << '[';
+        out += '[';
 
         for (int i = 0; i < array->size(); ++i)
         {
             if (i > 0)
-                out << ',';
+                out += ',';
 
             write (out, array->getReference (i));
         }
 
-        out << ']';
+        out += ']';
     }
     else if (auto* object = value.getDynamicObject())
     {
-        out << '{';
+        out += '{';
         bool first = true;
 
         for (const auto& property : object->getProperties())
         {
             if (! first)
-                out << ',';
+                out += ',';
 
             first = false;
             writeText (out, property.name.toString());
-            out << ':';
+            out += ':';
             write (out, property.value);
         }
 
-        out << '}';
+        out += '}';
     }
     else
     {
-        out << "null";
+        out += "null";
     }
 }
 
-void CompactJson::writeText (juce::String& out, const juce::String& text)
+void CompactJson::writeText (std::string& out, const juce::String& text)
 {
-    out << quoteJson (text);
+    append (out, quoteJson (text));
 }

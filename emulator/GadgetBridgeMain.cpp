@@ -1,16 +1,55 @@
 #include "device/JuceMidiPortSystem.h"
 #include "emulator/GadgetBridge.h"
 
+#include "emulator/CompactJson.h"
+#include "emulator/FactoryContent.h"
+#include "emulator/VirtualSnapshotStore.h"
+
 #include <csignal>
 #include <iostream>
 
+namespace
+{
+    // As much as the controller holds: 12 pages of 36 controls, and a snapshot in every place.
+    void fillEverything (VirtualController& controller)
+    {
+        const auto& palette = FactoryContent::palette();
+        juce::Array<juce::var> controls;
+
+        for (int page = 1; page <= 12; ++page)
+        {
+            for (int id = 1; id <= 36; ++id)
+            {
+                auto* control = new juce::DynamicObject();
+                control->setProperty ("id", id);
+                control->setProperty ("pageId", page);
+                control->setProperty ("name", "Control " + juce::String (page) + "-" + juce::String (id));
+                control->setProperty ("type", "Knob");
+                control->setProperty ("color", palette[(page + id) % palette.size()]);
+                controls.add (juce::var (control));
+            }
+        }
+
+        auto* preset = new juce::DynamicObject();
+        preset->setProperty ("name", "Full House");
+        preset->setProperty ("controls", controls);
+        controller.setPresetDocument (CompactJson::toString (juce::var (preset)));
+
+        for (int bank = 0; bank < VirtualSnapshotStore::numBanks; ++bank)
+            for (int slot = 0; slot < VirtualSnapshotStore::slotsPerBank; ++slot)
+                controller.setSnapshot (bank, slot, { "Snapshot " + juce::String (bank + 1) + "-" + juce::String (slot + 1),
+                                                      palette[(bank + slot) % palette.size()] });
+    }
+}
+
 // The virtual controller behind a USB MIDI gadget, for the USB test stage:
 //
-//   QuorveliumGadgetBridge [--card ID] [--keep-frames FOLDER] [--write-preset FILE]
+//   QuorveliumGadgetBridge [--card ID] [--keep-frames FOLDER] [--write-preset FILE] [--full]
 //
 // ID is the gadget card's ALSA id (QGadget by default). With a folder, every
 // control frame of 1000 bytes or more that the app sends is written there.
-// FILE receives the controller's preset document as it starts. Prints the
+// FILE receives the controller's preset document as it starts. --full starts
+// the controller with 432 controls and 432 snapshots instead. Prints the
 // protocol trace, and at the end the bytes each port received; runs until
 // SIGINT or SIGTERM.
 int main (int argc, char** argv)
@@ -18,20 +57,31 @@ int main (int argc, char** argv)
     juce::String card ("QGadget");
     juce::File keep, presetFile;
 
-    for (int i = 1; i + 1 < argc; i += 2)
+    bool full = false;
+
+    for (int i = 1; i < argc; ++i)
     {
         const juce::String option (argv[i]);
-        if (option == "--card")
-            card = argv[i + 1];
-        else if (option == "--keep-frames")
-            keep = juce::File::getCurrentWorkingDirectory().getChildFile (argv[i + 1]);
-        else if (option == "--write-preset")
-            presetFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[i + 1]);
-        else
+        if (option == "--full")
         {
-            std::cerr << "unknown option " << argv[i] << "\n";
+            full = true;
+            continue;
+        }
+
+        const bool takesValue = option == "--card" || option == "--keep-frames" || option == "--write-preset";
+        if (! takesValue || i + 1 >= argc)
+        {
+            std::cerr << "unknown option or missing value: " << argv[i] << "\n";
             return 2;
         }
+
+        const juce::String value (argv[++i]);
+        if (option == "--card")
+            card = value;
+        else if (option == "--keep-frames")
+            keep = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else
+            presetFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
     }
 
     // Until the gadget is bound, every attempt to open its card would print an ALSA error.
@@ -50,6 +100,9 @@ int main (int argc, char** argv)
         const std::lock_guard<std::mutex> guard (printing);
         std::cout << (line + "\n") << std::flush;
     };
+
+    if (full)
+        fillEverything (controller);
 
     if (presetFile != juce::File() && ! presetFile.replaceWithText (controller.getPresetDocument(), false, false, "\n"))
     {

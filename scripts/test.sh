@@ -97,12 +97,12 @@ package_and_test() {
     bash tests/package/package_test.sh "$package" build/package-test
 }
 
-# The stage does not yet pass on a loaded 2-core machine (the unplug is seen after
-# 7 to 20 s instead of 2, and the run meets the VM's time limit), so it runs only
-# when asked for. ctest counts a skipped test as passed: look for the skip.
+# The stage has not yet passed three runs in a row on a loaded 2-core machine
+# (under a load of 6 to 10 its emulated guest nears the 9 minutes it gets), so
+# it runs only when asked for. ctest counts a skipped test as passed: look for the skip.
 usb_stage() {
     if [ "${QUORVELIUM_USB_STAGE:-}" != 1 ]; then
-        echo "not yet reliable here, runs only with QUORVELIUM_USB_STAGE=1" >>"$STAGE_SKIPS"
+        echo "not yet three passing runs in a row on a loaded 2-core machine; runs only with QUORVELIUM_USB_STAGE=1" >>"$STAGE_SKIPS"
         return 77
     fi
     local log=build/usb-stage.log

@@ -97,11 +97,18 @@ juce::Array<MidiPortInfo> FakeMidiPortSystem::getOutputs()
     return outputs;
 }
 
+void FakeMidiPortSystem::setOneUserPerPort (bool oneUser)
+{
+    std::lock_guard<std::recursive_mutex> guard (lock);
+    oneUserPerPort = oneUser;
+}
+
 std::unique_ptr<MidiInputPort> FakeMidiPortSystem::openInput (const juce::String& identifier, MidiInputPortCallback& callback)
 {
     {
         std::lock_guard<std::recursive_mutex> guard (lock);
-        if (failing.contains (identifier))
+        const auto inUse = std::any_of (openInputs.begin(), openInputs.end(), [&] (const Input* in) { return in->identifier == identifier; });
+        if (failing.contains (identifier) || (oneUserPerPort && inUse))
             return nullptr;
     }
     return std::make_unique<Input> (*this, identifier, callback);
@@ -111,7 +118,8 @@ std::unique_ptr<MidiOutputPort> FakeMidiPortSystem::openOutput (const juce::Stri
 {
     {
         std::lock_guard<std::recursive_mutex> guard (lock);
-        if (failing.contains (identifier))
+        const auto inUse = std::any_of (openOutputs.begin(), openOutputs.end(), [&] (const Output* out) { return out->identifier == identifier; });
+        if (failing.contains (identifier) || (oneUserPerPort && inUse))
             return nullptr;
     }
     return std::make_unique<Output> (*this, identifier);

@@ -51,6 +51,14 @@ public:
     void removeAll();
     void failToOpen (const juce::String& identifier);
 
+    // Each port takes one user at a time, as an ALSA rawmidi device does:
+    // opening a port that is open already fails.
+    void setOneUserPerPort (bool oneUser);
+
+    // Any thread, as a port's reading thread on a read error: the listeners
+    // hear that a device has gone (see MidiPortSystem::Listener).
+    void reportDeviceGone() { announceDeviceGone(); }
+
     juce::Array<MidiPortInfo> getInputs() override;
     juce::Array<MidiPortInfo> getOutputs() override;
     std::unique_ptr<MidiInputPort> openInput (const juce::String& identifier, MidiInputPortCallback& callback) override;
@@ -79,6 +87,7 @@ private:
     std::recursive_mutex lock; // also held while an input delivers
     juce::Array<MidiPortInfo> inputs, outputs;
     juce::StringArray failing;
+    bool oneUserPerPort = false;
     std::vector<Input*> openInputs;
     std::vector<Output*> openOutputs;
     std::vector<Sent> sent;

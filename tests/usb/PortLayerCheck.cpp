@@ -1,27 +1,191 @@
-// The USB stage's check of the Linux port layer itself, in the guest: finds the
-// controller's control port by name through JuceMidiPortSystem, as the app
-// does, and sends one SysEx frame of the given size through it:
+// The USB stage's checks of the Linux port layer itself, in the guest. They find
+// the controller's ports by name through JuceMidiPortSystem, as the app does.
+//
 //   PortLayerCheck <bytes> <file>
-// The frame is also written to <file>, for comparison with what the gadget's
-// side received. Exits 0 once the port reports every byte written, 1 when it
-// could not be opened or a write failed, 2 when it had not finished in 60 s.
+// sends one SysEx frame of the given size on the control output. The frame is
+// also written to <file>, for comparison with what the gadget's side received.
+// Exits 0 once the port reports every byte written, 1 when it could not be
+// opened or a write failed, 2 when it had not finished in 60 s.
+//
+//   PortLayerCheck gone
+// opens all six ports through the app's MIDI link, prints "open" and waits for
+// the link's device-gone event (the controller unplugged), then prints the
+// guest's uptime at that moment. Exits 0 on the event, 2 when none came in 60 s.
+//
+//   PortLayerCheck status
+// runs the app's main component, off screen, on the real MIDI and HID layers
+// and prints each status it shows ("Connected at <uptime>"), checked every
+// 10 ms, until it has shown Disconnected after Connected. Exits 0 then, 2 when
+// that has not happened in 180 s.
+//
+//   PortLayerCheck lists <controls> <snapshots>
+// opens all six ports through the app's MIDI link, asks for the preset and the
+// snapshot list and reads the answers into the app's own lists. Exits 0 when
+// both parsed with the given numbers of controls and snapshots, 1 when they
+// did not, 2 when an answer had not come in 60 s.
+#include "app/HardwarePlatform.h"
+#include "app/MainComponent.h"
+#include "device/DeviceMessageHandler.h"
 #include "device/JuceMidiPortSystem.h"
 #include "device/Midi.h"
 #include "device/PacedOutputPort.h"
+#include "presets/ControlList.h"
+#include "snapshots/SnapshotList.h"
 
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <thread>
+
+namespace
+{
+    struct ListsReader : public DeviceMessageHandler
+    {
+        std::optional<bool> presetParsed, listParsed;
+        ControlList controls;
+        SnapshotList snapshots;
+        size_t presetBytes = 0, listBytes = 0;
+
+        void applyPresetDocument (const juce::String& payload) override
+        {
+            presetBytes = payload.getNumBytesAsUTF8();
+            presetParsed = controls.load (payload);
+        }
+
+        void applySnapshotList (const juce::String& payload) override
+        {
+            listBytes = payload.getNumBytesAsUTF8();
+            listParsed = snapshots.load (payload);
+        }
+
+        void applyMemoryReport (const juce::String&) override {}
+        void applyDeviceInfo (const juce::String&) override {}
+        void applyBankChange (int) override {}
+        void addMidiRow (const juce::String&) override {}
+        void addMidiBatch (const MusicalMessageBatch&) override {}
+        void addLogLines (juce::uint64, const juce::StringArray&) override {}
+    };
+
+    juce::String uptime()
+    {
+        return juce::File ("/proc/uptime").loadFileAsString().upToFirstOccurrenceOf (" ", false, false);
+    }
+
+    int waitForGone()
+    {
+        juce::Component owner;
+        ListsReader reader;
+        JuceMidiPortSystem ports;
+        Midi midi (owner, reader, ports);
+
+        if (! (midi.openInputs() && midi.openOutputs()))
+        {
+            std::cout << "the controller's six ports did not open\n" << std::flush;
+            return 1;
+        }
+
+        bool gone = false;
+        midi.onDeviceGone = [&]
+        {
+            std::cout << "gone at " << uptime() << "\n" << std::flush;
+            gone = true;
+        };
+        std::cout << "open\n" << std::flush;
+
+        const auto start = std::chrono::steady_clock::now();
+        while (! gone && std::chrono::steady_clock::now() - start < std::chrono::seconds (60))
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        midi.closePorts();
+        return gone ? 0 : 2;
+    }
+
+    int watchStatus()
+    {
+        HardwarePlatform platform;
+        MainComponent main (platform);
+        juce::String shown;
+        bool connected = false;
+
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds (180))
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            const auto status = main.getMonitor().getStatusText();
+            if (status == shown)
+                continue;
+
+            shown = status;
+            std::cout << status << " at " << uptime() << "\n" << std::flush;
+            if (status == "Connected")
+                connected = true;
+            else if (connected && status == "Disconnected")
+                return 0;
+        }
+        return 2;
+    }
+
+    int checkLists (int wantedControls, int wantedSnapshots)
+    {
+        juce::Component owner;
+        ListsReader reader;
+        JuceMidiPortSystem ports;
+        Midi midi (owner, reader, ports);
+
+        if (! (midi.openInputs() && midi.openOutputs()))
+        {
+            std::cout << "the controller's six ports did not open\n";
+            return 1;
+        }
+
+        const auto start = std::chrono::steady_clock::now();
+        midi.requestPreset();
+        midi.requestSnapshotList();
+
+        while (! (reader.presetParsed && reader.listParsed) && std::chrono::steady_clock::now() - start < std::chrono::seconds (60))
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        const auto describe = [] (const std::optional<bool>& parsed, size_t bytes, int count, const char* what)
+        {
+            if (! parsed)
+                return juce::String ("no ") + what + " arrived";
+            return juce::String (what) + " of " + juce::String ((juce::int64) bytes) + " bytes "
+                   + (*parsed ? "parsed, " + juce::String (count) + " entries" : juce::String ("did NOT parse"));
+        };
+
+        std::cout << describe (reader.presetParsed, reader.presetBytes, reader.controls.size(), "preset") << "; "
+                  << describe (reader.listParsed, reader.listBytes, reader.snapshots.getRecords().size(), "snapshot list")
+                  << "; " << seconds << " s\n";
+        midi.closePorts();
+
+        if (! (reader.presetParsed && reader.listParsed))
+            return 2;
+
+        return *reader.presetParsed && *reader.listParsed && reader.controls.size() == wantedControls
+                       && reader.snapshots.getRecords().size() == wantedSnapshots
+                   ? 0 : 1;
+    }
+}
 
 int main (int argc, char** argv)
 {
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    if (argc == 2 && juce::String (argv[1]) == "gone")
+        return waitForGone();
+
+    if (argc == 2 && juce::String (argv[1]) == "status")
+        return watchStatus();
+
+    if (argc == 4 && juce::String (argv[1]) == "lists")
+        return checkLists (juce::String (argv[2]).getIntValue(), juce::String (argv[3]).getIntValue());
+
     if (argc != 3)
     {
-        std::cerr << "usage: PortLayerCheck <bytes> <file>\n";
+        std::cerr << "usage: PortLayerCheck <bytes> <file> | gone | status | lists <controls> <snapshots>\n";
         return 1;
     }
-
-    const juce::ScopedJuceInitialiser_GUI juce;
     const int size = juce::jlimit (2, 1 << 20, juce::String (argv[1]).getIntValue());
 
     std::vector<juce::uint8> bytes ((size_t) size);

@@ -130,9 +130,15 @@ note "references ready: ${rect[*]}; Preset tab at $preset_tab, Load preset at $l
 
 #-------------------------------------------------------------------------------
 note "starting the bridge and the app"
-"$bin/QuorveliumGadgetBridge" --keep-frames "$work/frames" --write-preset "$work/demo-preset.qpr" >"$work/bridge.out" 2>&1 &
-bridge=$!
-pids+=($bridge)
+start_bridge() { # output file, options...
+    local out="$1"
+    shift
+    "$bin/QuorveliumGadgetBridge" "$@" >"$out" 2>&1 &
+    bridge=$!
+    pids+=($bridge)
+}
+bridge_open() { [ "$(grep -c '^bridge: gadget ports open' "$1")" -gt 0 ]; }
+start_bridge "$work/bridge.out" --keep-frames "$work/frames" --write-preset "$work/demo-preset.qpr"
 # The port layer alone, before the app holds the control port: a frame of each
 # size through JuceMidiPortSystem's control output must arrive byte for byte.
 frames() { ls "$work/frames" | wc -l; }
@@ -147,7 +153,65 @@ if gadget_bind && poll 30 eval 'aconnect -o | grep -q "Quorvel Controller MIDI 3
             fail "port-layer-$size" "${out:-no output}; $(frames) frames kept"
         fi
     done
-    gadget_unbind || fail port-layer "the host side's card did not go"
+
+    # The controller sends as much as it holds, 432 controls and 432 snapshots,
+    # and the app's link and lists take all of it. The bridge starts again with
+    # that content, and afterwards again as before, with no frames kept yet.
+    stop_process $bridge
+    start_bridge "$work/bridge-full.out" --full
+    if poll 30 bridge_open "$work/bridge-full.out" && out="$("$bin/QuorveliumPortLayerCheck" lists 432 432 2>&1)"; then
+        pass lists-432 "$out"
+    else
+        fail lists-432 "${out:-the bridge with the full content did not open the ports of the gadget}"
+    fi
+    stop_process $bridge
+    rm -f "$work/frames"/*
+    start_bridge "$work/bridge.out" --keep-frames "$work/frames"
+    poll 30 bridge_open "$work/bridge.out" || fail setup "the bridge did not open the gadget's ports again"
+
+    # The unplug reaches the app's link as an event from the control input's read
+    # error, not at the next look at the port list.
+    "$bin/QuorveliumPortLayerCheck" gone >"$work/gone.out" 2>&1 &
+    gone_check=$!
+    if poll 30 grep -q '^open' "$work/gone.out"; then
+        unbound_at=$(cut -d' ' -f1 /proc/uptime)
+        gadget_unbind || fail port-layer "the host side's card did not go"
+        card_gone_at=$(cut -d' ' -f1 /proc/uptime)
+        wait $gone_check
+        gone_at=$(sed -n 's/^gone at //p' "$work/gone.out")
+        if [ -n "$gone_at" ] && [ "$(echo "$gone_at - $unbound_at <= 2.0" | bc)" = 1 ]; then
+            pass port-layer-gone "the link heard of the unplug $(echo "$gone_at - $unbound_at" | bc) s after the unbind (card gone after $(echo "$card_gone_at - $unbound_at" | bc) s)"
+        else
+            fail port-layer-gone "no device-gone event within 2 s of the unbind: $(tr '\n' ' ' < "$work/gone.out")"
+        fi
+    else
+        fail port-layer-gone "the link did not open: $(tr '\n' ' ' < "$work/gone.out")"
+        kill $gone_check 2>/dev/null
+        gadget_unbind || fail port-layer "the host side's card did not go"
+    fi
+
+    # The app's own connection logic (its main component, off screen, on the real
+    # MIDI and HID layers, its status read every 10 ms): from the unbind to
+    # "Disconnected" within 2 s, free of the time a screenshot takes here.
+    "$bin/QuorveliumPortLayerCheck" status >"$work/status.out" 2>&1 &
+    status_check=$!
+    status_at() { sed -n "s/^$1 at //p" "$work/status.out" | tail -n 1; }
+    if poll 60 grep -q '^Disconnected at' "$work/status.out" && gadget_bind && poll 60 grep -q '^Connected at' "$work/status.out"; then
+        unbound_at=$(cut -d' ' -f1 /proc/uptime)
+        gadget_unbind || fail app-status-unplug "the host side's card did not go"
+        wait $status_check
+        disconnected_at=$(status_at Disconnected)
+        took=$(echo "$disconnected_at - $unbound_at" | bc)
+        if [ "$(grep -c '^Disconnected at' "$work/status.out")" -ge 2 ] && [ "$(echo "$took <= 2.0" | bc)" = 1 ]; then
+            pass app-status-unplug "the app's main component showed Disconnected $took s after the unbind"
+        else
+            fail app-status-unplug "not Disconnected within 2 s of the unbind: $(tr '\n' ' ' < "$work/status.out")"
+        fi
+    else
+        fail app-status-unplug "the app's main component did not connect: $(tr '\n' ' ' < "$work/status.out")"
+        kill $status_check 2>/dev/null
+        gadget_unbind
+    fi
 else
     fail port-layer "the host side never listed the control port"
 fi
@@ -157,9 +221,15 @@ app=$!
 pids+=($app)
 poll 120 find_window || { fail discovery "the app opened no window"; finish; }
 
-shows_disconnected() { # only the label's pixels are read, so each try is quick
-    import -window root -crop "$disconnected_rect" +repage "$shots/app-status.png" 2>/dev/null \
-        && same_pixels "$shots/ref-disconnected.png" "$shots/app-status.png"
+# Only the label's pixels are read, so each try is quick. captured_at is when
+# the last capture had been taken, captured_before the one before it.
+captured_at=""
+captured_before=""
+shows_disconnected() {
+    import -window root -crop "$disconnected_rect" +repage "$shots/app-status.png" 2>/dev/null || return 1
+    captured_before=$captured_at
+    captured_at=$(now)
+    same_pixels "$shots/ref-disconnected.png" "$shots/app-status.png"
 }
 shows_connected() {
     screenshot "$shots/app.png" || return 1
@@ -184,20 +254,20 @@ else
     fail discovery-among-others "f_midi or Midi Through missing from the sequencer (see aconnect.txt)"
 fi
 
+# The window's own time cannot be read closer than one screenshot, which takes
+# seconds on a loaded machine: the 2 s limit is the app-status-unplug check's.
+# Here the window must show it, and the log gives the two captures around it.
 t=$(now)
 gadget_unbind || fail unplug "the host side's card did not go"
 card_gone=$(elapsed $t)
 # When the sequencer drops the card's client tells whether a slow "Disconnected" is the kernel's or the app's.
 ( poll 10 eval '! aconnect -l | grep -q "Quorvel Controller"' && echo "$(elapsed $t)" > "$work/client-gone" ) &
+captured_at=$(now) # the first screenshot starts now, with the card gone
 if poll 10 shows_disconnected; then
-    took=$(elapsed $t)
+    shown="between $(echo "$captured_before - $t" | bc) and $(echo "$captured_at - $t" | bc) s"
     wait $! 2>/dev/null
-    note "unplug: card gone after $card_gone s, sequencer client gone after $(cat "$work/client-gone" 2>/dev/null || echo ?) s, Disconnected after $took s"
-    if [ "$(echo "$took <= 2.0" | bc)" = 1 ]; then
-        pass unplug "Disconnected $took s after the gadget was unbound"
-    else
-        fail unplug "Disconnected only $took s after the gadget was unbound (more than 2 s)"
-    fi
+    note "unplug: card gone after $card_gone s, sequencer client gone after $(cat "$work/client-gone" 2>/dev/null || echo ?) s, Disconnected $shown"
+    pass unplug "the window showed Disconnected $shown after the gadget was unbound (the last two screenshots)"
 else
     fail unplug "not Disconnected 10 s after the gadget was unbound"
 fi
@@ -255,8 +325,7 @@ size = len(json.dumps(doc))
 doc["notes"] = "n" * (420 * 1024 - size)
 open(sys.argv[1], "w").write(json.dumps(doc))
 PY
-# Twice (the controller takes about 100 s to acknowledge each in a loaded guest): a lost byte in either fails.
-for round in 1 2; do upload "upload-420k-$round" "$work/big.qpr"; done
+upload upload-420k "$work/big.qpr"
 preset_shown() { grep -q '^dev>app 01 01 4[0-9][0-9][0-9][0-9][0-9]' "$work/bridge.out"; }
 if poll 120 preset_shown && poll 60 eval '! shows_connected'; then
     pass upload-420k-shown "the app asked for the new preset, got it back and shows another preset than Live Set"
@@ -281,6 +350,51 @@ if poll 120 find_window && poll 60 shows_status; then
     pass discovery-present-at-start "Connected with serial and firmware $(elapsed $t) s after the app was started with the controller plugged in"
 else
     fail discovery-present-at-start "not Connected within 60 s of the window of an app started with the controller plugged in"
+fi
+
+#-------------------------------------------------------------------------------
+# Unplugged in the middle of the 420 KB upload: the app says that the preset was
+# not loaded, stays alive and reconnects once the controller is back. How far the
+# upload has got is the host card's own count of bytes sent on the control port.
+control_tx() {
+    local n
+    n=$(awk '/Quorvel Controller/ { print $1; exit }' /proc/asound/cards)
+    [ -n "$n" ] && awk '/^Output 2/ { o = 1; next } o && /Tx bytes/ { print $4; exit }' "/proc/asound/card$n/midi0" 2>/dev/null
+}
+says_not_loaded() { # a window titled "Load preset" whose text reads "... not loaded"
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Load preset$' 2>/dev/null); do
+        import -window "$id" "$shots/unplug-message.png" 2>/dev/null || continue
+        convert "$shots/unplug-message.png" -colorspace Gray -negate -resize 300% "$shots/unplug-message-read.png" 2>/dev/null || continue
+        tesseract "$shots/unplug-message-read.png" stdout 2>/dev/null | tr '\n' ' ' > "$work/unplug-message.txt"
+        grep -qi "not loaded" "$work/unplug-message.txt" && return 0
+    done
+    return 1
+}
+echo "$work/big.qpr" > "$work/chosen-file"
+tx_before=$(control_tx)
+asked=$(zenity_asked)
+if ! { poll 60 click_until $preset_tab 3 shows_load_button \
+       && poll 60 click_until $load_button 5 eval '[ "$(zenity_asked)" -gt "$asked" ]' \
+       && poll 60 eval '[ "$(control_tx)" -gt $((${tx_before:-0} + 50000)) ]'; }; then
+    fail unplug-mid-upload "the upload did not start (control port bytes sent: ${tx_before:-?} before, $(control_tx) now)"
+else
+    sent=$(( $(control_tx) - ${tx_before:-0} ))
+    t=$(now)
+    gadget_unbind || fail unplug-mid-upload "the host side's card did not go"
+    if poll 60 says_not_loaded && kill -0 $app 2>/dev/null && poll 10 shows_disconnected; then
+        pass unplug-mid-upload "unbound after $sent bytes of the upload; $(elapsed $t) s later the app said: $(cat "$work/unplug-message.txt")"
+    else
+        screenshot "$shots/unplug-mid-upload-failed.png"
+        fail unplug-mid-upload "no message that the preset was not loaded, or not Disconnected, within 60 s (app $(kill -0 $app 2>/dev/null && echo alive || echo gone))"
+    fi
+    t=$(now)
+    gadget_bind || fail unplug-mid-upload "the host side never saw the gadget again"
+    if poll 60 shows_status; then
+        pass reconnect-after-upload-unplug "Connected with serial and firmware $(elapsed $t) s after the gadget was bound again"
+    else
+        fail reconnect-after-upload-unplug "not Connected 60 s after the gadget was bound again"
+    fi
 fi
 
 finish

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
     const juce::String deviceInfo = R"({"serial":"QV1-0042","versionText":"1.4.2","hwRevision":"HW version 2.4"})";
@@ -187,6 +189,40 @@ namespace
         ports.addController();
         main->timerCallback();
         EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 7f", "02 01" }));
+    }
+
+    // The poll is stopped here: only the port system's announcement can make the change show.
+    TEST_F (MainComponentFixture, AGoneDeviceIsShownWithoutWaitingForThePoll)
+    {
+        struct Case { const char* what; juce::StringArray inputsLeft; };
+        const Case cases[] = {
+            { "the controller's ports left the lists", {} },
+            // The count alone would not tell: the device's report must.
+            { "other devices took their places", { "Synth A", "Synth B", "Synth C" } },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            connectAndAnswerEverything();
+            ASSERT_EQ (main->getMonitor().getStatusText(), "Connected");
+
+            // As the control input's reading thread does on a read error.
+            std::thread readingThread ([&]
+            {
+                ports.removeAll();
+                for (const auto& name : c.inputsLeft)
+                    ports.addInput (name);
+                ports.reportDeviceGone();
+            });
+            readingThread.join();
+
+            EXPECT_TRUE (MessagePump::runUntil ([&] { return main->getMonitor().getStatusText() == "Disconnected"; }));
+            EXPECT_EQ (ports.countOpenInputs(), 0);
+            EXPECT_EQ (ports.countOpenOutputs(), 0);
+            EXPECT_EQ (main->getQuorvelInfo().getSerialText(), "serial# N/A");
+            ports.removeAll();
+        }
     }
 
     TEST_F (MainComponentFixture, AnotherDeviceWhileConnectedReopensWithoutAskingAgain)

@@ -135,6 +135,22 @@ namespace
         EXPECT_TRUE (ports.findOpenInput ("in3")->started);
     }
 
+    TEST_F (LinkFixture, ReopeningClosesEachOldPortBeforeItsReplacementOpens)
+    {
+        // A rawmidi device refuses a second user: opening the replacement first would fail.
+        ports.setOneUserPerPort (true);
+        connect();
+        EXPECT_TRUE (midi->openInputs());
+        EXPECT_TRUE (midi->openOutputs());
+        EXPECT_TRUE (midi->reopenPorts());
+        EXPECT_EQ (ports.countOpenInputs(), 3);
+        EXPECT_EQ (ports.countOpenOutputs(), 3);
+        EXPECT_TRUE (ports.findOpenInput ("in3")->started);
+
+        midi->requestDeviceInfo();
+        EXPECT_EQ (sentOnControl().size(), 1u);
+    }
+
     TEST_F (LinkFixture, RequestsCarryTheirExactBytes)
     {
         connect();
