@@ -1,6 +1,6 @@
 #include "presets/PresetView.h"
 
-PresetView::PresetView (ControlList& controlList)
+PresetView::PresetView (const ControlList& controlList)
     : model (controlList)
 {
     for (auto& slot : slots)
@@ -19,12 +19,30 @@ PresetView::PresetView (ControlList& controlList)
     addAndMakeVisible (saveAsButton);
 
     addAndMakeVisible (pageList);
+    addAndMakeVisible (undoButtons);
+    notice.setColour (juce::Label::textColourId, juce::Colour (0xFFF49500));
+    notice.setJustificationType (juce::Justification::centredLeft);
+    addChildComponent (notice);
     addChildComponent (controlDetail);
+
+    undoButtons.onUndo = [this] { if (onUndoRequested) onUndoRequested(); };
+    undoButtons.onRedo = [this] { if (onRedoRequested) onRedoRequested(); };
 
     pageList.onChange = [this] { pageChanged(); };
 
     // Every edit shows at once and changes what there is to send.
-    controlDetail.onEdit = [this] (const juce::String&, int, int) { refresh(); };
+    controlDetail.onSaveRequested = [this] (int page, int slot, const juce::String& name, const juce::String& colour)
+    {
+        if (onSaveRequested)
+            onSaveRequested (page, slot, name, colour);
+        refresh();
+    };
+    controlDetail.onRemoveRequested = [this] (int page, int slot)
+    {
+        if (onRemoveRequested)
+            onRemoveRequested (page, slot);
+        refresh();
+    };
 
     Slot::setUpGrid (grid);
     for (auto& slot : slots)
@@ -53,7 +71,7 @@ void PresetView::pageChanged()
 
 void PresetView::refresh()
 {
-    controlDetail.setVisible (false);
+    controlDetail.close();
 
     for (int i = 0; i < cellsPerPage; ++i)
         slots[(size_t) i].setup (currentPage, i);
@@ -70,8 +88,8 @@ void PresetView::refresh()
             continue;
 
         auto* tile = controls.add (new Control (record.page, record.slotIndex, record.name, record.type, record.colour,
-                                               slots[(size_t) record.slotIndex].getBounds(), i));
-        tile->onPress = [this, index = tile->getRecordIndex()] { openEditor (index); };
+                                               slots[(size_t) record.slotIndex].getBounds()));
+        tile->onPress = [this, page = record.page, slot = record.slotIndex] { openEditor (page, slot); };
         addAndMakeVisible (tile);
     }
 
@@ -85,12 +103,13 @@ void PresetView::updateButtons()
     saveAsButton.setEnabled (model.getDocumentText().isNotEmpty());
 }
 
-void PresetView::openEditor (int recordIndex)
+void PresetView::openEditor (int page, int slot)
 {
-    if (! juce::isPositiveAndBelow (recordIndex, model.size()))
+    const auto index = model.indexAt (page, slot);
+    if (index < 0)
         return;
 
-    controlDetail.loadRecord (model[recordIndex]);
+    controlDetail.loadRecord (model.records.getReference (index));
     controlDetail.setVisible (true);
     controlDetail.toFront (false);
 }
@@ -106,7 +125,19 @@ void PresetView::mouseUp (const juce::MouseEvent& event)
     if (! tile->getLocalBounds().contains (event.getPosition()))
         return;
 
-    openEditor (tile->getRecordIndex());
+    openEditor (tile->getPage(), tile->getSlotIndex());
+}
+
+bool PresetView::keyPressed (const juce::KeyPress& key)
+{
+    return undoButtons.handleKey (key);
+}
+
+void PresetView::showNotice (const juce::String& text)
+{
+    notice.setText (text, juce::dontSendNotification);
+    notice.setTooltip (text);
+    notice.setVisible (text.isNotEmpty());
 }
 
 void PresetView::paint (juce::Graphics& g)
@@ -137,6 +168,11 @@ void PresetView::resized()
     place (loadButton, 120);
     place (sendButton, 150);
     place (saveAsButton, 150);
+
+    // Left of them: Undo and Redo, then the notice in what remains.
+    const auto left = footer.withTrimmedLeft (8).withTrimmedRight (8);
+    undoButtons.setBounds (left.getX(), footer.getY() + 8, juce::jmin (136, left.getWidth()), 24);
+    notice.setBounds (undoButtons.getRight() + 8, footer.getY() + 8, juce::jmax (0, left.getRight() - undoButtons.getRight() - 8), 24);
 
     grid.performLayout (area);
 
