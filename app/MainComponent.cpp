@@ -9,7 +9,7 @@ MainComponent::MainComponent (Platform& platform)
       snapshotLibrarian (midi, snapshotList, snapshotView, platform.getDialogs(), *this),
       presetTransfers (midi, platform.getDialogs(),
                        [this] { return deviceStatus.isConnected() && midi.isControlOutputOpen(); }),
-      presetEditHistory (controlList, presetView, presetTransfers),
+      presetEditHistory (controlList, presetView),
       presetEditKeeper (controlList, platform.getDialogs(), [this] (const juce::String& text) { replacePresetDocument (text); }),
       dialogs (platform.getDialogs()),
       hidLayer (platform.getHidDevices())
@@ -28,6 +28,7 @@ MainComponent::MainComponent (Platform& platform)
     presetView.onSendToController = [this] { presetTransfers.sendEdits (controlList, presetSummary.name); };
     presetView.onSavePresetAs = [this] { presetTransfers.savePresetAs (controlList, presetSummary.name); };
     presetView.onLoadPreset = [this] { loadPreset(); };
+    presetTransfers.onUploadAcknowledged = [this] { presetEditHistory.uploadAcknowledged(); };
 
     // Through onClick, so the keyboard and screen readers press them as the mouse does.
     firmwareInfo.updateButton.onClick = [this] { selectFirmware(); };

@@ -1,7 +1,7 @@
 #include "presets/PresetEditHistory.h"
 #include "widgets/ReversibleChange.h"
 
-PresetEditHistory::PresetEditHistory (ControlList& l, PresetView& v, PresetTransfers& transfers)
+PresetEditHistory::PresetEditHistory (ControlList& l, PresetView& v)
     : list (l), view (v)
 {
     view.onSaveRequested = [this] (int page, int slot, const juce::String& name, const juce::String& colour)
@@ -12,8 +12,6 @@ PresetEditHistory::PresetEditHistory (ControlList& l, PresetView& v, PresetTrans
     view.onUndoRequested = [this] { undo(); };
     view.onRedoRequested = [this] { redo(); };
 
-    // The controller holds the edits now: they are no longer undone here.
-    transfers.onUploadAcknowledged = [this] { forgetHistory (false); };
     showHistory();
 }
 
@@ -75,6 +73,12 @@ void PresetEditHistory::apply (const Edit& edit)
 
     view.showNotice ({});
     view.refresh();
+}
+
+void PresetEditHistory::uploadAcknowledged()
+{
+    // The controller holds the edits now: they are no longer undone here.
+    forgetHistory (false);
 }
 
 void PresetEditHistory::documentLoaded (const juce::var& document, const juce::String& text)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "presets/ControlList.h"
-#include "presets/PresetTransfers.h"
 #include "presets/PresetView.h"
 
 // The one writer of the preset's control edits. It takes the preset view's
@@ -15,12 +14,16 @@ class PresetEditHistory
 public:
     static constexpr const char* historyLostNotice = "The controller's preset changed; nothing is left to undo.";
 
-    PresetEditHistory (ControlList& list, PresetView& view, PresetTransfers& transfers);
+    PresetEditHistory (ControlList& list, PresetView& view);
 
     void save (int page, int slot, const juce::String& name, const juce::String& colour);
     void remove (int page, int slot);
     void undo();
     void redo();
+
+    // The controller took an upload ("Send to controller", "Load preset"): the
+    // history starts again from what it now holds.
+    void uploadAcknowledged();
 
     // Replaces the list with the controls of a parsed preset document and shows them.
     void documentLoaded (const juce::var& document, const juce::String& text);

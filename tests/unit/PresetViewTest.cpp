@@ -1,3 +1,5 @@
+#include "device/SafeJson.h"
+#include "presets/PresetEditHistory.h"
 #include "presets/PresetView.h"
 #include "tests/support/HeadlessWindow.h"
 #include "tests/support/MessagePump.h"
@@ -218,9 +220,19 @@ namespace
         }
     }
 
+    // The view with its edits made through the preset's edit history, as in the app.
     struct ClickFixture : public ViewFixture
     {
+        PresetEditHistory history { list, view };
         std::unique_ptr<HeadlessWindow> window;
+
+        // A document from the controller, as the app loads it.
+        void arrives (const juce::String& document)
+        {
+            juce::var parsed;
+            ASSERT_TRUE (SafeJson::parse (document, parsed).wasOk());
+            history.documentLoaded (parsed, document);
+        }
 
         void SetUp() override
         {
