@@ -2,17 +2,15 @@
 #include "widgets/ReversibleChange.h"
 
 PresetEditHistory::PresetEditHistory (ControlList& l, PresetView& v)
-    : list (l), view (v)
+    : list (l), view (v), history (v.getUndoButtons())
 {
     view.onSaveRequested = [this] (int page, int slot, const juce::String& name, const juce::String& colour)
     {
         save (page, slot, name, colour);
     };
     view.onRemoveRequested = [this] (int page, int slot) { remove (page, slot); };
-    view.onUndoRequested = [this] { undo(); };
-    view.onRedoRequested = [this] { redo(); };
-
-    showHistory();
+    view.getUndoButtons().onUndo = [this] { undo(); };
+    view.getUndoButtons().onRedo = [this] { redo(); };
 }
 
 void PresetEditHistory::save (int page, int slot, const juce::String& name, const juce::String& colour)
@@ -47,22 +45,19 @@ void PresetEditHistory::remove (int page, int slot)
 
 void PresetEditHistory::perform (int index, const ControlRecord& after, const juce::String& name)
 {
-    history.beginNewTransaction (name);
-    history.perform (new ReversibleChange<Edit> ([this] (const Edit& edit) { apply (edit); },
-                                                 Edit { index, after }, Edit { index, list[index] }));
-    showHistory();
+    history.perform (std::make_unique<ReversibleChange<Edit>> ([this] (const Edit& edit) { apply (edit); },
+                                                               Edit { index, after }, Edit { index, list[index] }),
+                     name);
 }
 
 void PresetEditHistory::undo()
 {
     history.undo();
-    showHistory();
 }
 
 void PresetEditHistory::redo()
 {
     history.redo();
-    showHistory();
 }
 
 void PresetEditHistory::apply (const Edit& edit)
@@ -93,14 +88,6 @@ void PresetEditHistory::documentLoaded (const juce::var& document, const juce::S
 
 void PresetEditHistory::forgetHistory (bool sayWhy)
 {
-    const auto lost = history.canUndo() || history.canRedo();
-    history.clearUndoHistory();
-    if (lost && sayWhy)
+    if (history.forget() && sayWhy)
         view.showNotice (historyLostNotice);
-    showHistory();
-}
-
-void PresetEditHistory::showHistory()
-{
-    view.getUndoButtons().showState (history);
 }

@@ -2,6 +2,7 @@
 
 #include "presets/ControlList.h"
 #include "presets/PresetView.h"
+#include "widgets/UndoHistory.h"
 
 // The one writer of the preset's control edits. It takes the preset view's
 // requests (the editor's Save and Remove) as steps of one undo history; the
@@ -28,7 +29,7 @@ public:
     // Replaces the list with the controls of a parsed preset document and shows them.
     void documentLoaded (const juce::var& document, const juce::String& text);
 
-    const juce::UndoManager& getHistory() const noexcept { return history; }
+    const UndoHistory& getHistory() const noexcept { return history; }
 
 private:
     // One record's state before or after a step.
@@ -41,11 +42,10 @@ private:
     void perform (int index, const ControlRecord& after, const juce::String& name);
     void apply (const Edit& edit);
     void forgetHistory (bool sayWhy);
-    void showHistory();
 
     ControlList& list;
     PresetView& view;
-    juce::UndoManager history;
+    UndoHistory history;
 
     JUCE_DECLARE_NON_COPYABLE (PresetEditHistory)
 };

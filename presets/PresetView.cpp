@@ -20,27 +20,23 @@ PresetView::PresetView (const ControlList& controlList)
 
     addAndMakeVisible (pageList);
     addAndMakeVisible (undoButtons);
-    notice.setColour (juce::Label::textColourId, juce::Colour (0xFFF49500));
-    notice.setJustificationType (juce::Justification::centredLeft);
     addChildComponent (notice);
     addChildComponent (controlDetail);
 
-    undoButtons.onUndo = [this] { if (onUndoRequested) onUndoRequested(); };
-    undoButtons.onRedo = [this] { if (onRedoRequested) onRedoRequested(); };
 
     pageList.onChange = [this] { pageChanged(); };
 
     // Every edit shows at once and changes what there is to send.
-    controlDetail.onSaveRequested = [this] (int page, int slot, const juce::String& name, const juce::String& colour)
+    controlDetail.onSaveRequested = [this] (const ControlRecord& edited)
     {
         if (onSaveRequested)
-            onSaveRequested (page, slot, name, colour);
+            onSaveRequested (edited.page, edited.slotIndex, edited.name, edited.colour);
         refresh();
     };
-    controlDetail.onRemoveRequested = [this] (int page, int slot)
+    controlDetail.onRemoveRequested = [this] (const ControlRecord& removed)
     {
         if (onRemoveRequested)
-            onRemoveRequested (page, slot);
+            onRemoveRequested (removed.page, removed.slotIndex);
         refresh();
     };
 
@@ -109,7 +105,7 @@ void PresetView::openEditor (int page, int slot)
     if (index < 0)
         return;
 
-    controlDetail.loadRecord (model.records.getReference (index));
+    controlDetail.load (model.records.getReference (index));
     controlDetail.setVisible (true);
     controlDetail.toFront (false);
 }
@@ -135,9 +131,7 @@ bool PresetView::keyPressed (const juce::KeyPress& key)
 
 void PresetView::showNotice (const juce::String& text)
 {
-    notice.setText (text, juce::dontSendNotification);
-    notice.setTooltip (text);
-    notice.setVisible (text.isNotEmpty());
+    notice.show (text);
 }
 
 void PresetView::paint (juce::Graphics& g)

@@ -5,6 +5,7 @@
 #include "presets/ControlList.h"
 #include "presets/PresetPageSelectionList.h"
 #include "widgets/Slot.h"
+#include "widgets/StripNotice.h"
 #include "widgets/UndoButtons.h"
 
 #include <array>
@@ -39,9 +40,6 @@ public:
     // The editor's Save, with the control's place, name and colour, and Remove, with its place.
     std::function<void (int, int, const juce::String&, const juce::String&)> onSaveRequested;
     std::function<void (int, int)> onRemoveRequested;
-    // The Undo and Redo buttons and their keys.
-    std::function<void()> onUndoRequested;
-    std::function<void()> onRedoRequested;
 
     // Called after each page change with the new page (0-based); optional.
     std::function<void (int)> onPageChange;
@@ -77,7 +75,7 @@ private:
     juce::OwnedArray<Control> controls;
     juce::Grid grid;
     UndoButtons undoButtons;
-    juce::Label notice;
+    StripNotice notice;
 
 public:
     // The main component watches presses on it (it starts the file upload).

@@ -17,17 +17,16 @@ namespace
 }
 
 SnapshotLibrarian::SnapshotLibrarian (Midi& m, SnapshotList& l, SnapshotView& v, UserDialogs& d, juce::Component& h)
-    : midi (m), list (l), view (v), dialogs (d), host (h)
+    : midi (m), list (l), view (v), dialogs (d), host (h), history (v.getUndoButtons())
 {
     view.onBankChange = [this] (int bank) { selectBank (bank); };
     view.onMoveRequested = [this] (int fromBank, int fromSlot, int toBank, int toSlot) { move (fromBank, fromSlot, toBank, toSlot); };
     view.onSaveRequested = [this] (const SnapshotRecord& edited) { save (edited); };
     view.onRemoveRequested = [this] (int bank, int slot) { remove (bank, slot); };
-    view.onUndoRequested = [this] { undo(); };
-    view.onRedoRequested = [this] { redo(); };
+    view.getUndoButtons().onUndo = [this] { undo(); };
+    view.getUndoButtons().onRedo = [this] { redo(); };
     view.onBackUp = [this] { backUp(); };
     view.onRestore = [this] { restore(); };
-    showHistory();
 }
 
 SnapshotLibrarian::~SnapshotLibrarian()
@@ -147,50 +146,22 @@ void SnapshotLibrarian::remove (int bank, int slot)
 
 void SnapshotLibrarian::perform (const SnapshotEdit& forward, const SnapshotEdit& backward, const juce::String& name)
 {
-    if (run != nullptr)
-        return;
-
-    onHistory ([&]
-    {
-        history.beginNewTransaction (name);
-        history.perform (new ReversibleChange<SnapshotEdit> ([this] (const SnapshotEdit& edit) { apply (edit); }, forward, backward));
-    });
+    if (run == nullptr)
+        history.perform (std::make_unique<ReversibleChange<SnapshotEdit>> ([this] (const SnapshotEdit& edit) { apply (edit); },
+                                                                          forward, backward),
+                         name);
 }
 
 void SnapshotLibrarian::undo()
 {
-    historyStep (false);
+    if (run == nullptr)
+        history.undo();
 }
 
 void SnapshotLibrarian::redo()
 {
-    historyStep (true);
-}
-
-void SnapshotLibrarian::historyStep (bool forward)
-{
-    if (run != nullptr)
-        return;
-
-    onHistory ([&]
-    {
-        if (forward)
-            history.redo();
-        else
-            history.undo();
-    });
-}
-
-void SnapshotLibrarian::onHistory (const std::function<void()>& step)
-{
-    {
-        const juce::ScopedValueSetter<bool> inStep (inHistoryStep, true);
-        step();
-    }
-
-    if (std::exchange (historyLostMeanwhile, false))
-        history.clearUndoHistory();
-    showHistory();
+    if (run == nullptr)
+        history.redo();
 }
 
 void SnapshotLibrarian::apply (const SnapshotEdit& edit)
@@ -233,22 +204,8 @@ juce::Array<SnapshotRecord> SnapshotLibrarian::heldRecords() const
 
 void SnapshotLibrarian::forgetHistory (bool sayWhy)
 {
-    const auto lost = history.canUndo() || history.canRedo();
-
-    // Inside an undo or redo the manager still runs the step: clear it afterwards.
-    if (inHistoryStep)
-        historyLostMeanwhile = true;
-    else
-        history.clearUndoHistory();
-
-    if (lost && sayWhy)
+    if (history.forget() && sayWhy)
         view.showNotice (historyLostNotice);
-    showHistory();
-}
-
-void SnapshotLibrarian::showHistory()
-{
-    view.getUndoButtons().showState (history);
 }
 
 void SnapshotLibrarian::changeAnswered (AnswerQueue::Answer answer)

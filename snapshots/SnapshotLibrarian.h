@@ -8,6 +8,7 @@
 #include "snapshots/SnapshotRestore.h"
 #include "snapshots/SnapshotRestoreProgress.h"
 #include "snapshots/SnapshotView.h"
+#include "widgets/UndoHistory.h"
 
 #include <deque>
 #include <functional>
@@ -50,7 +51,7 @@ public:
     void backUp();
     void restore();
 
-    const juce::UndoManager& getHistory() const noexcept { return history; }
+    const UndoHistory& getHistory() const noexcept { return history; }
 
     // Looks for answers that are overdue, or that can no longer come because the
     // control port has closed; a timer calls it while something waits.
@@ -73,10 +74,7 @@ private:
     void listLoaded();
     void perform (const SnapshotEdit& forward, const SnapshotEdit& backward, const juce::String& name);
     void apply (const SnapshotEdit& edit);
-    void historyStep (bool forward);
-    void onHistory (const std::function<void()>& step);
     void forgetHistory (bool sayWhy);
-    void showHistory();
     void startRestore (const juce::Array<SnapshotRecord>& held, const SnapshotEdit& edit);
     juce::String nameOf (int bank, int slot) const;
     juce::Array<SnapshotRecord> heldRecords() const;
@@ -103,9 +101,7 @@ private:
     bool hasRead = false;
     bool rereadWhenAnswered = false; // a list arrived while changes were on their way
 
-    juce::UndoManager history;
-    bool inHistoryStep = false;       // the history must not be cleared under its own call
-    bool historyLostMeanwhile = false;
+    UndoHistory history;
     // The app's list as it stood before a list arrived while changes waited:
     // the list that follows their answers is judged against it.
     std::optional<SnapshotList> expectedAfterAnswers;

@@ -18,8 +18,6 @@ SnapshotView::SnapshotView (const SnapshotList& list)
     addAndMakeVisible (backUpButton);
     addAndMakeVisible (restoreButton);
     addAndMakeVisible (undoButtons);
-    notice.setColour (juce::Label::textColourId, juce::Colour (0xFFF49500));
-    notice.setJustificationType (juce::Justification::centredLeft);
     addChildComponent (notice);
     addChildComponent (detail);
 
@@ -28,8 +26,6 @@ SnapshotView::SnapshotView (const SnapshotList& list)
     backUpButton.onClick = [this] { if (onBackUp) onBackUp(); };
     restoreButton.onClick = [this] { if (onRestore) onRestore(); };
     bankList.onChange = [this] { bankSelected(); };
-    undoButtons.onUndo = [this] { if (onUndoRequested) onUndoRequested(); };
-    undoButtons.onRedo = [this] { if (onRedoRequested) onRedoRequested(); };
 
     // The editor has closed when it asks; the grid shows the list as it is then.
     detail.onSaveRequested = [this] (const SnapshotRecord& edited)
@@ -38,10 +34,10 @@ SnapshotView::SnapshotView (const SnapshotList& list)
             onSaveRequested (edited);
         refresh();
     };
-    detail.onRemoveRequested = [this] (int bank, int slot)
+    detail.onRemoveRequested = [this] (const SnapshotRecord& removed)
     {
         if (onRemoveRequested)
-            onRemoveRequested (bank, slot);
+            onRemoveRequested (removed.bankNumber, removed.slot);
         refresh();
     };
 
@@ -116,8 +112,7 @@ void SnapshotView::openEditor (int slot)
 
 void SnapshotView::showNotice (const juce::String& text)
 {
-    notice.setText (text, juce::dontSendNotification);
-    notice.setVisible (text.isNotEmpty());
+    notice.show (text);
 }
 
 Snapshot* SnapshotView::findTile (int slot) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/Slot.h"
+#include "widgets/StripNotice.h"
 #include "widgets/UndoButtons.h"
 #include "snapshots/Snapshot.h"
 #include "snapshots/SnapshotBankSelectionList.h"
@@ -49,9 +50,6 @@ public:
     // The editor's Save, with the record as edited, and Remove, with its place.
     std::function<void (const SnapshotRecord&)> onSaveRequested;
     std::function<void (int, int)> onRemoveRequested;
-    // The Undo and Redo buttons and their keys.
-    std::function<void()> onUndoRequested;
-    std::function<void()> onRedoRequested;
     std::function<void()> onBackUp;
     std::function<void()> onRestore;
 
@@ -90,7 +88,7 @@ private:
     juce::TextButton backUpButton { juce::String::fromUTF8 ("Back up\xe2\x80\xa6") };
     juce::TextButton restoreButton { juce::String::fromUTF8 ("Restore\xe2\x80\xa6") };
     UndoButtons undoButtons;
-    juce::Label notice;
+    StripNotice notice;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SnapshotView)
 };

@@ -19,13 +19,13 @@ namespace
         void SetUp() override
         {
             detail.setSize (800, 540);
-            detail.onSaveRequested = [this] (int page, int slot, const juce::String& name, const juce::String& colour)
+            detail.onSaveRequested = [this] (const ControlRecord& r)
             {
-                notices.add ("Save " + juce::String (page) + "/" + juce::String (slot) + " " + name + " " + colour);
+                notices.add ("Save " + juce::String (r.page) + "/" + juce::String (r.slotIndex) + " " + r.name + " " + r.colour);
             };
-            detail.onRemoveRequested = [this] (int page, int slot)
+            detail.onRemoveRequested = [this] (const ControlRecord& r)
             {
-                notices.add ("Remove " + juce::String (page) + "/" + juce::String (slot));
+                notices.add ("Remove " + juce::String (r.page) + "/" + juce::String (r.slotIndex));
             };
             window = std::make_unique<HeadlessWindow> (detail);
         }
@@ -34,7 +34,7 @@ namespace
 
         void open (const ControlRecord& record)
         {
-            detail.loadRecord (record);
+            detail.load (record);
             detail.setVisible (true);
         }
 
