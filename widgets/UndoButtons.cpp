@@ -16,8 +16,19 @@ void UndoButtons::showState (const juce::UndoManager& history)
 {
     const auto canUndo = history.canUndo();
     const auto canRedo = history.canRedo();
+    const auto hadFocus = hasKeyboardFocus (true);
     undoButton.setEnabled (canUndo);
     redoButton.setEnabled (canRedo);
+
+    // A button disabled under the focus drops it altogether, and the keys with
+    // it: hand it to the other button, or else back to the tab.
+    if (hadFocus && ! hasKeyboardFocus (true))
+    {
+        if (canRedo || canUndo)
+            (canRedo ? redoButton : undoButton).grabKeyboardFocus();
+        else if (auto* tab = getParentComponent())
+            tab->grabKeyboardFocus();
+    }
     undoButton.setTooltip (canUndo ? "Undo " + history.getUndoDescription() : juce::String());
     redoButton.setTooltip (canRedo ? "Redo " + history.getRedoDescription() : juce::String());
 }
