@@ -188,4 +188,63 @@ namespace
         EXPECT_EQ (demo.readStandardError(), "");
         folder.deleteRecursively();
     }
+
+    // Undo and redo of a move with the real keys: Ctrl+Z sends the move back
+    // and the tile returns to its cell, Ctrl+Shift+Z sends the move again.
+    TEST (DemoSnapshotWindow, CtrlZUndoesAMoveAndCtrlShiftZRedoesIt)
+    {
+        XvfbSession xvfb;
+        ASSERT_TRUE (xvfb.isRunning());
+        XClient x (xvfb.getDisplayName());
+        const auto display = xvfb.getDisplayName();
+
+        juce::StringPairArray environment;
+        environment.set ("DISPLAY", display);
+        TestProcess demo (QUORVELIUM_DEMO_PATH, environment, {});
+
+        const auto window = x.waitForWindow ("Quorvelium", 30000);
+        ASSERT_TRUE (window.has_value()) << demo.readStandardError();
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "dev>app 01 7F ") > 0; }, 10000));
+        ASSERT_TRUE (WindowTestSupport::click (display, *window, snapshotsTab));
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "dev>app 01 05 ") == 1; }, 10000));
+        const auto background = juce::Colour (x.capture (*window).getPixelAt (cellArea (20).getCentreX(), cellArea (20).getCentreY()));
+
+        const auto tileShownIn = [&] (int cell)
+        {
+            const auto image = x.capture (*window);
+            return WindowTestSupport::countPixelsNotOf (image, background, cellArea (cell)) > cellArea (cell).getWidth() * cellArea (cell).getHeight() / 2;
+        };
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return tileShownIn (0) && ! tileShownIn (20); }, 5000));
+
+        const auto windowId = juce::String (static_cast<juce::int64> (*window));
+        const auto from = cellArea (0).getCentre(), to = cellArea (20).getCentre();
+        ASSERT_TRUE (xdotool (display, "mousemove --window " + windowId + " " + juce::String (from.x) + " "
+                                           + juce::String (from.y) + " mousedown 1"));
+        for (int step = 1; step <= 12; ++step)
+        {
+            const auto p = from + (to - from) * step / 12;
+            ASSERT_TRUE (xdotool (display, "mousemove --window " + windowId + " " + juce::String (p.x) + " " + juce::String (p.y)));
+        }
+        ASSERT_TRUE (xdotool (display, "mouseup 1"));
+
+        // Each move is answered before the next key, so every step is one the controller took.
+        const auto movedAndAnswered = [&] (int moves, int tileCell, int emptyCell)
+        {
+            return WindowTestSupport::waitFor ([&] { return countLines (demo, "app>dev 06 06 ") == moves
+                                                             && countLines (demo, "dev>app 7E 01") >= moves; }, 5000)
+                && WindowTestSupport::waitFor ([&] { return tileShownIn (tileCell) && ! tileShownIn (emptyCell); }, 5000);
+        };
+        ASSERT_TRUE (movedAndAnswered (1, 20, 0)) << demo.readStandardOutput();
+
+        ASSERT_TRUE (xdotool (display, "key --window " + windowId + " ctrl+z"));
+        ASSERT_TRUE (movedAndAnswered (2, 0, 20)) << "undone: " << demo.readStandardOutput();
+        WindowTestSupport::saveScreenshot (x.capture (*window), "demo-snapshot-undone");
+
+        ASSERT_TRUE (xdotool (display, "key --window " + windowId + " ctrl+shift+z"));
+        ASSERT_TRUE (movedAndAnswered (3, 20, 0)) << "redone: " << demo.readStandardOutput();
+
+        x.requestClose (*window);
+        EXPECT_EQ (demo.waitForExit (20000).value_or (-1), 0);
+        EXPECT_EQ (demo.readStandardError(), "");
+    }
 }
