@@ -4,7 +4,7 @@
 #include "monitoring/Monitor.h"
 #include "monitoring/PresetInfo.h"
 #include "monitoring/QuorvelInfo.h"
-#include "tests/unit/MonitoringTestImages.h"
+#include "tests/unit/monitoring/MonitoringTestImages.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "monitoring/LogView.h"
-#include "tests/unit/MonitoringTestImages.h"
+#include "tests/unit/monitoring/MonitoringTestImages.h"
 
 #include <cstring>
 #include <vector>
