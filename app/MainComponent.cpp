@@ -9,6 +9,7 @@ MainComponent::MainComponent (Platform& platform)
       snapshotLibrarian (midi, snapshotList, snapshotView, platform.getDialogs(), *this),
       presetTransfers (midi, platform.getDialogs(),
                        [this] { return deviceStatus.isConnected() && midi.isControlOutputOpen(); }),
+      presetEditHistory (controlList, presetView),
       presetEditKeeper (controlList, platform.getDialogs(), [this] (const juce::String& text) { replacePresetDocument (text); }),
       dialogs (platform.getDialogs()),
       hidLayer (platform.getHidDevices())
@@ -27,18 +28,10 @@ MainComponent::MainComponent (Platform& platform)
     // An unplugged controller is shown at once, not at the next poll.
     midi.onDeviceGone = [this] { timerCallback(); };
 
-    // Snapshot requests go through the librarian, which follows each until the controller answers.
-    snapshotView.onBankChange = [this] (int bank) { snapshotLibrarian.selectBank (bank); };
-    snapshotView.onSnapshotMove = [this] (int fromBank, int fromSlot, int toBank, int toSlot)
-    {
-        snapshotLibrarian.move (fromBank, fromSlot, toBank, toSlot);
-    };
-    snapshotView.onBackUp = [this] { snapshotLibrarian.backUp(); };
-    snapshotView.onRestore = [this] { snapshotLibrarian.restore(); };
-
     presetView.onSendToController = [this] { presetTransfers.sendEdits (controlList, presetSummary.name); };
     presetView.onSavePresetAs = [this] { presetTransfers.savePresetAs (controlList, presetSummary.name); };
     presetView.onLoadPreset = [this] { loadPreset(); };
+    presetTransfers.onUploadAcknowledged = [this] { presetEditHistory.uploadAcknowledged(); };
 
     // Through onClick, so the keyboard and screen readers press them as the mouse does.
     firmwareInfo.updateButton.onClick = [this] { selectFirmware(); };
@@ -56,7 +49,6 @@ MainComponent::MainComponent (Platform& platform)
     startTimer (pollIntervalMs);
 
     tabs.addChangeListener (this);
-    snapshotView.detail.addChangeListener (this);
     setSize (800, 540);
 }
 
@@ -65,7 +57,6 @@ MainComponent::~MainComponent()
     stopTimer();
     firmwareUpdater.reset();
     tabs.removeChangeListener (this);
-    snapshotView.detail.removeChangeListener (this);
     deviceStatus.reset();
     midi.closePorts();
 }
@@ -120,15 +111,16 @@ void MainComponent::resized()
     tabs.setBounds (8, headerHeight + 8, juce::jmax (0, width - 16), juce::jmax (0, height - headerHeight - 16));
 }
 
+bool MainComponent::keyPressed (const juce::KeyPress& key)
+{
+    // Keys that no part of the window used (the focus may be on the tab bar) reach the shown tab.
+    if (auto* tab = tabs.getCurrentContentComponent())
+        return tab->keyPressed (key);
+    return false;
+}
+
 void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (source == &snapshotView.detail)
-    {
-        // Every Save and Remove since the last message, each sent once.
-        snapshotLibrarian.sendEditorActions (snapshotView.detail.takeActions());
-        return;
-    }
-
     if (source != &tabs)
         return;
 
@@ -321,19 +313,12 @@ void MainComponent::replacePresetDocument (const juce::String& payload)
     // The control list reads the tree the summary has just parsed. A document that
     // does not parse leaves the last good list in place.
     if (parsed)
-    {
-        controlList.loadDocument (presetSummary.document, payload);
-        presetView.refresh();
-    }
+        presetEditHistory.documentLoaded (presetSummary.document, payload);
 }
 
 void MainComponent::applySnapshotList (const juce::String& payload)
 {
-    if (snapshotList.load (payload))
-    {
-        snapshotLibrarian.listLoaded();
-        snapshotView.refresh();
-    }
+    snapshotLibrarian.listArrived (payload);
 }
 
 void MainComponent::applyMemoryReport (const juce::String& payload)

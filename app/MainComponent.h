@@ -17,6 +17,7 @@
 #include "monitoring/PresetInfo.h"
 #include "monitoring/QuorvelInfo.h"
 #include "presets/ControlList.h"
+#include "presets/PresetEditHistory.h"
 #include "presets/PresetEditKeeper.h"
 #include "presets/PresetSummary.h"
 #include "presets/PresetTransfers.h"
@@ -42,6 +43,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void timerCallback() override;
 
     void applyPresetDocument (const juce::String& payload) override;
@@ -94,6 +96,7 @@ public:
     SnapshotView& getSnapshotView() noexcept                   { return snapshotView; }
     SnapshotLibrarian& getSnapshotLibrarian() noexcept         { return snapshotLibrarian; }
     PresetTransfers& getPresetTransfers() noexcept             { return presetTransfers; }
+    PresetEditHistory& getPresetEditHistory() noexcept         { return presetEditHistory; }
 
 private:
     DeviceStatus deviceStatus;
@@ -113,7 +116,9 @@ private:
     SnapshotView snapshotView;
     SnapshotLibrarian snapshotLibrarian;
     PresetTransfers presetTransfers;
+    PresetEditHistory presetEditHistory;
     PresetEditKeeper presetEditKeeper;
+    juce::TooltipWindow tooltips { this };
     bool firmwareUpdatePending = false;
     bool askingToQuit = false;
     juce::String firmwareFilePath;

@@ -79,3 +79,15 @@ bool ControlList::hasEdits() const
 
     return false;
 }
+
+int ControlList::indexAt (int page, int slot) const
+{
+    for (int i = records.size(); --i >= 0;)
+    {
+        const auto& record = records.getReference (i);
+        if (record.present && record.page == page && record.slotIndex == slot)
+            return i;
+    }
+
+    return -1;
+}

@@ -3,9 +3,10 @@
 #include "presets/ControlRecord.h"
 
 // The controls of the current preset, in document order: record i stands for
-// element i of the document's "controls". The control editor changes records
-// in place; the list also keeps them as the document gave them, and the
-// document's text, so edits can be told apart and written back.
+// element i of the document's "controls". Edits change records in place
+// (PresetEditHistory is their one writer); the list also keeps them as the
+// document gave them, and the document's text, so edits can be told apart and
+// written back.
 // Message thread only.
 class ControlList
 {
@@ -27,6 +28,10 @@ public:
 
     int size() const noexcept { return records.size(); }
     ControlRecord& operator[] (int index) { return records.getReference (index); }
+
+    // The index of the control shown at that place: of two there, the later,
+    // as its tile lies on top; -1 when no control is shown there.
+    int indexAt (int page, int slot) const;
 
     // The records as the document gave them, before any edit.
     const juce::Array<ControlRecord>& getLoadedRecords() const noexcept { return loaded; }

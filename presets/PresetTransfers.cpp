@@ -171,6 +171,10 @@ void PresetTransfers::uploadEnded (PresetLoader::Result result, const juce::Stri
             break;
 
         case PresetUpload::Outcome::acknowledged:
+            if (onUploadAcknowledged)
+                onUploadAcknowledged();
+            break;
+
         case PresetUpload::Outcome::running:
             break;
     }

@@ -34,6 +34,9 @@ public:
     // "Save preset as...": the document with the list's edits as a UTF-8 file.
     void savePresetAs (const ControlList& list, const juce::String& presetName);
 
+    // Called when the controller took an upload (a file or the sent edits), from the message loop.
+    std::function<void()> onUploadAcknowledged;
+
     // Uploads show their progress window; tests without a display turn it off.
     bool showUploadWindow = true;
 

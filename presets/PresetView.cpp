@@ -1,6 +1,6 @@
 #include "presets/PresetView.h"
 
-PresetView::PresetView (ControlList& controlList)
+PresetView::PresetView (const ControlList& controlList)
     : model (controlList)
 {
     for (auto& slot : slots)
@@ -19,12 +19,26 @@ PresetView::PresetView (ControlList& controlList)
     addAndMakeVisible (saveAsButton);
 
     addAndMakeVisible (pageList);
+    addAndMakeVisible (undoButtons);
+    addChildComponent (notice);
     addChildComponent (controlDetail);
+
 
     pageList.onChange = [this] { pageChanged(); };
 
     // Every edit shows at once and changes what there is to send.
-    controlDetail.onEdit = [this] (const juce::String&, int, int) { refresh(); };
+    controlDetail.onSaveRequested = [this] (const ControlRecord& edited)
+    {
+        if (onSaveRequested)
+            onSaveRequested (edited.page, edited.slotIndex, edited.name, edited.colour);
+        refresh();
+    };
+    controlDetail.onRemoveRequested = [this] (const ControlRecord& removed)
+    {
+        if (onRemoveRequested)
+            onRemoveRequested (removed.page, removed.slotIndex);
+        refresh();
+    };
 
     Slot::setUpGrid (grid);
     for (auto& slot : slots)
@@ -53,7 +67,7 @@ void PresetView::pageChanged()
 
 void PresetView::refresh()
 {
-    controlDetail.setVisible (false);
+    controlDetail.close();
 
     for (int i = 0; i < cellsPerPage; ++i)
         slots[(size_t) i].setup (currentPage, i);
@@ -70,8 +84,8 @@ void PresetView::refresh()
             continue;
 
         auto* tile = controls.add (new Control (record.page, record.slotIndex, record.name, record.type, record.colour,
-                                               slots[(size_t) record.slotIndex].getBounds(), i));
-        tile->onPress = [this, index = tile->getRecordIndex()] { openEditor (index); };
+                                               slots[(size_t) record.slotIndex].getBounds()));
+        tile->onPress = [this, page = record.page, slot = record.slotIndex] { openEditor (page, slot); };
         addAndMakeVisible (tile);
     }
 
@@ -85,12 +99,13 @@ void PresetView::updateButtons()
     saveAsButton.setEnabled (model.getDocumentText().isNotEmpty());
 }
 
-void PresetView::openEditor (int recordIndex)
+void PresetView::openEditor (int page, int slot)
 {
-    if (! juce::isPositiveAndBelow (recordIndex, model.size()))
+    const auto index = model.indexAt (page, slot);
+    if (index < 0)
         return;
 
-    controlDetail.loadRecord (model[recordIndex]);
+    controlDetail.load (model.records.getReference (index));
     controlDetail.setVisible (true);
     controlDetail.toFront (false);
 }
@@ -106,7 +121,17 @@ void PresetView::mouseUp (const juce::MouseEvent& event)
     if (! tile->getLocalBounds().contains (event.getPosition()))
         return;
 
-    openEditor (tile->getRecordIndex());
+    openEditor (tile->getPage(), tile->getSlotIndex());
+}
+
+bool PresetView::keyPressed (const juce::KeyPress& key)
+{
+    return undoButtons.handleKey (key);
+}
+
+void PresetView::showNotice (const juce::String& text)
+{
+    notice.show (text);
 }
 
 void PresetView::paint (juce::Graphics& g)
@@ -137,6 +162,11 @@ void PresetView::resized()
     place (loadButton, 120);
     place (sendButton, 150);
     place (saveAsButton, 150);
+
+    // Left of them: Undo and Redo, then the notice in what remains.
+    const auto left = footer.withTrimmedLeft (8).withTrimmedRight (8);
+    undoButtons.setBounds (left.getX(), footer.getY() + 8, juce::jmin (136, left.getWidth()), 24);
+    notice.setBounds (undoButtons.getRight() + 8, footer.getY() + 8, juce::jmax (0, left.getRight() - undoButtons.getRight() - 8), 24);
 
     grid.performLayout (area);
 

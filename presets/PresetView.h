@@ -5,6 +5,8 @@
 #include "presets/ControlList.h"
 #include "presets/PresetPageSelectionList.h"
 #include "widgets/Slot.h"
+#include "widgets/StripNotice.h"
+#include "widgets/UndoButtons.h"
 
 #include <array>
 #include <functional>
@@ -12,23 +14,32 @@
 // The "Preset" tab: the current preset one page at a time on a 6 x 6 grid of
 // cells, one tile per control of the page, the page selector at the top right
 // and the buttons "Save preset as...", "Send to controller" and "Load preset"
-// at the bottom right. A click on a tile opens the control editor over the
-// view; after each "Save" or "Remove" the tiles are rebuilt at once.
-// Message thread only.
+// at the bottom right; "Undo", "Redo" and a one-line notice at the bottom
+// left. A click on a tile opens the control editor over the view. The view
+// only shows the list and asks for changes; after each "Save" or "Remove" the
+// tiles are rebuilt at once. Message thread only.
 class PresetView : public juce::Component
 {
 public:
     static constexpr int cellsPerPage = 36;
 
-    explicit PresetView (ControlList& model);
+    explicit PresetView (const ControlList& model);
     ~PresetView() override;
 
     // Rebuilds cells and tiles for the current page, hides the editor and
     // updates the buttons. Called after a preset document was applied.
     void refresh();
 
-    // Loads the record into the editor and shows it in front of the tiles.
-    void openEditor (int recordIndex);
+    // Loads the control shown at that place into the editor and shows it in front of the tiles.
+    void openEditor (int page, int slot);
+
+    // The one-line notice in the bottom strip; empty hides it.
+    void showNotice (const juce::String& text);
+    juce::String getNoticeText() const { return notice.getText(); }
+
+    // The editor's Save, with the control's place, name and colour, and Remove, with its place.
+    std::function<void (int, int, const juce::String&, const juce::String&)> onSaveRequested;
+    std::function<void (int, int)> onRemoveRequested;
 
     // Called after each page change with the new page (0-based); optional.
     std::function<void (int)> onPageChange;
@@ -44,6 +55,9 @@ public:
     Slot& getSlot (int index)                      { return slots[(size_t) index]; }
     int getNumTiles() const noexcept               { return controls.size(); }
     Control* getTile (int index) const             { return controls[index]; }
+    UndoButtons& getUndoButtons() noexcept         { return undoButtons; }
+
+    bool keyPressed (const juce::KeyPress& key) override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -54,12 +68,14 @@ private:
     void updateButtons();
 
     ControlDetail controlDetail;
-    ControlList& model;
+    const ControlList& model;
     int currentPage = 0;
     PresetPageSelectionList pageList;
     std::array<Slot, cellsPerPage> slots;
     juce::OwnedArray<Control> controls;
     juce::Grid grid;
+    UndoButtons undoButtons;
+    StripNotice notice;
 
 public:
     // The main component watches presses on it (it starts the file upload).

@@ -2,6 +2,7 @@
 #include "snapshots/SnapshotLibrarian.h"
 #include "device/SuggestedFile.h"
 #include "snapshots/SnapshotBackup.h"
+#include "widgets/ReversibleChange.h"
 
 namespace
 {
@@ -16,8 +17,16 @@ namespace
 }
 
 SnapshotLibrarian::SnapshotLibrarian (Midi& m, SnapshotList& l, SnapshotView& v, UserDialogs& d, juce::Component& h)
-    : midi (m), list (l), view (v), dialogs (d), host (h)
+    : midi (m), list (l), view (v), dialogs (d), host (h), history (v.getUndoButtons())
 {
+    view.onBankChange = [this] (int bank) { selectBank (bank); };
+    view.onMoveRequested = [this] (int fromBank, int fromSlot, int toBank, int toSlot) { move (fromBank, fromSlot, toBank, toSlot); };
+    view.onSaveRequested = [this] (const SnapshotRecord& edited) { save (edited); };
+    view.onRemoveRequested = [this] (int bank, int slot) { remove (bank, slot); };
+    view.getUndoButtons().onUndo = [this] { undo(); };
+    view.getUndoButtons().onRedo = [this] { redo(); };
+    view.onBackUp = [this] { backUp(); };
+    view.onRestore = [this] { restore(); };
 }
 
 SnapshotLibrarian::~SnapshotLibrarian()
@@ -28,6 +37,32 @@ SnapshotLibrarian::~SnapshotLibrarian()
         midi.getAnswers().forget (*restoreTicket);
     if (progress != nullptr && progress->isCurrentlyModal (false))
         progress->exitModalState (0);
+}
+
+bool SnapshotLibrarian::listArrived (const juce::String& payload)
+{
+    const auto before = list;
+    if (! list.load (payload))
+        return false;
+
+    // A list that differs from what the app's own changes made of the store
+    // means the controller changed it: the history no longer fits it.
+    if (tracker.isWaitingForChange())
+    {
+        if (! expectedAfterAnswers)
+            expectedAfterAnswers = before;
+    }
+    else if (run == nullptr)
+    {
+        const auto expected = expectedAfterAnswers.value_or (before);
+        expectedAfterAnswers.reset();
+        if (! list.holdsSameAs (expected))
+            forgetHistory (true);
+    }
+
+    listLoaded();
+    view.refresh();
+    return true;
 }
 
 void SnapshotLibrarian::listLoaded()
@@ -69,27 +104,108 @@ void SnapshotLibrarian::selectBank (int bank)
     changeSent (SnapshotChangeTracker::Kind::bankSelection);
 }
 
+juce::String SnapshotLibrarian::nameOf (int bank, int slot) const
+{
+    const auto name = list.find (bank, slot).name;
+    return name.isNotEmpty() ? name : juce::String::formatted ("%d-%02d", bank + 1, slot + 1);
+}
+
 void SnapshotLibrarian::move (int fromBank, int fromSlot, int toBank, int toSlot)
 {
+    if (list.findInList (fromBank, fromSlot) == nullptr || ! SnapshotList::isValidPosition (toBank, toSlot))
+        return;
+
+    const auto name = list.findInList (toBank, toSlot) != nullptr
+                          ? "swap of " + nameOf (fromBank, fromSlot) + " and " + nameOf (toBank, toSlot)
+                          : "move of " + nameOf (fromBank, fromSlot);
+    // A swap is its own inverse as seen from the other place; so is a move.
+    perform (SnapshotEdit::move (fromBank, fromSlot, toBank, toSlot), SnapshotEdit::move (toBank, toSlot, fromBank, fromSlot), name);
+}
+
+void SnapshotLibrarian::save (const SnapshotRecord& edited)
+{
+    const auto* current = list.findInList (edited.bankNumber, edited.slot);
+    if (current == nullptr)
+        return;
+
+    const auto renamed = current->name != edited.name;
+    const auto recoloured = current->color != edited.color;
+    const auto what = renamed == recoloured ? "change of " : (renamed ? "rename of " : "recolour of ");
+    perform (SnapshotEdit::store (edited), SnapshotEdit::store (*current), what + nameOf (edited.bankNumber, edited.slot));
+}
+
+void SnapshotLibrarian::remove (int bank, int slot)
+{
+    const auto* current = list.findInList (bank, slot);
+    if (current == nullptr)
+        return;
+
+    // Undoing stores the record again, with its name and colour.
+    perform (SnapshotEdit::remove (bank, slot), SnapshotEdit::store (*current), "removal of " + nameOf (bank, slot));
+}
+
+void SnapshotLibrarian::perform (const SnapshotEdit& forward, const SnapshotEdit& backward, const juce::String& name)
+{
+    if (run == nullptr)
+        history.perform (std::make_unique<ReversibleChange<SnapshotEdit>> ([this] (const SnapshotEdit& edit) { apply (edit); },
+                                                                          forward, backward),
+                         name);
+}
+
+void SnapshotLibrarian::undo()
+{
+    if (run == nullptr)
+        history.undo();
+}
+
+void SnapshotLibrarian::redo()
+{
+    if (run == nullptr)
+        history.redo();
+}
+
+void SnapshotLibrarian::apply (const SnapshotEdit& edit)
+{
+    const auto held = heldRecords();
+    edit.applyTo (list);
+    if (expectedAfterAnswers)
+        edit.applyTo (*expectedAfterAnswers);
+
+    view.refresh();
+
+    if (edit.kind == SnapshotEdit::Kind::restore)
+    {
+        startRestore (held, edit);
+        return;
+    }
+
     view.showNotice ({});
-    midi.moveSnapshot (fromBank, fromSlot, toBank, toSlot);
+
+    const auto& record = edit.record;
+    switch (edit.kind)
+    {
+        case SnapshotEdit::Kind::move:    midi.moveSnapshot (edit.fromBank, edit.fromSlot, edit.toBank, edit.toSlot); break;
+        case SnapshotEdit::Kind::store:   midi.updateSnapshot (record.bankNumber, record.slot, SnapshotList::toJson (record)); break;
+        case SnapshotEdit::Kind::remove:  midi.removeSnapshot (record.bankNumber, record.slot); break;
+        case SnapshotEdit::Kind::restore: break;
+    }
+
     changeSent (SnapshotChangeTracker::Kind::change);
 }
 
-void SnapshotLibrarian::sendEditorActions (const std::vector<SnapshotDetail::Action>& actions)
+juce::Array<SnapshotRecord> SnapshotLibrarian::heldRecords() const
 {
-    for (const auto& action : actions)
-    {
-        if (action.action == actionSave)
-            midi.updateSnapshot (action.bank, action.slot, SnapshotList::toJson (action.record));
-        else if (action.action == actionRemove)
-            midi.removeSnapshot (action.bank, action.slot);
-        else
-            continue;
+    // A change still waiting for its answer may fill a place the confirmed list
+    // leaves empty: a restore clears whatever either of them holds.
+    auto held = confirmed.getRecords();
+    held.addArray (list.getRecords());
+    return held;
+}
 
-        view.showNotice ({});
-        changeSent (SnapshotChangeTracker::Kind::change);
-    }
+void SnapshotLibrarian::forgetHistory (bool sayWhy)
+{
+    if (history.forget() && sayWhy)
+        view.showNotice (historyLostNotice);
 }
 
 void SnapshotLibrarian::changeAnswered (AnswerQueue::Answer answer)
@@ -198,6 +314,10 @@ void SnapshotLibrarian::afterAnswer()
 void SnapshotLibrarian::changeFailed()
 {
     rereadWhenAnswered = false;
+    expectedAfterAnswers.reset();
+
+    // The history's steps no longer match what the controller holds.
+    forgetHistory (false);
 
     // Put back what the controller last confirmed, then ask it for the truth.
     if (hasRead)
@@ -264,12 +384,11 @@ void SnapshotLibrarian::restore()
         return;
     }
 
-    // A change still waiting for its answer may fill a place the confirmed list
-    // leaves empty: clear whatever either of them holds.
-    auto held = confirmed.getRecords();
-    held.addArray (list.getRecords());
+    // The backup as the store will hold it, a place named twice keeping its later record.
+    SnapshotList target;
+    target.replace (backup);
 
-    auto steps = SnapshotRestore::plan (backup, held);
+    const auto steps = SnapshotRestore::plan (target.getRecords(), heldRecords());
     const auto writes = SnapshotRestore::countOf (steps, SnapshotRestore::Step::Kind::write);
     const auto clears = SnapshotRestore::countOf (steps, SnapshotRestore::Step::Kind::clear);
 
@@ -278,7 +397,16 @@ void SnapshotLibrarian::restore()
                                          + plural (clears, "slot", "slots") + " on the controller. Continue?"))
         return;
 
-    restoreFileName = file.getFileName();
+    auto forward = SnapshotEdit::restore (target.getRecords());
+    forward.label = file.getFileName();
+    auto backward = SnapshotEdit::restore (list.getRecords());
+    backward.label = "the snapshots as they were before " + file.getFileName();
+    perform (forward, backward, "restore of " + file.getFileName());
+}
+
+void SnapshotLibrarian::startRestore (const juce::Array<SnapshotRecord>& held, const SnapshotEdit& edit)
+{
+    restoreFileName = edit.label;
     view.detail.close();
     view.showNotice ({});
 
@@ -288,7 +416,8 @@ void SnapshotLibrarian::restore()
     progress->setBounds (host.getLocalBounds());
     progress->enterModalState (true);
 
-    run = std::make_unique<SnapshotRestore> (std::move (steps), [this] (const SnapshotRestore::Step& step) { restoreStep (step); });
+    run = std::make_unique<SnapshotRestore> (SnapshotRestore::plan (edit.records, held),
+                                             [this] (const SnapshotRestore::Step& step) { restoreStep (step); });
     startTimer (timeoutCheckIntervalMs);
     run->start (clock());
     updateRestoreProgress();
@@ -354,6 +483,10 @@ void SnapshotLibrarian::finishRestoreIfOver()
     midi.requestSnapshotList();
 
     const auto doneText = juce::String (finished->getStepsDone()) + " of " + juce::String (finished->getNumSteps());
+
+    // Part of a restore leaves the store as no step of the history describes it.
+    if (finished->getState() != SnapshotRestore::State::finished)
+        forgetHistory (false);
 
     switch (finished->getState())
     {

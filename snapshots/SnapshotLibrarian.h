@@ -3,42 +3,55 @@
 #include "widgets/UserDialogs.h"
 #include "device/Midi.h"
 #include "snapshots/SnapshotChangeTracker.h"
-#include "snapshots/SnapshotDetail.h"
+#include "snapshots/SnapshotEdit.h"
 #include "snapshots/SnapshotList.h"
 #include "snapshots/SnapshotRestore.h"
 #include "snapshots/SnapshotRestoreProgress.h"
 #include "snapshots/SnapshotView.h"
+#include "widgets/UndoHistory.h"
 
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 
-// The main component's helper for everything it sends about snapshots: moves,
-// bank selections and the editor's actions, each sent once and followed until
-// the controller answers; a refused or unanswered change puts the controller's
-// last confirmed snapshots back on screen, reads them again and says so. Also
-// backs the snapshots up to a file and restores them from one.
+// The one writer of the snapshot list and everything sent about snapshots.
+// It takes the view's requests (moves, swaps, the editor's Save and Remove,
+// a restore) as undoable changes in one history: each changes the list,
+// is sent once and followed until the controller answers; undo and redo send
+// the inverse change the same way. A refused or unanswered change puts the
+// controller's last confirmed snapshots back on screen, reads them again, says
+// so and clears the history; so does a list from the controller that differs
+// from what the app made it hold. Also backs the snapshots up to a file.
 // All operations run on the message thread.
 class SnapshotLibrarian : private juce::Timer
 {
 public:
     static constexpr const char* failedChangeNotice = "The controller did not take the change; showing its snapshots again.";
+    static constexpr const char* historyLostNotice = "The controller's snapshots changed; nothing is left to undo.";
 
     // host is the component the restore's progress window covers.
     SnapshotLibrarian (Midi& midi, SnapshotList& list, SnapshotView& view, UserDialogs& dialogs, juce::Component& host);
     ~SnapshotLibrarian() override;
 
-    // A snapshot list from the controller has just been loaded into the list.
-    void listLoaded();
+    // A snapshot list text from the controller: loaded into the list and shown
+    // when it parses (false, changing nothing, when not).
+    bool listArrived (const juce::String& payload);
 
     void selectBank (int bank);
+
+    // The view's requests, each one step of the history.
     void move (int fromBank, int fromSlot, int toBank, int toSlot);
-    void sendEditorActions (const std::vector<SnapshotDetail::Action>& actions);
+    void save (const SnapshotRecord& edited);
+    void remove (int bank, int slot);
+    void undo();
+    void redo();
 
     // The buttons in the view's bottom strip.
     void backUp();
     void restore();
+
+    const UndoHistory& getHistory() const noexcept { return history; }
 
     // Looks for answers that are overdue, or that can no longer come because the
     // control port has closed; a timer calls it while something waits.
@@ -58,6 +71,13 @@ public:
 private:
     void timerCallback() override;
 
+    void listLoaded();
+    void perform (const SnapshotEdit& forward, const SnapshotEdit& backward, const juce::String& name);
+    void apply (const SnapshotEdit& edit);
+    void forgetHistory (bool sayWhy);
+    void startRestore (const juce::Array<SnapshotRecord>& held, const SnapshotEdit& edit);
+    juce::String nameOf (int bank, int slot) const;
+    juce::Array<SnapshotRecord> heldRecords() const;
     void changeSent (SnapshotChangeTracker::Kind kind);
     void changeAnswered (AnswerQueue::Answer answer);
     void restoreAnswered (AnswerQueue::Answer answer);
@@ -80,6 +100,11 @@ private:
     SnapshotList confirmed; // the controller's snapshots as last read or acknowledged
     bool hasRead = false;
     bool rereadWhenAnswered = false; // a list arrived while changes were on their way
+
+    UndoHistory history;
+    // The app's list as it stood before a list arrived while changes waited:
+    // the list that follows their answers is judged against it.
+    std::optional<SnapshotList> expectedAfterAnswers;
 
     std::unique_ptr<SnapshotRestore> run;
     std::unique_ptr<SnapshotRestoreProgress> progress;

@@ -74,6 +74,28 @@ bool SnapshotList::load (const juce::String& jsonText)
     return true;
 }
 
+void SnapshotList::replace (const juce::Array<SnapshotRecord>& newRecords)
+{
+    records.clearQuick();
+    for (const auto& record : newRecords)
+        store (record);
+}
+
+bool SnapshotList::holdsSameAs (const SnapshotList& other) const
+{
+    if (records.size() != other.records.size())
+        return false;
+
+    for (const auto& record : records)
+    {
+        const auto* theirs = other.findInList (record.bankNumber, record.slot);
+        if (theirs == nullptr || theirs->name != record.name || theirs->color != record.color)
+            return false;
+    }
+
+    return true;
+}
+
 void SnapshotList::store (const SnapshotRecord& record)
 {
     const auto index = indexOf (record.bankNumber, record.slot);

@@ -18,6 +18,12 @@ public:
     // twice keeps the later record, as a device storing them in order would.
     bool load (const juce::String& jsonText);
 
+    // Replaces the list with these records (a place named twice keeps the later one).
+    void replace (const juce::Array<SnapshotRecord>& newRecords);
+
+    // Whether both hold the same records at the same places, in any order.
+    bool holdsSameAs (const SnapshotList& other) const;
+
     // Puts the record at its place, replacing whatever was there.
     void store (const SnapshotRecord& record);
 

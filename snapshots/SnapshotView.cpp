@@ -1,7 +1,7 @@
 #include "widgets/Theme.h"
 #include "snapshots/SnapshotView.h"
 
-SnapshotView::SnapshotView (SnapshotList& list)
+SnapshotView::SnapshotView (const SnapshotList& list)
     : snapshots (&list)
 {
     for (auto& cell : cells)
@@ -17,8 +17,7 @@ SnapshotView::SnapshotView (SnapshotList& list)
     addAndMakeVisible (bankList);
     addAndMakeVisible (backUpButton);
     addAndMakeVisible (restoreButton);
-    notice.setColour (juce::Label::textColourId, juce::Colour (0xFFF49500));
-    notice.setJustificationType (juce::Justification::centredLeft);
+    addAndMakeVisible (undoButtons);
     addChildComponent (notice);
     addChildComponent (detail);
 
@@ -27,7 +26,20 @@ SnapshotView::SnapshotView (SnapshotList& list)
     backUpButton.onClick = [this] { if (onBackUp) onBackUp(); };
     restoreButton.onClick = [this] { if (onRestore) onRestore(); };
     bankList.onChange = [this] { bankSelected(); };
-    detail.onFinished = [this] (const SnapshotDetail::Action& action) { applyEdit (action); };
+
+    // The editor has closed when it asks; the grid shows the list as it is then.
+    detail.onSaveRequested = [this] (const SnapshotRecord& edited)
+    {
+        if (onSaveRequested)
+            onSaveRequested (edited);
+        refresh();
+    };
+    detail.onRemoveRequested = [this] (const SnapshotRecord& removed)
+    {
+        if (onRemoveRequested)
+            onRemoveRequested (removed.bankNumber, removed.slot);
+        refresh();
+    };
 
     addMouseListener (this, true);
 }
@@ -100,8 +112,7 @@ void SnapshotView::openEditor (int slot)
 
 void SnapshotView::showNotice (const juce::String& text)
 {
-    notice.setText (text, juce::dontSendNotification);
-    notice.setVisible (text.isNotEmpty());
+    notice.show (text);
 }
 
 Snapshot* SnapshotView::findTile (int slot) const
@@ -162,14 +173,9 @@ void SnapshotView::mouseUp (const juce::MouseEvent& event)
         dropped (*tile);
 }
 
-void SnapshotView::applyEdit (const SnapshotDetail::Action& action)
+bool SnapshotView::keyPressed (const juce::KeyPress& key)
 {
-    if (action.action == actionRemove)
-        snapshots->remove (action.bank, action.slot);
-    else if (action.action == actionSave)
-        snapshots->store (action.record);
-
-    refresh();
+    return undoButtons.handleKey (key);
 }
 
 void SnapshotView::dropped (Snapshot& tile)
@@ -197,12 +203,10 @@ void SnapshotView::dropped (Snapshot& tile)
         return;
     }
 
-    // The list swaps with whatever the target holds, as the controller will.
-    snapshots->move (currentBank, s, currentBank, target);
+    // Whoever moves the record also swaps it with whatever the target holds, as the controller will.
+    if (onMoveRequested)
+        onMoveRequested (currentBank, s, currentBank, target);
     refresh();
-
-    if (onSnapshotMove)
-        onSnapshotMove (currentBank, s, currentBank, target);
 }
 
 void SnapshotView::paint (juce::Graphics& g)
@@ -224,9 +228,17 @@ void SnapshotView::resized()
     for (auto* tile : tiles)
         tile->setBounds (cells[static_cast<size_t> (tile->getSlot())]->getBounds());
 
-    // The free strip below the grid.
+    // The free strip below the grid: the buttons left to right, narrower when
+    // the view is, so that the notice keeps at least 80 px.
     const auto stripTop = juce::jmax (header, h - 40);
-    backUpButton.setBounds (8, stripTop + 8, 104, 24);
-    restoreButton.setBounds (120, stripTop + 8, 104, 24);
-    notice.setBounds (232, stripTop + 8, juce::jmax (0, w - 240), 24);
+    const auto scale = juce::jlimit (0.0, 1.0, (w - 40 - 80) / 336.0);
+    int x = 8;
+    for (auto [part, width] : { std::pair<juce::Component*, int> { &backUpButton, 104 }, { &restoreButton, 104 },
+                                { &undoButtons, 136 } })
+    {
+        const auto scaled = juce::roundToInt (width * scale);
+        part->setBounds (x, stripTop + 8, scaled, 24);
+        x += scaled + 8;
+    }
+    notice.setBounds (x, stripTop + 8, juce::jmax (0, w - x - 8), 24);
 }

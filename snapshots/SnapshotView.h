@@ -1,6 +1,8 @@
 #pragma once
 
 #include "widgets/Slot.h"
+#include "widgets/StripNotice.h"
+#include "widgets/UndoButtons.h"
 #include "snapshots/Snapshot.h"
 #include "snapshots/SnapshotBankSelectionList.h"
 #include "snapshots/SnapshotDetail.h"
@@ -13,14 +15,16 @@
 
 // The "Snapshots" tab: one bank of the device's snapshots at a time on a 6 x 6
 // grid. Tiles are dragged onto another cell to move or swap and clicked to open
-// the editor; the strip at the bottom backs the snapshots up and restores them
-// and shows a one-line notice. All operations run on the message thread.
+// the editor; the strip at the bottom backs the snapshots up and restores them,
+// undoes and redoes, and shows a one-line notice. The view only shows the list
+// and asks for changes; whoever makes them refreshes it.
+// All operations run on the message thread.
 class SnapshotView : public juce::Component
 {
 public:
     static constexpr int numCells = snapshotSlotsPerBank;
 
-    explicit SnapshotView (SnapshotList& snapshots);
+    explicit SnapshotView (const SnapshotList& snapshots);
     ~SnapshotView() override;
 
     // Rebuilds cells and tiles for the current bank; closes the editor.
@@ -41,7 +45,11 @@ public:
     SnapshotDetail detail;
 
     std::function<void (int)> onBankChange;
-    std::function<void (int, int, int, int)> onSnapshotMove;
+    // A tile dropped on another cell: from bank and slot, to bank and slot.
+    std::function<void (int, int, int, int)> onMoveRequested;
+    // The editor's Save, with the record as edited, and Remove, with its place.
+    std::function<void (const SnapshotRecord&)> onSaveRequested;
+    std::function<void (int, int)> onRemoveRequested;
     std::function<void()> onBackUp;
     std::function<void()> onRestore;
 
@@ -54,6 +62,9 @@ public:
     juce::TextButton& getBackUpButton() noexcept        { return backUpButton; }
     juce::TextButton& getRestoreButton() noexcept       { return restoreButton; }
     juce::Label& getNotice() noexcept                   { return notice; }
+    UndoButtons& getUndoButtons() noexcept              { return undoButtons; }
+
+    bool keyPressed (const juce::KeyPress& key) override;
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
@@ -64,10 +75,9 @@ private:
     void bankSelected();
     void trackDropTarget (Snapshot& dragged, int x, int y);
     void dropped (Snapshot& tile);
-    void applyEdit (const SnapshotDetail::Action& action);
     int cellAt (int x, int y) const;
 
-    SnapshotList* snapshots;
+    const SnapshotList* snapshots;
     int currentBank = 0;
     SnapshotBankSelectionList bankList;
     std::array<std::unique_ptr<Slot>, numCells> cells;
@@ -77,7 +87,8 @@ private:
 
     juce::TextButton backUpButton { juce::String::fromUTF8 ("Back up\xe2\x80\xa6") };
     juce::TextButton restoreButton { juce::String::fromUTF8 ("Restore\xe2\x80\xa6") };
-    juce::Label notice;
+    UndoButtons undoButtons;
+    StripNotice notice;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SnapshotView)
 };

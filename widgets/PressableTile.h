@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "widgets/GridCell.h"
 
 #include <functional>
 
@@ -8,7 +8,7 @@
 // it takes the keyboard focus (Tab), shows it with an outline, and Return or
 // Space does what a click on it does, as does the screen reader's press action.
 // Its accessible name is its title. Message thread only.
-class PressableTile : public juce::Component
+class PressableTile : public GridCell
 {
 public:
     PressableTile();

@@ -15,14 +15,7 @@ void Slot::setup (int pageNumber, int cellIndex)
     page = pageNumber;
     index = cellIndex;
     label = caption (page, index);
-    highlighted = false;
-    repaint();
-}
-
-void Slot::setHighlighted (bool shouldBeHighlighted)
-{
-    highlighted = shouldBeHighlighted;
-    repaint();
+    setHighlighted (false);
 }
 
 void Slot::paint (juce::Graphics& g)
@@ -35,7 +28,7 @@ void Slot::paint (juce::Graphics& g)
 
     g.fillAll (background);
 
-    if (highlighted)
+    if (isHighlighted())
     {
         g.setColour (background.darker (0.4f));
         g.fillRoundedRectangle (outline, 3.0f);
@@ -52,7 +45,7 @@ void Slot::paint (juce::Graphics& g)
         juce::PathStrokeType (1.0f).createDashedStroke (dashed, rounded, pattern, 2);
 
         const auto grey = juce::Colour (outlineGrey);
-        g.setColour (hovered ? grey.brighter (0.4f) : grey);
+        g.setColour (isHovered() ? grey.brighter (0.4f) : grey);
         g.fillPath (dashed);
     }
 
@@ -63,18 +56,6 @@ void Slot::paint (juce::Graphics& g)
 
 void Slot::resized()
 {
-}
-
-void Slot::mouseEnter (const juce::MouseEvent&)
-{
-    hovered = true;
-    repaint();
-}
-
-void Slot::mouseExit (const juce::MouseEvent&)
-{
-    hovered = false;
-    repaint();
 }
 
 void Slot::setUpGrid (juce::Grid& grid)

@@ -48,42 +48,45 @@ namespace
         return WindowTestSupport::runOnDisplay (display, "xdotool " + arguments).first == 0;
     }
 
-    // The demo's "Snapshots" tab with the real pointer: drag a tile onto an empty
-    // cell, rename it in the editor, back the result up through the real file
-    // dialog, change it again and restore the backup.
-    TEST (DemoSnapshotWindow, DragsRenamesBacksUpAndRestoresSnapshots)
+    // The demo on its own display, showing the "Snapshots" tab with bank 1 of
+    // the factory content read: "Intro" in slot 0, slot 20 empty.
+    struct DemoOnSnapshotsTab
     {
         XvfbSession xvfb;
-        ASSERT_TRUE (xvfb.isRunning());
-        XClient x (xvfb.getDisplayName());
-        const auto display = xvfb.getDisplayName();
+        XClient x { xvfb.getDisplayName() };
+        juce::String display = xvfb.getDisplayName();
+        std::unique_ptr<TestProcess> demo;
+        std::optional<unsigned long> window;
+        juce::String windowId;
+        juce::Colour background;
 
-        const auto folder = juce::File::createTempFile ("snapshot-window");
-        ASSERT_TRUE (folder.createDirectory().wasOk());
+        // Fails a fatal assertion when the demo does not get there.
+        void start (const juce::File& folder)
+        {
+            ASSERT_TRUE (xvfb.isRunning());
+            juce::StringPairArray environment;
+            environment.set ("DISPLAY", display);
+            demo = std::make_unique<TestProcess> (QUORVELIUM_DEMO_PATH, environment, juce::StringArray(), folder);
 
-        juce::StringPairArray environment;
-        environment.set ("DISPLAY", display);
-        TestProcess demo (QUORVELIUM_DEMO_PATH, environment, {}, folder);
+            window = x.waitForWindow ("Quorvelium", 30000);
+            ASSERT_TRUE (window.has_value()) << demo->readStandardError();
+            windowId = juce::String (static_cast<juce::int64> (*window));
+            ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (*demo, "dev>app 01 7F ") > 0; }, 10000));
 
-        const auto window = x.waitForWindow ("Quorvelium", 30000);
-        ASSERT_TRUE (window.has_value()) << demo.readStandardError();
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "dev>app 01 7F ") > 0; }, 10000));
+            ASSERT_TRUE (WindowTestSupport::click (display, *window, snapshotsTab));
+            ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (*demo, "dev>app 01 05 ") == 1; }, 10000));
+            background = juce::Colour (x.capture (*window).getPixelAt (cellArea (20).getCentreX(), cellArea (20).getCentreY()));
+            ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return tileShownIn (0) && ! tileShownIn (20); }, 5000));
+        }
 
-        ASSERT_TRUE (WindowTestSupport::click (display, *window, snapshotsTab));
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (demo, "dev>app 01 05 ") == 1; }, 10000));
-        const auto background = juce::Colour (x.capture (*window).getPixelAt (cellArea (20).getCentreX(), cellArea (20).getCentreY()));
-
-        // Bank 1 of the factory content: "Intro" in slot 0, slot 20 empty.
-        const auto tileShownIn = [&] (int cell)
+        bool tileShownIn (int cell)
         {
             const auto image = x.capture (*window);
             return WindowTestSupport::countPixelsNotOf (image, background, cellArea (cell)) > cellArea (cell).getWidth() * cellArea (cell).getHeight() / 2;
-        };
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return tileShownIn (0) && ! tileShownIn (20); }, 5000));
+        }
 
-        // Drag with the real pointer, in steps.
-        const auto windowId = juce::String (static_cast<juce::int64> (*window));
-        const auto dragWithPointer = [&] (juce::Point<int> start, juce::Point<int> end)
+        // Drags with the real pointer, in steps.
+        void drag (juce::Point<int> start, juce::Point<int> end)
         {
             ASSERT_TRUE (xdotool (display, "mousemove --window " + windowId + " " + juce::String (start.x) + " "
                                                + juce::String (start.y) + " mousedown 1"));
@@ -93,7 +96,27 @@ namespace
                 ASSERT_TRUE (xdotool (display, "mousemove --window " + windowId + " " + juce::String (p.x) + " " + juce::String (p.y)));
             }
             ASSERT_TRUE (xdotool (display, "mouseup 1"));
-        };
+        }
+    };
+
+    // The demo's "Snapshots" tab with the real pointer: drag a tile onto an empty
+    // cell, rename it in the editor, back the result up through the real file
+    // dialog, change it again and restore the backup.
+    TEST (DemoSnapshotWindow, DragsRenamesBacksUpAndRestoresSnapshots)
+    {
+        const auto folder = juce::File::createTempFile ("snapshot-window");
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+
+        DemoOnSnapshotsTab app;
+        app.start (folder);
+        if (testing::Test::HasFatalFailure())
+            return;
+        auto& x = app.x;
+        auto& demo = *app.demo;
+        const auto& window = app.window;
+        const auto& display = app.display;
+        const auto tileShownIn = [&] (int cell) { return app.tileShownIn (cell); };
+        const auto dragWithPointer = [&] (juce::Point<int> start, juce::Point<int> end) { app.drag (start, end); };
         const auto from = cellArea (0).getCentre(), to = cellArea (20).getCentre();
         dragWithPointer (from, to);
 
@@ -187,5 +210,39 @@ namespace
         EXPECT_EQ (exitStatus.value_or (-1), 0);
         EXPECT_EQ (demo.readStandardError(), "");
         folder.deleteRecursively();
+    }
+
+    // Undo and redo of a move with the real keys: Ctrl+Z sends the move back
+    // and the tile returns to its cell, Ctrl+Shift+Z sends the move again.
+    TEST (DemoSnapshotWindow, CtrlZUndoesAMoveAndCtrlShiftZRedoesIt)
+    {
+        DemoOnSnapshotsTab app;
+        app.start (juce::File());
+        if (testing::Test::HasFatalFailure())
+            return;
+        auto& demo = *app.demo;
+        const auto& display = app.display;
+        const auto& windowId = app.windowId;
+        app.drag (cellArea (0).getCentre(), cellArea (20).getCentre());
+
+        // Each move is answered before the next key, so every step is one the controller took.
+        const auto movedAndAnswered = [&] (int moves, int tileCell, int emptyCell)
+        {
+            return WindowTestSupport::waitFor ([&] { return countLines (demo, "app>dev 06 06 ") == moves
+                                                             && countLines (demo, "dev>app 7E 01") >= moves; }, 5000)
+                && WindowTestSupport::waitFor ([&] { return app.tileShownIn (tileCell) && ! app.tileShownIn (emptyCell); }, 5000);
+        };
+        ASSERT_TRUE (movedAndAnswered (1, 20, 0)) << demo.readStandardOutput();
+
+        ASSERT_TRUE (xdotool (display, "key --window " + windowId + " ctrl+z"));
+        ASSERT_TRUE (movedAndAnswered (2, 0, 20)) << "undone: " << demo.readStandardOutput();
+        WindowTestSupport::saveScreenshot (app.x.capture (*app.window), "demo-snapshot-undone");
+
+        ASSERT_TRUE (xdotool (display, "key --window " + windowId + " ctrl+shift+z"));
+        ASSERT_TRUE (movedAndAnswered (3, 20, 0)) << "redone: " << demo.readStandardOutput();
+
+        app.x.requestClose (*app.window);
+        EXPECT_EQ (demo.waitForExit (20000).value_or (-1), 0);
+        EXPECT_EQ (demo.readStandardError(), "");
     }
 }

@@ -19,18 +19,22 @@ namespace
         void SetUp() override
         {
             detail.setSize (800, 540);
-            detail.onEdit = [this] (const juce::String& action, int page, int slot)
+            detail.onSaveRequested = [this] (const ControlRecord& r)
             {
-                notices.add (action + " " + juce::String (page) + "/" + juce::String (slot));
+                notices.add ("Save " + juce::String (r.page) + "/" + juce::String (r.slotIndex) + " " + r.name + " " + r.colour);
+            };
+            detail.onRemoveRequested = [this] (const ControlRecord& r)
+            {
+                notices.add ("Remove " + juce::String (r.page) + "/" + juce::String (r.slotIndex));
             };
             window = std::make_unique<HeadlessWindow> (detail);
         }
 
         void TearDown() override { window.reset(); }
 
-        void open (ControlRecord& record)
+        void open (const ControlRecord& record)
         {
-            detail.loadRecord (record);
+            detail.load (record);
             detail.setVisible (true);
         }
 
@@ -87,7 +91,9 @@ namespace
         }
     }
 
-    TEST_F (DetailFixture, SaveWritesNameAndColourOnlyThen)
+    // The editor works on a copy: Save only asks, with the control's place
+    // and the edited values, and leaves the record as it was.
+    TEST_F (DetailFixture, SaveAsksWithNameAndColourOnlyThen)
     {
         open (first);
         typeName ("Drive");
@@ -97,16 +103,11 @@ namespace
         EXPECT_EQ (detail.getEdited().name, "Drive");
 
         window->click (detail.getColourPicker().getSwatch (3));
-        EXPECT_EQ (first.name, "Cutoff");
-        EXPECT_EQ (first.colour, "F45C51");
+        EXPECT_TRUE (notices.isEmpty());
 
         window->click (detail.getSaveButton());
-        EXPECT_EQ (first.name, "Drive");
-        EXPECT_EQ (first.colour, "529DEC");
-        EXPECT_TRUE (first.present);
         EXPECT_FALSE (detail.isVisible());
-        EXPECT_EQ (detail.getAction(), "Save");
-        EXPECT_EQ (notices.joinIntoString (","), "Save 0/3");
+        EXPECT_EQ (notices.joinIntoString (","), "Save 0/3 Drive 529DEC");
     }
 
     TEST_F (DetailFixture, ATypedNameIsSavedByAQuickClickOnSave)
@@ -114,7 +115,7 @@ namespace
         open (first);
         typeName ("Drive");
         window->click (detail.getSaveButton());
-        EXPECT_EQ (first.name, "Drive");
+        EXPECT_EQ (notices.joinIntoString (","), "Save 0/3 Drive F45C51");
     }
 
     TEST_F (DetailFixture, EscapeKeepsTheOldName)
@@ -124,7 +125,7 @@ namespace
         window->pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
         MessagePump::runFor (20);
         window->click (detail.getSaveButton());
-        EXPECT_EQ (first.name, "Cutoff");
+        EXPECT_EQ (notices.joinIntoString (","), "Save 0/3 Cutoff F45C51");
     }
 
     TEST_F (DetailFixture, CancelAndRemove)
@@ -138,12 +139,7 @@ namespace
 
         open (second);
         window->click (detail.getRemoveButton());
-        EXPECT_EQ (second.name, "");
-        EXPECT_EQ (second.colour, "");
-        EXPECT_FALSE (second.present);
-        EXPECT_EQ (detail.getAction(), "Remove");
-        EXPECT_EQ (detail.getActionPage(), 2);
-        EXPECT_EQ (detail.getActionSlot(), 7);
+        EXPECT_FALSE (detail.isVisible());
         EXPECT_EQ (notices.joinIntoString (","), "Remove 2/7");
     }
 
@@ -157,7 +153,7 @@ namespace
         window->click (detail.getSaveButton());
         // Nothing was delivered in between, and nothing comes later either.
         MessagePump::runFor (30);
-        EXPECT_EQ (notices.joinIntoString (","), "Save 0/3,Remove 2/7,Save 0/3");
+        EXPECT_EQ (notices.joinIntoString (","), "Save 0/3 Cutoff F45C51,Remove 2/7,Save 0/3 Cutoff F45C51");
     }
 
     TEST_F (DetailFixture, AClosedPanelChangesNothing)
@@ -172,12 +168,11 @@ namespace
         MessagePump::runFor (20);
         EXPECT_EQ (notices.size(), 1) << "only the click on the visible panel";
 
-        ControlRecord gone = first;
-        open (gone);
-        detail.setVisible (false);
+        open (first);
+        detail.close();
+        detail.setVisible (true);
         detail.getRemoveButton().triggerClick();
         MessagePump::runFor (20);
-        EXPECT_TRUE (gone.present);
-        EXPECT_EQ (notices.size(), 1);
+        EXPECT_EQ (notices.size(), 1) << "a closed editor has no record to remove";
     }
 }

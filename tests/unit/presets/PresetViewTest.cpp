@@ -1,3 +1,5 @@
+#include "device/SafeJson.h"
+#include "presets/PresetEditHistory.h"
 #include "presets/PresetView.h"
 #include "tests/support/HeadlessWindow.h"
 #include "tests/support/MessagePump.h"
@@ -218,9 +220,19 @@ namespace
         }
     }
 
+    // The view with its edits made through the preset's edit history, as in the app.
     struct ClickFixture : public ViewFixture
     {
+        PresetEditHistory history { list, view };
         std::unique_ptr<HeadlessWindow> window;
+
+        // A document from the controller, as the app loads it.
+        void arrives (const juce::String& document)
+        {
+            juce::var parsed;
+            ASSERT_TRUE (SafeJson::parse (document, parsed).wasOk());
+            history.documentLoaded (parsed, document);
+        }
 
         void SetUp() override
         {
@@ -385,5 +397,110 @@ namespace
         window->click (view.sendButton);
         window->click (view.saveAsButton);
         EXPECT_EQ (calls.joinIntoString (","), "send,save");
+    }
+}
+
+namespace
+{
+    // Rename, recolour and remove each become one step of the preset's
+    // history: undo brings the control back as it was, redo makes the edit
+    // again, by button or key, and the tooltips name the step.
+    TEST_F (ClickFixture, EditsAreUndoneAndRedone)
+    {
+        struct Case
+        {
+            const char* name;
+            std::function<void (ClickFixture&)> edit;
+            const char* tilesAfter;
+            const char* undoTooltip;
+        };
+
+        const Case cases[] = {
+            { "rename", [] (ClickFixture& f)
+              {
+                  f.window->click (f.detail().getNameInput());
+                  f.detail().getNameInput().getCurrentTextEditor()->selectAll();
+                  f.window->typeText ("Drive");
+                  f.window->click (f.detail().getSaveButton());
+              },
+              "Drive,Under,Over,Gain", "Undo rename of Cutoff" },
+            { "recolour", [] (ClickFixture& f)
+              {
+                  f.window->click (f.detail().getColourPicker().getSwatch (3));
+                  f.window->click (f.detail().getSaveButton());
+              },
+              "Cutoff,Under,Over,Gain", "Undo recolour of Cutoff" },
+            { "remove", [] (ClickFixture& f) { f.window->click (f.detail().getRemoveButton()); },
+              "Under,Over,Gain", "Undo removal of Cutoff" },
+        };
+
+        auto& buttons = view.getUndoButtons();
+        const auto cutoff = [this] { return list[0].name + " " + list[0].colour + (list[0].present ? "" : " removed"); };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            arrives (documentOf ({ controlJson (1, 1, "Cutoff", "F45C51"), controlJson (2, 1, "Under", "FFFFFF"),
+                                   controlJson (2, 1, "Over", "529DEC", "Fader"), controlJson (3, 1, "Gain", "03A598") }));
+            history.uploadAcknowledged();   // a fresh start for each case
+            EXPECT_FALSE (buttons.getUndoButton().isEnabled());
+
+            window->click (*tileNamed ("Cutoff"));
+            c.edit (*this);
+            const auto edited = cutoff();
+            EXPECT_EQ (tileNames().joinIntoString (","), c.tilesAfter);
+            EXPECT_EQ (buttons.getUndoButton().getTooltip(), c.undoTooltip);
+            EXPECT_FALSE (buttons.getRedoButton().isEnabled());
+
+            window->click (buttons.getUndoButton());
+            EXPECT_EQ (cutoff(), "Cutoff F45C51");
+            EXPECT_EQ (tileNames().joinIntoString (","), "Cutoff,Under,Over,Gain");
+            EXPECT_FALSE (list.hasEdits()) << "nothing left to send";
+            EXPECT_FALSE (view.sendButton.isEnabled());
+            EXPECT_EQ (buttons.getRedoButton().getTooltip(), juce::String (c.undoTooltip).replace ("Undo", "Redo"));
+
+            EXPECT_TRUE (window->pressKey (juce::KeyPress ('y', juce::ModifierKeys::commandModifier, 'y')));
+            EXPECT_EQ (cutoff(), edited);
+            EXPECT_TRUE (view.sendButton.isEnabled());
+
+            EXPECT_TRUE (window->pressKey (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 'z')));
+            EXPECT_EQ (cutoff(), "Cutoff F45C51");
+            EXPECT_TRUE (window->pressKey (juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 'Z')));
+            EXPECT_EQ (cutoff(), edited);
+        }
+    }
+
+    // What a document from the controller does to the history: the one the
+    // edits were sent as starts it again silently, the same one read again
+    // keeps it, any other clears it and says so when there was something to undo.
+    TEST_F (ClickFixture, TheHistoryFollowsTheControllersDocuments)
+    {
+        const auto original = list.getDocumentText();
+        const auto other = documentOf ({ controlJson (5, 1, "Fresh", "FFFFFF") });
+        auto& undo = view.getUndoButtons().getUndoButton();
+
+        const auto removeGain = [this]
+        {
+            window->click (*tileNamed ("Gain"));
+            window->click (detail().getRemoveButton());
+        };
+
+        removeGain();
+        arrives (original);
+        EXPECT_TRUE (undo.isEnabled()) << "the same document read again";
+        EXPECT_EQ (view.getNoticeText(), "");
+
+        arrives (other);
+        EXPECT_FALSE (undo.isEnabled());
+        EXPECT_EQ (view.getNoticeText(), PresetEditHistory::historyLostNotice);
+
+        arrives (original);
+        EXPECT_EQ (view.getNoticeText(), PresetEditHistory::historyLostNotice) << "nothing more was lost";
+        removeGain();
+        EXPECT_EQ (view.getNoticeText(), "") << "an edit clears the notice";
+        history.uploadAcknowledged();
+        EXPECT_FALSE (undo.isEnabled()) << "sent: the history starts again";
+        arrives (other);
+        EXPECT_EQ (view.getNoticeText(), "") << "nothing was left to lose";
     }
 }

@@ -644,11 +644,15 @@ namespace
     //==============================================================================
     // Random sequences of what a user does on the tab (move, swap, rename,
     // recolour, remove; now and then a change the controller refuses, a capture
-    // on the controller, a backup, a restore), each made with pointer and keys
-    // against the virtual controller. After every step has been answered the
-    // app's list equals the controller's store, and both equal a model of what
-    // the steps must have done; every backup reads back as the grid it was taken
-    // from, and restoring it later brings that grid back.
+    // on the controller, a backup, a restore, an undo or a redo, by key or
+    // button), each made with pointer and keys against the virtual controller.
+    // After every step has been answered the app's list equals the controller's
+    // store, and both equal a model of what the steps must have done; every
+    // backup reads back as the grid it was taken from, and restoring it later
+    // brings that grid back. The model keeps its own history: each change the
+    // controller took is a step, undo brings the grid before it back and redo
+    // the one after; a refused change or undo, or a capture on the controller,
+    // leaves nothing to undo or redo.
     class SnapshotGridModel : public SnapshotLibrarianFixture
     {
     protected:
@@ -663,6 +667,12 @@ namespace
         static constexpr int bank = 0;
 
         Grid model;
+        struct Step
+        {
+            Grid grid;      // the grid on the other side of the step
+            bool restore;   // a refused restore stops half way, which the model cannot follow
+        };
+        std::vector<Step> past, future;
         std::vector<Backup> backups;
         juce::Random random;
         juce::StringArray trail;    // the steps so far, for the failure message
@@ -881,6 +891,57 @@ namespace
             model = backup.grid;
         }
 
+        // A step the app made (or lost, when the history was cleared), with the grid before it.
+        void remember (bool historyLost, const Grid& before, bool restore)
+        {
+            future.clear();
+            if (historyLost)
+                past.clear();
+            else
+                past.push_back ({ before, restore });
+        }
+
+        // Undo or redo, by key or by button; a plain change now and then is refused.
+        void undoOrRedo (int roll)
+        {
+            const auto redo = past.empty() || (! future.empty() && roll % 2 == 0);
+            auto& from = redo ? future : past;
+            auto& to = redo ? past : future;
+            const auto refused = ! from.back().restore && roll < 17;
+            const auto byKey = random.nextBool();
+
+            trail.add (juce::String (redo ? "redo" : "undo") + (byKey ? " by key" : " by button") + (refused ? " (refused)" : ""));
+            if (refused)
+                controller.refuseNextSnapshotChanges (1);
+
+            if (byKey)
+            {
+                const auto key = redo ? (random.nextBool() ? juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 'Z')
+                                                           : juce::KeyPress ('y', juce::ModifierKeys::commandModifier, 'y'))
+                                      : juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 'z');
+                ASSERT_TRUE (window->pressKey (key));
+            }
+            else
+            {
+                auto& buttons = view().getUndoButtons();
+                auto& button = redo ? buttons.getRedoButton() : buttons.getUndoButton();
+                ASSERT_TRUE (button.isEnabled());
+                window->click (button);
+            }
+
+            if (refused)
+            {
+                past.clear();
+                future.clear();
+                return;
+            }
+
+            auto step = from.back();
+            from.pop_back();
+            to.push_back ({ model, step.restore });
+            model = step.grid;
+        }
+
         // The whole sequence; stops at the first step that leaves a difference.
         void run (juce::int64 seed, int steps)
         {
@@ -901,7 +962,9 @@ namespace
                 }
                 else if (roll < 7 && ! backups.empty())
                 {
+                    const auto before = model;
                     restore();
+                    remember (false, before, true);
                 }
                 else if (roll < 10 && ! emptySlots().empty())
                 {
@@ -910,21 +973,32 @@ namespace
                     trail.add ("capture on the controller at " + juce::String (slot + 1));
                     ASSERT_TRUE (controller.frontPanelStoreSnapshot (bank, slot, captured));
                     model[{ bank, slot }] = captured;
+                    remember (true, model, false);
+                }
+                else if (roll < 22 && (! past.empty() || ! future.empty()))
+                {
+                    undoOrRedo (roll);
+                    ASSERT_FALSE (HasFatalFailure()) << where();
                 }
                 else
                 {
                     const auto refused = roll < 15;
                     if (refused)
                         controller.refuseNextSnapshotChanges (1);
+                    const auto before = model;
                     ASSERT_TRUE (change (refused)) << where() << ": the grid did not take the step";
                     if (refused)
                         trail.add ("(refused)");
+                    remember (refused, before, false);
                 }
 
                 ASSERT_TRUE (quiesce()) << where() << ": no quiet within 20 s";
                 const auto store = describe (readStore());
                 ASSERT_EQ (appGrid(), store) << where();
                 ASSERT_EQ (store, describe (model)) << where();
+                const auto& history = librarian().getHistory();
+                ASSERT_EQ (history.canUndo(), ! past.empty()) << where();
+                ASSERT_EQ (history.canRedo(), ! future.empty()) << where();
                 if (trail.size() > 64)
                     trail.removeRange (0, 32);
             }

@@ -31,6 +31,17 @@ namespace
         std::vector<int> banksReported;
         std::vector<Move> moves;
 
+        // The editor's requests; the fixture makes them on the list, as the librarian does.
+        struct Request
+        {
+            juce::String action;
+            int bank, slot;
+            SnapshotRecord record;
+        };
+        std::vector<Request> requests;
+
+        std::vector<Request> takeActions() { return std::exchange (requests, {}); }
+
         void SetUp() override
         {
             ASSERT_TRUE (list.load (R"([
@@ -42,7 +53,21 @@ namespace
 
             view = std::make_unique<SnapshotView> (list);
             view->onBankChange = [this] (int bank) { banksReported.push_back (bank); };
-            view->onSnapshotMove = [this] (int a, int b, int c, int d) { moves.push_back ({ a, b, c, d }); };
+            view->onMoveRequested = [this] (int a, int b, int c, int d)
+            {
+                moves.push_back ({ a, b, c, d });
+                list.move (a, b, c, d);
+            };
+            view->onSaveRequested = [this] (const SnapshotRecord& r)
+            {
+                requests.push_back ({ "Save", r.bankNumber, r.slot, r });
+                list.store (r);
+            };
+            view->onRemoveRequested = [this] (int bank, int slot)
+            {
+                requests.push_back ({ "Remove", bank, slot, { slot, bank, {}, {} } });
+                list.remove (bank, slot);
+            };
             view->setSize (600, 500);
             window = std::make_unique<HeadlessWindow> (*view);
             MessagePump::runFor (20);
@@ -414,7 +439,7 @@ namespace
             EXPECT_FALSE (view->detail.isEditing()) << route;
             window->click (view->detail.getSaveButton());   // hidden: the click lands on the grid
             EXPECT_EQ (list.find (0, 4).name, "Verse") << route;
-            EXPECT_TRUE (view->detail.takeActions().empty()) << route;
+            EXPECT_TRUE (takeActions().empty()) << route;
         }
     }
 
@@ -443,7 +468,7 @@ namespace
         window->click (*view->findTile (4));
         ASSERT_TRUE (view->detail.isVisible());
         window->click (view->detail.getSaveButton());
-        const auto actions = view->detail.takeActions();
+        const auto actions = takeActions();
         ASSERT_EQ (actions.size(), 1u);
         EXPECT_EQ (actions[0].record.name, "Verse");
         EXPECT_EQ (list.find (0, 4).name, "Verse");
@@ -466,14 +491,13 @@ namespace
         open (4);
         window->click (view->detail.getSaveButton());
         EXPECT_FALSE (view->detail.isVisible());
-        const auto actions = view->detail.takeActions();
+        const auto actions = takeActions();
         ASSERT_EQ (actions.size(), 1u);
         EXPECT_EQ (actions[0].action, "Save");
         EXPECT_EQ (actions[0].bank, 0);
         EXPECT_EQ (actions[0].slot, 4);
         EXPECT_EQ (actions[0].record.name, "Verse");
         EXPECT_EQ (actions[0].record.color, "529DEC");
-        EXPECT_EQ (view->detail.action, "Save");
         EXPECT_EQ (list.find (0, 4).name, "Verse");
     }
 
@@ -487,7 +511,7 @@ namespace
         window->click (view->detail.getSaveButton());
         EXPECT_EQ (list.find (0, 4).name, "Intro");
         EXPECT_EQ (view->findTile (4)->getSnapshotName(), "Intro") << "the grid shows the saved name";
-        EXPECT_EQ (view->detail.takeActions().at (0).record.name, "Intro");
+        EXPECT_EQ (takeActions().at (0).record.name, "Intro");
     }
 
     TEST_F (SnapshotEditorFixture, EscapeThenSaveKeepsTheOldName)
@@ -502,7 +526,7 @@ namespace
         EXPECT_EQ (view->detail.getNameInput().getText(), "Verse");
         window->click (view->detail.getSaveButton());
         EXPECT_EQ (list.find (0, 4).name, "Verse");
-        EXPECT_EQ (view->detail.takeActions().at (0).record.name, "Verse");
+        EXPECT_EQ (takeActions().at (0).record.name, "Verse");
     }
 
     TEST_F (SnapshotEditorFixture, ColourPickedThenCancelChangesNothing)
@@ -513,7 +537,7 @@ namespace
         window->click (view->detail.getCancelButton());
         EXPECT_FALSE (view->detail.isVisible());
         EXPECT_EQ (list.find (0, 4).color, "529DEC");
-        EXPECT_TRUE (view->detail.takeActions().empty());
+        EXPECT_TRUE (takeActions().empty());
 
         open (4);
         EXPECT_EQ (view->detail.getColourPicker().getSelectedColour(), "529DEC");
@@ -534,7 +558,7 @@ namespace
         EXPECT_EQ (list.getRecords().size(), 3) << "the record leaves the list";
         EXPECT_EQ (view->findTile (9), nullptr);
         EXPECT_EQ (view->getCell (9).getLabel(), "1-10");
-        const auto actions = view->detail.takeActions();
+        const auto actions = takeActions();
         ASSERT_EQ (actions.size(), 1u);
         EXPECT_EQ (actions[0].action, "Remove");
         EXPECT_EQ (actions[0].bank, 0);
@@ -547,13 +571,13 @@ namespace
         window->click (view->detail.getSaveButton());
         open (9);
         window->click (view->detail.getRemoveButton());
-        const auto actions = view->detail.takeActions();
+        const auto actions = takeActions();
         ASSERT_EQ (actions.size(), 2u);
         EXPECT_EQ (actions[0].action, "Save");
         EXPECT_EQ (actions[0].slot, 4);
         EXPECT_EQ (actions[1].action, "Remove");
         EXPECT_EQ (actions[1].slot, 9);
-        EXPECT_TRUE (view->detail.takeActions().empty());
+        EXPECT_TRUE (takeActions().empty());
     }
 
     TEST_F (SnapshotEditorFixture, ProgramInfoShowsBankAndSlotOneBased)
