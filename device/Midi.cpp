@@ -135,9 +135,11 @@ bool Midi::openInputs()
         const auto i = static_cast<size_t> (*index);
 
         // The old input in this slot goes first: a device that takes one user at
-        // a time (a rawmidi port) would refuse the new one while it is open.
-        inputSources[i] = nullptr;
+        // a time (a rawmidi port) would refuse the new one while it is open. What
+        // it delivers until it has stopped is still taken; its slot is cleared
+        // before a new port could reuse its address.
         inputs[i].reset();
+        inputSources[i] = nullptr;
 
         auto port = ports.openInput (device.identifier, *this);
         auto* const newPort = port.get();
