@@ -93,7 +93,7 @@ namespace
         if (path == Path::batched)
             input.deliver (message);
         else
-            (new IncomingMessageCallback (&main.getMidi(), &main, &main, message, "1", false))->post();
+            (new IncomingMessageCallback (main.getSession().getMidi(), main.getSession(), message, "1", false))->post();
     }
 
     juce::MidiMessage trafficMessage (int i)
@@ -119,7 +119,7 @@ namespace
             sent += count;
 
             if (path == Path::batched)
-                main.getMidi().deliverMusicalMessages();
+                main.getSession().getMidi().deliverMusicalMessages();
             else
                 MessagePump::runUntil ([&] { return lastRowIs (main, markerRow); }, 600000);
 
@@ -142,7 +142,7 @@ namespace
         auto& input = *ports.findOpenInput ("in1");
         main.getMidiView().clear();
         MessagePump::runFor (50);
-        const auto droppedBefore = main.getMidi().getMusicalCounts().dropped;
+        const auto droppedBefore = main.getSession().getMidi().getMusicalCounts().dropped;
         const auto baseline = resetPeakMemory();
         LatenessProbe probe;
         std::atomic<double> finishedAt { 0.0 };
@@ -170,7 +170,7 @@ namespace
         producer.join();
 
         return { messageCount / elapsed, elapsed, probe.worstMs(), shownAt - finishedAt.load(),
-                 statusKilobytes ("VmHWM:") - baseline, main.getMidi().getMusicalCounts().dropped - droppedBefore, done };
+                 statusKilobytes ("VmHWM:") - baseline, main.getSession().getMidi().getMusicalCounts().dropped - droppedBefore, done };
     }
 
     void reportFlood (const char* what, Path path, const FloodResult& r)
@@ -266,7 +266,7 @@ namespace
             for (int slot = 0; slot < 36; ++slot)
             {
                 const auto stored = controller.getSnapshot (bank, slot);
-                const auto* shown = main.getSnapshotList().findInList (bank, slot);
+                const auto* shown = main.getSession().getSnapshotList().findInList (bank, slot);
 
                 const bool same = stored.has_value() ? (shown != nullptr && shown->name == stored->name && shown->color == stored->color)
                                                      : shown == nullptr;
@@ -282,7 +282,7 @@ namespace
     {
         const auto document = juce::JSON::parse (controller.getPresetDocument());
         const auto* controls = document.getProperty ("controls", {}).getArray();
-        auto& list = main.getControlList();
+        auto& list = main.getSession().getControlList();
 
         if (controls == nullptr || controls->size() != list.size())
             return -1;
@@ -311,9 +311,9 @@ namespace
         main->getTabs().setCurrentTabIndex (MainComponent::logsTab);
 
         // Connected, with everything read once, before the flood.
-        main->timerCallback();
-        MessagePump::runUntil ([&] { return main->getControlList().size() > 0 && main->getDeviceStatus().infoReceived; });
-        main->getMidi().requestSnapshotList();
+        main->getSession().poll();
+        MessagePump::runUntil ([&] { return main->getSession().getControlList().size() > 0 && main->getSession().getDeviceStatus().infoReceived; });
+        main->getSession().getMidi().requestSnapshotList();
         MessagePump::runUntil ([&] { return main->getSnapshotLibrarian().hasReadList(); });
         MessagePump::runFor (200);
         controller.clearReceived();
@@ -342,7 +342,7 @@ namespace
             const auto accounted = [&] { return (juce::int64) (log.getLinesReceived() + log.getLinesDropped()) == controller.getRatedLogLinesSent(); };
             const auto settled = [&]
             {
-                const auto& rereads = main->getMidi().getRereads();
+                const auto& rereads = main->getSession().getMidi().getRereads();
                 for (auto kind : { ChangeNoticeRereads::memory, ChangeNoticeRereads::preset, ChangeNoticeRereads::snapshotList })
                     if (rereads.isInFlight (kind) || rereads.isWaiting (kind))
                         return false;
@@ -412,8 +412,8 @@ int main (int argc, char** argv)
     ports.addController();
     TestPlatform platform (ports);
     auto main = std::make_unique<MainComponent> (platform);
-    main->stopTimer();
-    main->timerCallback();
+    main->getSession().stopPolling();
+    main->getSession().poll();
 
     main->getTabs().setCurrentTabIndex (MainComponent::midiTab);
 
@@ -433,10 +433,10 @@ int main (int argc, char** argv)
     benchmarkParse ("preset document, 432 controls", preset);
     // The snapshot tab on screen-size bounds, so rebuilds lay out real cells.
     main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
-    main->applySnapshotList (snapshots);
+    main->getSession().applySnapshotList (snapshots);
     benchmarkApply ("snapshot view rebuild, one full bank", 36, [&] { main->getSnapshotView().refresh(); });
-    benchmarkApply ("snapshot list applied, then the view rebuilt", 432, [&] { main->applySnapshotList (snapshots); });
-    benchmarkApply ("preset document", 432, [&] { main->applyPresetDocument (preset); });
+    benchmarkApply ("snapshot list applied, then the view rebuilt", 432, [&] { main->getSession().applySnapshotList (snapshots); });
+    benchmarkApply ("preset document", 432, [&] { main->getSession().applyPresetDocument (preset); });
 
     // The preset view rebuilding one full page (36 tiles) of the 432-control preset.
     auto& view = main->getPresetView();
@@ -444,7 +444,7 @@ int main (int argc, char** argv)
     benchmarkApply ("preset view refresh, one page", 36, [&] { view.refresh(); });
 
     // One rename written back into the 432-control document.
-    auto& list = main->getControlList();
+    auto& list = main->getSession().getControlList();
     list[200].name = "Renamed control";
     size_t written = 0;
     benchmarkApply ("document write-back, one edit", 432, [&] { written += (size_t) PresetDocumentWriter::writeEdits (list).text.length(); });

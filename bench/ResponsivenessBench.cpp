@@ -31,8 +31,8 @@ void benchmarkResponsivenessAtMaximumTraffic()
     controller.setMusicalTraffic (true);
 
     auto main = std::make_unique<MainComponent> (platform);
-    main->stopTimer();
-    main->timerCallback();
+    main->getSession().stopPolling();
+    main->getSession().poll();
     main->getTabs().setCurrentTabIndex (MainComponent::midiTab);
 
     std::mutex lock;
@@ -64,7 +64,7 @@ void benchmarkResponsivenessAtMaximumTraffic()
     clicker.join();
     MessagePump::runFor (200);
 
-    const auto counts = main->getMidi().getMusicalCounts();
+    const auto counts = main->getSession().getMidi().getMusicalCounts();
     main.reset();
     ports.unplug();
 

@@ -2,14 +2,13 @@
 #include "device/MessageDispatcher.h"
 #include "device/Midi.h"
 
-IncomingMessageCallback::IncomingMessageCallback (Midi* midiLink,
-                                                  juce::Component::SafePointer<juce::Component> ownerComponent,
-                                                  DeviceMessageHandler* messageHandler,
+IncomingMessageCallback::IncomingMessageCallback (Midi& midiLink,
+                                                  DeviceMessageHandler& messageHandler,
                                                   const juce::MidiMessage& received,
                                                   const juce::String& label,
                                                   bool isFromControlPort)
     : midi (midiLink),
-      owner (ownerComponent),
+      linkAlive (midiLink.getLifetime()),
       handler (messageHandler),
       message (received),
       portLabel (label),
@@ -19,9 +18,9 @@ IncomingMessageCallback::IncomingMessageCallback (Midi* midiLink,
 
 void IncomingMessageCallback::messageCallback()
 {
-    // The handler belongs to the owner: once the owner is gone, so is the handler.
-    if (midi == nullptr || handler == nullptr || owner == nullptr)
+    // The handler outlives the link: while the link is there, so is the handler.
+    if (! linkAlive->load())
         return;
 
-    MessageDispatcher::dispatch (*midi, *handler, message, portLabel, fromControlPort, midi->timestampText());
+    MessageDispatcher::dispatch (midi, handler, message, portLabel, fromControlPort, midi.timestampText());
 }

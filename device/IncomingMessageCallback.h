@@ -3,27 +3,32 @@
 #include "device/DeviceMessageHandler.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <memory>
 
 class Midi;
 
 // One received MIDI message on its way from the input thread to the message
-// thread, where it is dispatched.
+// thread, where it is dispatched. Made on the input thread; dropped unread
+// when the link has gone before the message thread gets to it.
 class IncomingMessageCallback : public juce::CallbackMessage
 {
 public:
-    IncomingMessageCallback (Midi* midi,
-                             juce::Component::SafePointer<juce::Component> owner,
-                             DeviceMessageHandler* handler,
+    IncomingMessageCallback (Midi& midi,
+                             DeviceMessageHandler& handler,
                              const juce::MidiMessage& message,
                              const juce::String& portLabel,
                              bool fromControlPort);
 
+    // Message thread.
     void messageCallback() override;
 
-    Midi* const midi;
-    const juce::Component::SafePointer<juce::Component> owner;
-    DeviceMessageHandler* const handler;
+private:
+    Midi& midi;
+    const std::shared_ptr<const std::atomic<bool>> linkAlive;
+    DeviceMessageHandler& handler;
     const juce::MidiMessage message;
     const juce::String portLabel;
     const bool fromControlPort;

@@ -1,21 +1,15 @@
 #pragma once
 
 #include "device/LogLineBuffer.h"
-
-#include <juce_events/juce_events.h>
+#include "device/PacedDelivery.h"
 
 #include <functional>
 
-// Brings the controller's log lines to the message thread in batches, at most
-// about 60 a second, and only while lines arrive. The pause is counted from the
-// end of the previous delivery, so however long drawing a batch takes, the
-// message thread always gets time for the window in between.
-class LogLineDelivery : private juce::AsyncUpdater,
-                        private juce::Timer
+// Brings the controller's log lines to the message thread in paced batches
+// (see PacedDelivery).
+class LogLineDelivery : public PacedDelivery
 {
 public:
-    static constexpr int minimumGapMs = 17;
-
     // Called on the message thread with each batch that holds lines or drops.
     using Consumer = std::function<void (LogLineBuffer::Taken&)>;
 
@@ -31,15 +25,9 @@ public:
     juce::uint64 getArrived() const noexcept { return buffer.getArrived(); }
     juce::uint64 getDropped() const noexcept { return buffer.getDropped(); }
 
-    // Message thread: hands over what is waiting now, without waiting for the pace.
-    void deliverNow();
-
 private:
-    void handleAsyncUpdate() override;
-    void timerCallback() override;
+    void handOver() override;
 
     LogLineBuffer buffer;
     Consumer consumer;
-    juce::uint32 lastDeliveryEnd = 0;
-    bool delivered = false;
 };

@@ -25,17 +25,11 @@ namespace
     const char* const portLabels[] = { "1", "2", "CTRL" };
 }
 
-Midi::Midi (juce::Component& ownerComponent, DeviceMessageHandler& messageHandler, MidiPortSystem& portSystem)
+Midi::Midi (DeviceMessageHandler& messageHandler, MidiPortSystem& portSystem)
     : creationTime (juce::Time::getMillisecondCounter()),
-      owner (&ownerComponent),
       handler (messageHandler),
       ports (portSystem),
-      musicalMessages ([this] (const MusicalMessageBatch& batch)
-                       {
-                           // The handler belongs to the owner: once the owner is gone, so is the handler.
-                           if (owner != nullptr)
-                               handler.addMidiBatch (batch);
-                       }),
+      musicalMessages ([this] (const MusicalMessageBatch& batch) { handler.addMidiBatch (batch); }),
       logLines ([this] (LogLineBuffer::Taken& taken) { deliverLogBatch (taken); }),
       rereads ([this] (ChangeNoticeRereads::Kind kind) { sendReread (kind); })
 {
@@ -45,15 +39,13 @@ Midi::Midi (juce::Component& ownerComponent, DeviceMessageHandler& messageHandle
 Midi::~Midi()
 {
     ports.removeListener (this);
+    alive->store (false);
     closePorts();
     cancelPendingUpdate();
 }
 
 void Midi::deliverLogBatch (LogLineBuffer::Taken& taken)
 {
-    if (owner == nullptr)
-        return;
-
     juce::StringArray rows;
     rows.ensureStorageAllocated ((int) taken.lines.size());
 
@@ -68,9 +60,6 @@ void Midi::handleAsyncUpdate()
 {
     const auto kinds = noticedKinds.exchange (0);
     const auto bank = noticedBank.exchange (noBank);
-
-    if (owner == nullptr)
-        return;
 
     // A bank notice says which bank the controller shows now: an older one
     // that was not shown yet no longer matters.
@@ -287,7 +276,7 @@ void Midi::handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMes
                     break;
 
                 case MessageDispatcher::ControlKind::other:
-                    (new IncomingMessageCallback (this, owner, &handler, message, portLabels[i], true))->post();
+                    (new IncomingMessageCallback (*this, handler, message, portLabels[i], true))->post();
                     break;
             }
 

@@ -10,7 +10,6 @@
 #include "device/OutputSender.h"
 
 #include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <atomic>
@@ -37,9 +36,9 @@ class Midi : public MidiInputPortCallback,
 public:
     static constexpr int controlPortIndex = 2;
 
-    // The owner component's lifetime guards every posted message; the handler
-    // receives what the device sends.
-    Midi (juce::Component& owner, DeviceMessageHandler& handler, MidiPortSystem& ports);
+    // Message thread. The handler receives what the device sends and must outlive
+    // the link; messages still on their way when the link goes are dropped.
+    Midi (DeviceMessageHandler& handler, MidiPortSystem& ports);
     ~Midi() override;
 
     bool openInputs();
@@ -105,6 +104,10 @@ public:
 
     juce::uint32 getCreationTime() const noexcept { return creationTime; }
 
+    // Any thread: true until the link starts going; a message posted for it
+    // keeps a copy and checks it on the message thread.
+    std::shared_ptr<const std::atomic<bool>> getLifetime() const noexcept { return alive; }
+
     // Message thread: the requests that wait for the device's Ack or Nack. Who
     // sends one of those (upload, snapshot change, bank selection) enters it
     // here right after the send; closing the ports ends every wait.
@@ -153,7 +156,9 @@ private:
     void deliverLogBatch (LogLineBuffer::Taken& taken);
 
     const juce::uint32 creationTime;
-    juce::Component::SafePointer<juce::Component> owner; // made here, on the message thread; copied on the input thread
+    // Cleared on the message thread when the link goes; every posted message
+    // holds a copy and is dropped once it is false.
+    const std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     DeviceMessageHandler& handler;
     MidiPortSystem& ports;
 

@@ -1,23 +1,15 @@
 #pragma once
 
 #include "device/MusicalMessageBuffer.h"
-
-#include <juce_events/juce_events.h>
+#include "device/PacedDelivery.h"
 
 #include <functional>
 
-// Brings the musical messages to the message thread in batches, at most about
-// 60 a second, and only while messages arrive: an idle link wakes nobody.
-// The pause is counted from the end of the previous delivery, so however long
-// a batch takes to show, the message thread is left free between two batches
-// to read the window's events (clicks, close requests).
-class MusicalBatchDelivery : private juce::AsyncUpdater,
-                             private juce::Timer
+// Brings the musical messages to the message thread in paced batches (see
+// PacedDelivery).
+class MusicalBatchDelivery : public PacedDelivery
 {
 public:
-    // From the end of one delivery to the start of the next.
-    static constexpr int minimumIntervalMs = 17;
-
     // Called on the message thread with each batch that holds messages or drops.
     using Consumer = std::function<void (const MusicalMessageBatch&)>;
 
@@ -31,15 +23,9 @@ public:
     // Any thread.
     MusicalTrafficCounts getCounts() const noexcept { return buffer.getCounts(); }
 
-    // Message thread: hands over what is waiting now, without waiting for the pace.
-    void deliverNow();
-
 private:
-    void handleAsyncUpdate() override;
-    void timerCallback() override;
+    void handOver() override;
 
     MusicalMessageBuffer buffer;
     Consumer consumer;
-    juce::uint32 lastDelivery = 0;
-    bool delivered = false;
 };

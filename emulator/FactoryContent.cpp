@@ -1,4 +1,5 @@
 #include "emulator/FactoryContent.h"
+#include "protocol/Palette.h"
 
 const char* const FactoryContent::serial = "QV1-2412-0173";
 const char* const FactoryContent::versionText = "1.4.2";
@@ -6,12 +7,12 @@ const char* const FactoryContent::hwRevision = "HW version 2.4";
 
 namespace
 {
-const char* const white = "FFFFFF";
-const char* const red = "F45C51";
-const char* const orange = "F49500";
-const char* const blue = "529DEC";
-const char* const green = "03A598";
-const char* const purple = "C44795";
+constexpr const char* white = Palette::entries[Palette::white].hex;
+constexpr const char* red = Palette::entries[Palette::red].hex;
+constexpr const char* orange = Palette::entries[Palette::orange].hex;
+constexpr const char* blue = Palette::entries[Palette::blue].hex;
+constexpr const char* green = Palette::entries[Palette::green].hex;
+constexpr const char* purple = Palette::entries[Palette::purple].hex;
 
 struct ControlSpec
 {
@@ -44,12 +45,6 @@ void addPage (juce::Array<juce::var>& pages, juce::Array<juce::var>& controls, i
     }
 }
 } // namespace
-
-const juce::StringArray& FactoryContent::palette()
-{
-    static const juce::StringArray colours { white, red, orange, blue, green, purple };
-    return colours;
-}
 
 juce::var FactoryContent::createPresetDocument()
 {

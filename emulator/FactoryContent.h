@@ -11,9 +11,6 @@ public:
     static const char* const versionText;
     static const char* const hwRevision;
 
-    // The six colours the controller can show, as RRGGBB texts.
-    static const juce::StringArray& palette();
-
     // The "Live Set" preset document.
     static juce::var createPresetDocument();
 

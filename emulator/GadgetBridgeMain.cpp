@@ -4,6 +4,7 @@
 #include "emulator/CompactJson.h"
 #include "emulator/FactoryContent.h"
 #include "emulator/VirtualSnapshotStore.h"
+#include "protocol/Palette.h"
 
 #include <csignal>
 #include <iostream>
@@ -13,7 +14,7 @@ namespace
     // As much as the controller holds: 12 pages of 36 controls, and a snapshot in every place.
     void fillEverything (VirtualController& controller)
     {
-        const auto& palette = FactoryContent::palette();
+        const auto& palette = Palette::hexes();
         juce::Array<juce::var> controls;
 
         for (int page = 1; page <= 12; ++page)

@@ -1,6 +1,7 @@
 #include "emulator/VirtualController.h"
 
 #include "device/ClampedInt.h"
+#include "protocol/Palette.h"
 #include "protocol/ProtocolTable.h"
 #include "device/SafeJson.h"
 #include "emulator/CompactJson.h"
@@ -734,7 +735,7 @@ juce::MidiMessage VirtualController::makeRatedChange()
         return ProtocolFrame::build (makerOverride.value_or (makerIdentifier), Command::status, Status::changed, nullptr, 0);
     }
 
-    const auto& palette = FactoryContent::palette();
+    const auto& palette = Palette::hexes();
     snapshots.store (0, (turn / 2) % VirtualSnapshotStore::slotsPerBank, { name, palette[turn % palette.size()] });
     return ProtocolFrame::build (makerOverride.value_or (makerIdentifier), Command::status, Status::snapshotsChanged, nullptr, 0);
 }
@@ -761,7 +762,7 @@ void VirtualController::runFrontPanelAction()
             {
                 if (! snapshots.get (selectedBank, slot).has_value())
                 {
-                    const auto& palette = FactoryContent::palette();
+                    const auto& palette = Palette::hexes();
                     snapshots.store (selectedBank, slot,
                                      { "Capture " + juce::String (++captureCount), palette[panelRandom.nextInt (palette.size())] });
                     queueFrame (Command::status, Status::snapshotsChanged, nullptr, 0, now);
@@ -781,7 +782,7 @@ void VirtualController::runFrontPanelAction()
 
             if (auto* control = controls->getReference (panelRandom.nextInt (controls->size())).getDynamicObject())
             {
-                const auto& palette = FactoryContent::palette();
+                const auto& palette = Palette::hexes();
                 control->setProperty ("color", palette[panelRandom.nextInt (palette.size())]);
                 recomputeFreePercentage();
                 queueFrame (Command::status, Status::changed, nullptr, 0, now);

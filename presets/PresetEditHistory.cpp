@@ -86,6 +86,14 @@ void PresetEditHistory::documentLoaded (const juce::var& document, const juce::S
     view.refresh();
 }
 
+void PresetEditHistory::documentReplaced (const juce::String& previousText)
+{
+    if (list.getDocumentText() != previousText)
+        forgetHistory (true);
+
+    view.refresh();
+}
+
 void PresetEditHistory::forgetHistory (bool sayWhy)
 {
     if (history.forget() && sayWhy)

@@ -29,6 +29,10 @@ public:
     // Replaces the list with the controls of a parsed preset document and shows them.
     void documentLoaded (const juce::var& document, const juce::String& text);
 
+    // The same, for a document someone else has loaded into the list already;
+    // previousText is the document the list held before.
+    void documentReplaced (const juce::String& previousText);
+
     const UndoHistory& getHistory() const noexcept { return history; }
 
 private:

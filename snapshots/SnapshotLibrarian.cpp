@@ -45,6 +45,12 @@ bool SnapshotLibrarian::listArrived (const juce::String& payload)
     if (! list.load (payload))
         return false;
 
+    listReplaced (before);
+    return true;
+}
+
+void SnapshotLibrarian::listReplaced (const SnapshotList& before)
+{
     // A list that differs from what the app's own changes made of the store
     // means the controller changed it: the history no longer fits it.
     if (tracker.isWaitingForChange())
@@ -62,7 +68,6 @@ bool SnapshotLibrarian::listArrived (const juce::String& payload)
 
     listLoaded();
     view.refresh();
-    return true;
 }
 
 void SnapshotLibrarian::listLoaded()

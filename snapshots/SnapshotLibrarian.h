@@ -38,6 +38,9 @@ public:
     // when it parses (false, changing nothing, when not).
     bool listArrived (const juce::String& payload);
 
+    // The same, for a list someone else has loaded already: before is what it held until then.
+    void listReplaced (const SnapshotList& before);
+
     void selectBank (int bank);
 
     // The view's requests, each one step of the history.

@@ -5,19 +5,18 @@ namespace
 {
     const juce::String& hexOf (int index)
     {
-        static const juce::String* const hexes[] = { &paletteWhite, &paletteRed, &paletteOrange,
-                                                     &paletteBlue, &paletteGreen, &palettePurple };
-        return *hexes[index];
+        return Palette::hexes().getReference (index);
+    }
+
+    ColourPickerButton swatchFor (Palette::Index index)
+    {
+        return { Palette::entries[(size_t) index].name, juce::Colour::fromString (juce::String ("FF") + Palette::entries[(size_t) index].hex) };
     }
 }
 
 ColourPicker::ColourPicker (const juce::String& captionText)
-    : swatches { ColourPickerButton { "White", juce::Colour (0xFFFFFFFF) },
-                 ColourPickerButton { "Red", juce::Colour (0xFFF45C51) },
-                 ColourPickerButton { "Orange", juce::Colour (0xFFF49500) },
-                 ColourPickerButton { "Blue", juce::Colour (0xFF529DEC) },
-                 ColourPickerButton { "Green", juce::Colour (0xFF03A598) },
-                 ColourPickerButton { "Purple", juce::Colour (0xFFC44795) } },
+    : swatches { swatchFor (Palette::white), swatchFor (Palette::red), swatchFor (Palette::orange),
+                 swatchFor (Palette::blue), swatchFor (Palette::green), swatchFor (Palette::purple) },
       caption (captionText)
 {
     for (int i = 0; i < numSwatches; ++i)

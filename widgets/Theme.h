@@ -1,15 +1,16 @@
 #pragma once
 
+#include "protocol/Palette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The device's six-colour palette, as the upper-case RRGGBB texts that travel
-// between the device and the application.
-inline const juce::String paletteWhite { "FFFFFF" };
-inline const juce::String paletteRed { "F45C51" };
-inline const juce::String paletteOrange { "F49500" };
-inline const juce::String paletteBlue { "529DEC" };
-inline const juce::String paletteGreen { "03A598" };
-inline const juce::String palettePurple { "C44795" };
+// The controller's palette (see Palette) by name, for the views.
+inline const juce::String paletteWhite { Palette::entries[Palette::white].hex };
+inline const juce::String paletteRed { Palette::entries[Palette::red].hex };
+inline const juce::String paletteOrange { Palette::entries[Palette::orange].hex };
+inline const juce::String paletteBlue { Palette::entries[Palette::blue].hex };
+inline const juce::String paletteGreen { Palette::entries[Palette::green].hex };
+inline const juce::String palettePurple { Palette::entries[Palette::purple].hex };
 
 // Button texts and component names by which views dispatch user actions.
 inline const juce::String actionSave { "Save" };

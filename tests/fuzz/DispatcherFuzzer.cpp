@@ -24,9 +24,9 @@ namespace
         App()
         {
             main = std::make_unique<MainComponent> (platform);
-            main->stopTimer();
+            main->getSession().stopPolling();
             ports.addController();
-            main->timerCallback();   // opens the ports, so notices can send requests
+            main->getSession().poll();   // opens the ports, so notices can send requests
             ports.takeSent();
         }
     };
@@ -42,7 +42,7 @@ namespace
         void handleIncomingMidiMessage (void*, const juce::MidiMessage& message)
         {
             auto& main = *app->main;
-            MessageDispatcher::dispatch (main.getMidi(), main, message, label, control, main.getMidi().timestampText());
+            MessageDispatcher::dispatch (main.getSession().getMidi(), main.getSession(), message, label, control, main.getSession().getMidi().timestampText());
             ++messages;
         }
 

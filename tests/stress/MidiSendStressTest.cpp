@@ -18,11 +18,10 @@ namespace
     // keeps opening and closing the ports, as the poll does when devices come and go.
     TEST (MidiSendStress, SendsNeverTouchAPortBeingClosed)
     {
-        juce::Component owner;
         RecordingHandler handler;
         FakeMidiPortSystem ports;
         ports.addController();
-        Midi midi (owner, handler, ports);
+        Midi midi (handler, ports);
 
         std::atomic<bool> running { true };
         std::atomic<int> requests { 0 };
@@ -74,11 +73,10 @@ namespace
     TEST (MidiInputStress, DeliveriesWhilePortsOpenAndClose)
     {
         using Delivery = FakeMidiPortSystem::Delivery;
-        juce::Component owner;
         RecordingHandler handler;
         FakeMidiPortSystem ports;
         ports.addController();
-        Midi midi (owner, handler, ports);
+        Midi midi (handler, ports);
 
         std::atomic<bool> running { true };
         std::atomic<juce::uint64> musicalDelivered { 0 };

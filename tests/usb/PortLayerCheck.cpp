@@ -73,10 +73,9 @@ namespace
 
     int waitForGone()
     {
-        juce::Component owner;
         ListsReader reader;
         JuceMidiPortSystem ports;
-        Midi midi (owner, reader, ports);
+        Midi midi (reader, ports);
 
         if (! (midi.openInputs() && midi.openOutputs()))
         {
@@ -127,10 +126,9 @@ namespace
 
     int checkLists (int wantedControls, int wantedSnapshots)
     {
-        juce::Component owner;
         ListsReader reader;
         JuceMidiPortSystem ports;
-        Midi midi (owner, reader, ports);
+        Midi midi (reader, ports);
 
         if (! (midi.openInputs() && midi.openOutputs()))
         {

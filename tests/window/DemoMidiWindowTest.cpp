@@ -25,7 +25,7 @@ namespace
         FakeMidiPortSystem ports;
         TestPlatform platform (ports);
         MainComponent main (platform);
-        main.stopTimer();
+        main.getSession().stopPolling();
         main.getTabs().setCurrentTabIndex (MainComponent::midiTab);
 
         std::function<juce::Component* (juce::Component&)> find = [&] (juce::Component& parent) -> juce::Component*

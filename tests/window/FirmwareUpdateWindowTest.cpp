@@ -113,7 +113,7 @@ namespace
 
         juce::AlertWindow* progressWindow()
         {
-            auto* updater = main->getFirmwareUpdater();
+            auto* updater = main->getSession().getFirmwareUpdater();
             return updater != nullptr && updater->getAlertWindow()->isShowing() ? updater->getAlertWindow() : nullptr;
         }
 
@@ -135,12 +135,12 @@ namespace
         clickOn (main->getFirmwareInfo().updateButton);
 
         // The next poll starts the task: first the bar without a level, while waiting.
-        ASSERT_TRUE (MessagePump::runUntil ([&] { return progressWindow() != nullptr && main->getFirmwareUpdater()->getProgress() < 0.0; }, 10000));
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return progressWindow() != nullptr && main->getSession().getFirmwareUpdater()->getProgress() < 0.0; }, 10000));
         EXPECT_EQ (progressWindow()->getName(), "Updating firmware");
         EXPECT_EQ (main->getMonitor().getStatusText(), "Update mode");
 
         // Then a filling bar while the records go out.
-        ASSERT_TRUE (MessagePump::runUntil ([&] { auto* u = main->getFirmwareUpdater(); return u != nullptr && u->getProgress() > 0.1; }, 15000));
+        ASSERT_TRUE (MessagePump::runUntil ([&] { auto* u = main->getSession().getFirmwareUpdater(); return u != nullptr && u->getProgress() > 0.1; }, 15000));
 
         ASSERT_TRUE (MessagePump::runUntil ([&] { return told ("Firmware updated to 1.5.0."); }, 30000))
             << platform.dialogs.messages().joinIntoString ("\n");
@@ -193,7 +193,7 @@ namespace
 
         ASSERT_TRUE (MessagePump::runUntil ([&] { return told ("The update was cancelled before anything was written"); }, 10000))
             << platform.dialogs.messages().joinIntoString ("\n");
-        EXPECT_FALSE (main->isFirmwareTaskRunning());
+        EXPECT_FALSE (main->getSession().isFirmwareTaskRunning());
         EXPECT_EQ (bootloader.getNumWrites(), 0);
     }
 

@@ -1,4 +1,4 @@
-#include "app/MainComponent.h"
+#include "app/DeviceSession.h"
 #include "tests/support/FakeMidiPortSystem.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/SysExBytes.h"
@@ -9,7 +9,7 @@
 #include <limits>
 
 // What a faulty or hostile controller can send on the control port, played in
-// through the control input and the dispatcher into the main component's records.
+// through the control input and the dispatcher into the session's records.
 namespace
 {
     constexpr int intMin = std::numeric_limits<int>::min();
@@ -28,20 +28,20 @@ namespace
     {
         FakeMidiPortSystem ports;
         TestPlatform platform { ports };
-        std::unique_ptr<MainComponent> main;
+        std::unique_ptr<DeviceSession> session;
 
         void SetUp() override
         {
-            main = std::make_unique<MainComponent> (platform);
-            main->stopTimer();
+            session = std::make_unique<DeviceSession> (platform);
+            session->stopPolling();
             ports.addController();
-            main->timerCallback();
+            session->poll();
             MessagePump::runFor (20);
         }
 
         void TearDown() override
         {
-            main.reset();
+            session.reset();
             MessagePump::runFor (10);
         }
 
@@ -69,15 +69,14 @@ namespace
 
         void expectGoodState (const juce::String& context)
         {
-            EXPECT_EQ (main->getDeviceStatus().serial, "S-1") << context;
-            EXPECT_EQ (main->getDeviceStatus().versionText, "1.0") << context;
-            EXPECT_EQ (main->getPresetSummary().name, "Good") << context;
-            EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "Good") << context;
-            ASSERT_EQ (main->getControlList().size(), 1) << context;
-            EXPECT_EQ (main->getControlList()[0].name, "A") << context;
-            EXPECT_EQ (main->getMemoryStatus().freePercentage, 40) << context;
-            ASSERT_EQ (main->getSnapshotList().getRecords().size(), 1) << context;
-            EXPECT_EQ (main->getSnapshotList().getRecords()[0].name, "Snap") << context;
+            EXPECT_EQ (session->getDeviceStatus().serial, "S-1") << context;
+            EXPECT_EQ (session->getDeviceStatus().versionText, "1.0") << context;
+            EXPECT_EQ (session->getPresetSummary().name, "Good") << context;
+            ASSERT_EQ (session->getControlList().size(), 1) << context;
+            EXPECT_EQ (session->getControlList()[0].name, "A") << context;
+            EXPECT_EQ (session->getMemoryStatus().freePercentage, 40) << context;
+            ASSERT_EQ (session->getSnapshotList().getRecords().size(), 1) << context;
+            EXPECT_EQ (session->getSnapshotList().getRecords()[0].name, "Snap") << context;
         }
     };
 
@@ -111,7 +110,7 @@ namespace
 
         // And the link still works afterwards.
         deviceSends (0x01, R"({"name":"After","controls":[]})");
-        EXPECT_EQ (main->getPresetSummary().name, "After");
+        EXPECT_EQ (session->getPresetSummary().name, "After");
     }
 
     TEST_F (HostileMessagesFixture, ExtremeNumbersClampInsteadOfOverflowing)
@@ -136,17 +135,17 @@ namespace
         {
             const juce::String n (c.number);
             deviceSends (0x01, "{\"name\":\"N\",\"controls\":[{\"id\":" + n + ",\"pageId\":" + n + "}]}");
-            ASSERT_EQ (main->getControlList().size(), 1) << n;
-            EXPECT_EQ (main->getControlList()[0].slotIndex, c.slotIndex) << n;
-            EXPECT_EQ (main->getControlList()[0].page, c.page) << n;
+            ASSERT_EQ (session->getControlList().size(), 1) << n;
+            EXPECT_EQ (session->getControlList()[0].slotIndex, c.slotIndex) << n;
+            EXPECT_EQ (session->getControlList()[0].page, c.page) << n;
 
             deviceSends (0x05, "[{\"slot\":" + n + ",\"bankNumber\":" + n + "}]");
-            ASSERT_EQ (main->getSnapshotList().getRecords().size(), 1) << n;
-            EXPECT_EQ (main->getSnapshotList().getRecords()[0].slot, c.asInt) << n;
-            EXPECT_EQ (main->getSnapshotList().getRecords()[0].bankNumber, c.asInt) << n;
+            ASSERT_EQ (session->getSnapshotList().getRecords().size(), 1) << n;
+            EXPECT_EQ (session->getSnapshotList().getRecords()[0].slot, c.asInt) << n;
+            EXPECT_EQ (session->getSnapshotList().getRecords()[0].bankNumber, c.asInt) << n;
 
             deviceSends (0x7E, "{\"freePercentage\":" + n + "}");
-            EXPECT_EQ (main->getMemoryStatus().freePercentage, c.asInt) << n;
+            EXPECT_EQ (session->getMemoryStatus().freePercentage, c.asInt) << n;
         }
     }
 
@@ -182,20 +181,20 @@ namespace
         for (const auto& tail : tails)
         {
             deviceSends (0x01, R"({"name":"Tail","controls":[{"id":3,"pageId":2}]})" + tail);
-            EXPECT_EQ (main->getPresetSummary().name, "Tail") << tail;
-            ASSERT_EQ (main->getControlList().size(), 1) << tail;
-            EXPECT_EQ (main->getControlList()[0].slotIndex, 2) << tail;
+            EXPECT_EQ (session->getPresetSummary().name, "Tail") << tail;
+            ASSERT_EQ (session->getControlList().size(), 1) << tail;
+            EXPECT_EQ (session->getControlList()[0].slotIndex, 2) << tail;
 
             deviceSends (0x05, R"([{"slot":4,"bankNumber":5}])" + tail);
-            ASSERT_EQ (main->getSnapshotList().getRecords().size(), 1) << tail;
-            EXPECT_EQ (main->getSnapshotList().getRecords()[0].bankNumber, 5) << tail;
+            ASSERT_EQ (session->getSnapshotList().getRecords().size(), 1) << tail;
+            EXPECT_EQ (session->getSnapshotList().getRecords()[0].bankNumber, 5) << tail;
         }
 
         // A trailing zero byte: the payload text ends before it.
         auto frame = SysExBytes::frame ({ 0x01, 0x7E }, R"({"freePercentage":63})");
         frame.insert (frame.end() - 1, 0x00);
         deviceSendsBytes (frame);
-        EXPECT_EQ (main->getMemoryStatus().freePercentage, 63);
+        EXPECT_EQ (session->getMemoryStatus().freePercentage, 63);
     }
 
     TEST_F (HostileMessagesFixture, EmptyPayloadsReadAsAnEmptyDocument)
@@ -207,14 +206,14 @@ namespace
 
         // An empty text is an empty document: no name, no controls, no texts, 0 %;
         // a snapshot list must be a list, so that one is refused.
-        EXPECT_EQ (main->getPresetSummary().name, "");
-        EXPECT_TRUE (main->getPresetSummary().valid);
-        EXPECT_EQ (main->getControlList().size(), 0);
-        EXPECT_EQ (main->getMemoryStatus().freePercentage, 0);
-        EXPECT_EQ (main->getDeviceStatus().serial, "");
-        EXPECT_EQ (main->getDeviceStatus().versionText, "");
-        EXPECT_EQ (main->getDeviceStatus().hwRevision, "");
-        EXPECT_EQ (main->getSnapshotList().getRecords().size(), 1);
+        EXPECT_EQ (session->getPresetSummary().name, "");
+        EXPECT_TRUE (session->getPresetSummary().valid);
+        EXPECT_EQ (session->getControlList().size(), 0);
+        EXPECT_EQ (session->getMemoryStatus().freePercentage, 0);
+        EXPECT_EQ (session->getDeviceStatus().serial, "");
+        EXPECT_EQ (session->getDeviceStatus().versionText, "");
+        EXPECT_EQ (session->getDeviceStatus().hwRevision, "");
+        EXPECT_EQ (session->getSnapshotList().getRecords().size(), 1);
     }
 
     TEST_F (HostileMessagesFixture, InvalidUtf8BecomesReplacementCharacters)
@@ -225,12 +224,12 @@ namespace
         auto frame = SysExBytes::frame ({ 0x01, 0x01 }, "{\"name\":\"A");
         frame.insert (frame.end() - 1, { 0xC3, 'B', 0xFF, '"', '}' });
         deviceSendsBytes (frame);
-        EXPECT_EQ (main->getPresetSummary().name, "A" + replacement + "B" + replacement);
+        EXPECT_EQ (session->getPresetSummary().name, "A" + replacement + "B" + replacement);
 
         // Outside a string it is not JSON: refused.
         auto broken = SysExBytes::frame ({ 0x01, 0x01 }, "{\"name\":\"C\"");
         broken.insert (broken.end() - 1, { 0xC3, '}' });
         deviceSendsBytes (broken);
-        EXPECT_EQ (main->getPresetSummary().name, "A" + replacement + "B" + replacement);
+        EXPECT_EQ (session->getPresetSummary().name, "A" + replacement + "B" + replacement);
     }
 }

@@ -33,12 +33,12 @@ namespace
             bootloader.setEntryDelay (20);
             bootloader.setReturnDelay (20);
             main = std::make_unique<MainComponent> (platform);
-            main->stopTimer();
+            main->getSession().stopPolling();
             window = std::make_unique<HeadlessWindow> (*main);
-            main->timerCallback();
+            main->getSession().poll();
             main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
             controller.waitUntilIdle (5000);
-            MessagePump::runUntil ([this] { return main->getSnapshotLibrarian().hasReadList() && main->getControlList().size() > 0; });
+            MessagePump::runUntil ([this] { return main->getSnapshotLibrarian().hasReadList() && main->getSession().getControlList().size() > 0; });
         }
 
         ~App()

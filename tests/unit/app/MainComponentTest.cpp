@@ -22,7 +22,7 @@ namespace
         {
             main = std::make_unique<MainComponent> (platform);
             // The tests drive the poll themselves.
-            main->stopTimer();
+            main->getSession().stopPolling();
             MessagePump::runFor (20);
         }
 
@@ -55,7 +55,7 @@ namespace
         void connectAndAnswerEverything()
         {
             ports.addController();
-            main->timerCallback();
+            main->getSession().poll();
             deviceSends ({ 0x01, 0x7F }, deviceInfo);
             deviceSends ({ 0x01, 0x01 }, R"({"name":"P"})");
             deviceSends ({ 0x01, 0x7E }, R"({"freePercentage":40})");
@@ -117,78 +117,42 @@ namespace
         }
     }
 
-    TEST_F (MainComponentFixture, StaysDisconnectedWithoutMidiInputs)
-    {
-        main->timerCallback();
-        main->timerCallback();
-        EXPECT_EQ (main->getMonitor().getStatusText(), "Disconnected");
-        EXPECT_TRUE (sentRequests().isEmpty());
-        EXPECT_EQ (ports.countOpenInputs(), 0);
-    }
-
-    TEST_F (MainComponentFixture, PlugInConnectsAndAsksUntilEachAnswerIsParsed)
+    // The panels show what the session announces (its rules are tested without a window).
+    TEST_F (MainComponentFixture, PanelsFollowTheSession)
     {
         ports.addController();
-        main->timerCallback();
-        EXPECT_EQ (main->getMonitor().getStatusText(), "Connected");
-        EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 7f", "02 01", "02 7e" }));
-
-        main->timerCallback();
-        EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 7f", "02 01", "02 7e" })) << "no answer yet: ask again";
+        main->getSession().poll();
+        expectPanels ("serial# N/A", "", "Firmware N/A", "Connected", "no preset");
 
         deviceSends ({ 0x01, 0x7F }, deviceInfo);
         expectPanels ("QV1-0042", "HW version 2.4", "Firmware 1.4.2", "Connected", "no preset");
-        main->timerCallback();
-        EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 01", "02 7e" }));
-
-        deviceSends ({ 0x01, 0x7E }, "not json");
-        main->timerCallback();
-        EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 01", "02 7e" })) << "an unparsable memory report is asked for again";
 
         deviceSends ({ 0x01, 0x01 }, R"({"name":"Live Set","controls":[{"id":1,"pageId":1,"name":"Cutoff"}]})");
         deviceSends ({ 0x01, 0x7E }, R"({"freePercentage":57})");
         EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "Live Set");
         EXPECT_EQ (main->getPresetInfo().getMemoryText(), "57% free RAM");
-        EXPECT_EQ (main->getControlList().size(), 1);
 
-        main->timerCallback();
-        EXPECT_TRUE (sentRequests().isEmpty());
-    }
-
-    TEST_F (MainComponentFixture, DeviceInformationThatIsNotJsonEndsItsRequests)
-    {
-        ports.addController();
-        main->timerCallback();
-        sentRequests();
-        deviceSends ({ 0x01, 0x7F }, "garbage");
-        main->timerCallback();
-        EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 01", "02 7e" }));
-        expectPanels ("serial# N/A", "", "Firmware N/A", "Connected", "no preset");
+        deviceSends ({ 0x01, 0x01 }, "{\"name\":\"Broken\"");
+        EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "Live Set") << "a bad document changes nothing shown";
     }
 
     TEST_F (MainComponentFixture, UnplugResetsIdentityButKeepsHardwareMemoryAndViews)
     {
         ports.addController();
-        main->timerCallback();
+        main->getSession().poll();
         deviceSends ({ 0x01, 0x7F }, deviceInfo);
         deviceSends ({ 0x01, 0x01 }, R"({"name":"Live Set","controls":[{"id":1,"pageId":1}]})");
         deviceSends ({ 0x01, 0x7E }, R"({"freePercentage":40})");
         deviceSends ({ 0x01, 0x05 }, R"([{"slot":1,"bankNumber":0,"name":"Verse"}])");
         sentRequests();
+        const auto tilesBefore = main->getPresetView().getNumTiles();
+        EXPECT_GT (tilesBefore, 0);
 
         ports.removeAll();
-        main->timerCallback();
+        main->getSession().poll();
         expectPanels ("serial# N/A", "HW version 2.4", "Firmware N/A", "Disconnected", "no preset");
         EXPECT_EQ (main->getPresetInfo().getMemoryText(), "40% free RAM");
-        EXPECT_EQ (ports.countOpenInputs(), 0);
-        EXPECT_EQ (ports.countOpenOutputs(), 0);
-        EXPECT_EQ (main->getControlList().size(), 1);
-        EXPECT_EQ (main->getSnapshotList().getRecords().size(), 1);
-
-        // Back again: the memory report from the first connection is not asked for again.
-        ports.addController();
-        main->timerCallback();
-        EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 7f", "02 01" }));
+        EXPECT_EQ (main->getPresetView().getNumTiles(), tilesBefore) << "the lists stay on screen";
     }
 
     // The poll is stopped here: only the port system's announcement can make the change show.
@@ -225,31 +189,6 @@ namespace
         }
     }
 
-    TEST_F (MainComponentFixture, AnotherDeviceWhileConnectedReopensWithoutAskingAgain)
-    {
-        connectAndAnswerEverything();
-
-        ports.addInput ("Keyboard MIDI 1");
-        main->timerCallback();
-        EXPECT_EQ (main->getMonitor().getStatusText(), "Connected");
-        EXPECT_EQ (ports.countOpenInputs(), 3);
-        EXPECT_TRUE (sentRequests().isEmpty());
-        EXPECT_EQ (main->getQuorvelInfo().getSerialText(), "QV1-0042");
-    }
-
-    TEST_F (MainComponentFixture, SameInputCountWithinOneIntervalGoesUnnoticed)
-    {
-        ports.addController();
-        main->timerCallback();
-
-        ports.removeAll();
-        ports.addInput ("Synth A");
-        ports.addInput ("Synth B");
-        ports.addInput ("Synth C");
-        main->timerCallback();
-        EXPECT_EQ (main->getMonitor().getStatusText(), "Connected");
-    }
-
     TEST_F (MainComponentFixture, TabSwitchesAskForPresetAndSnapshots)
     {
         connectAndAnswerEverything();
@@ -275,35 +214,10 @@ namespace
         EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 05" }));
     }
 
-    TEST_F (MainComponentFixture, BadDocumentsKeepTheLastGoodLists)
-    {
-        main->applyPresetDocument (R"({"name":"First","controls":[{"id":3,"pageId":2,"name":"A"}]})");
-        main->applySnapshotList (R"([{"slot":2,"bankNumber":1,"name":"S"}])");
-
-        main->applyPresetDocument ("{\"name\":\"Broken\"");
-        main->applySnapshotList ("[{");
-
-        // Nesting deep enough to exhaust the stack of a recursive parser is refused.
-        const auto deep = juce::String::repeatedString ("[", 200000) + juce::String::repeatedString ("]", 200000);
-        main->applyPresetDocument (deep);
-        main->applySnapshotList (deep);
-        main->applyMemoryReport (deep);
-        main->applyDeviceInfo (deep);
-        EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "First");
-        EXPECT_EQ (main->getPresetSummary().name, "First");
-        ASSERT_EQ (main->getControlList().size(), 1);
-        EXPECT_EQ (main->getControlList()[0].name, "A");
-        EXPECT_EQ (main->getSnapshotList().getRecords().size(), 1);
-
-        main->applyPresetDocument (R"({"name":"Second","controls":[]})");
-        EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "Second");
-        EXPECT_EQ (main->getControlList().size(), 0);
-    }
-
     TEST_F (MainComponentFixture, DeviceNoticesReachViewsAndLinks)
     {
         ports.addController();
-        main->timerCallback();
+        main->getSession().poll();
         sentRequests();
 
         deviceSends ({ 0x7E, 0x04, 0x03 });
@@ -324,13 +238,4 @@ namespace
         EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 7e", "02 01", "02 05" }));
     }
 
-    TEST_F (MainComponentFixture, ClosesItsPortsWhenDestroyed)
-    {
-        ports.addController();
-        main->timerCallback();
-        EXPECT_EQ (ports.countOpenInputs(), 3);
-        main.reset();
-        EXPECT_EQ (ports.countOpenInputs(), 0);
-        EXPECT_EQ (ports.countOpenOutputs(), 0);
-    }
 }

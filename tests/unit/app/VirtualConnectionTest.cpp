@@ -19,7 +19,7 @@ namespace
         void SetUp() override
         {
             main = std::make_unique<MainComponent> (platform);
-            main->stopTimer();   // ticks are driven by the tests
+            main->getSession().stopPolling();   // ticks are driven by the tests
             MessagePump::runFor (20);
         }
 
@@ -61,25 +61,25 @@ namespace
 
     TEST_F (VirtualConnection, PlugInShowsEverythingTheDeviceReports)
     {
-        main->timerCallback();
+        main->getSession().poll();
         EXPECT_EQ (main->getMonitor().getStatusText(), "Disconnected");
 
         ports.plugIn (controller);
-        main->timerCallback();
+        main->getSession().poll();
         settle();
 
         EXPECT_TRUE (showsTheDevice());
         EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 7f", "02 01", "02 7e" }));
-        EXPECT_GT (main->getControlList().size(), 36) << "the factory preset has several pages";
+        EXPECT_GT (main->getSession().getControlList().size(), 36) << "the factory preset has several pages";
 
-        main->timerCallback();
+        main->getSession().poll();
         EXPECT_TRUE (takeRequests().isEmpty()) << "everything has been answered";
     }
 
     TEST_F (VirtualConnection, WithTheRealTimerTheDeviceShowsWithinSeconds)
     {
         ports.plugIn (controller);
-        main->startTimer (MainComponent::pollIntervalMs);
+        main->getSession().startPolling();
         EXPECT_TRUE (MessagePump::runUntil ([this] { return showsTheDevice(); }, 10000));
     }
 
@@ -90,7 +90,7 @@ namespace
 
         for (int tick = 0; tick < 3; ++tick)
         {
-            main->timerCallback();
+            main->getSession().poll();
             EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 7f", "02 01", "02 7e" })) << "tick " << tick;
         }
 
@@ -98,7 +98,7 @@ namespace
         EXPECT_EQ (main->getQuorvelInfo().getSerialText(), "serial# N/A");
 
         controller.setSilent (false);
-        main->timerCallback();
+        main->getSession().poll();
         settle();
         EXPECT_TRUE (showsTheDevice());
     }
@@ -107,8 +107,8 @@ namespace
     {
         controller.setAnswerDelay (300);
         ports.plugIn (controller);
-        main->timerCallback();
-        main->timerCallback();
+        main->getSession().poll();
+        main->getSession().poll();
         EXPECT_EQ (takeRequests().size(), 6) << "asked twice before any answer";
         EXPECT_TRUE (MessagePump::runUntil ([this] { return showsTheDevice(); }));
     }
@@ -117,12 +117,12 @@ namespace
     {
         controller.setAnswerNonJson (true);
         ports.plugIn (controller);
-        main->timerCallback();
+        main->getSession().poll();
         settle();
         takeRequests();
 
         // The device information counts as answered; preset and memory are asked again.
-        main->timerCallback();
+        main->getSession().poll();
         EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 01", "02 7e" }));
         EXPECT_EQ (main->getQuorvelInfo().getSerialText(), "serial# N/A");
         EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "no preset");
@@ -132,7 +132,7 @@ namespace
     {
         controller.setMakerIdentifierOverride ({ 0x00, 0x20, 0x29 });
         ports.plugIn (controller);
-        main->timerCallback();
+        main->getSession().poll();
         settle();
         controller.sendLogMessage ("not for us");
         settle();
@@ -140,7 +140,7 @@ namespace
         EXPECT_EQ (main->getQuorvelInfo().getSerialText(), "serial# N/A");
         EXPECT_TRUE (main->getLogView().getRows().isEmpty());
         takeRequests();
-        main->timerCallback();
+        main->getSession().poll();
         EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 7f", "02 01", "02 7e" }));
     }
 
@@ -148,7 +148,7 @@ namespace
     {
         ports.addUnrelatedDevice ("Keyboard MIDI 1", "Keyboard MIDI 1");
         ports.plugIn (controller);
-        main->timerCallback();
+        main->getSession().poll();
         settle();
         ASSERT_TRUE (showsTheDevice());
         const auto hardware = controller.getHwRevision();
@@ -157,23 +157,23 @@ namespace
         // Another device while connected: ports reopened, nothing asked again.
         ports.addUnrelatedDevice ("Drum Pad", "");
         takeRequests();
-        main->timerCallback();
+        main->getSession().poll();
         settle();
         EXPECT_TRUE (showsTheDevice());
         EXPECT_TRUE (takeRequests().isEmpty());
 
         ports.unplug();
-        main->timerCallback();
+        main->getSession().poll();
         EXPECT_EQ (main->getMonitor().getStatusText(), "Disconnected");
         EXPECT_EQ (main->getQuorvelInfo().getSerialText(), "serial# N/A");
         EXPECT_EQ (main->getFirmwareInfo().getVersionText(), "Firmware N/A");
         EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "no preset");
         EXPECT_EQ (main->getQuorvelInfo().getHardwareText(), hardware);
         EXPECT_EQ (main->getPresetInfo().getMemoryText(), memory);
-        EXPECT_GT (main->getControlList().size(), 0) << "the views keep their content";
+        EXPECT_GT (main->getSession().getControlList().size(), 0) << "the views keep their content";
 
         ports.plugIn (controller);
-        main->timerCallback();
+        main->getSession().poll();
         settle();
         EXPECT_TRUE (showsTheDevice());
     }
@@ -181,7 +181,7 @@ namespace
     TEST_F (VirtualConnection, TabSwitchesLoadPresetAndSnapshots)
     {
         ports.plugIn (controller);
-        main->timerCallback();
+        main->getSession().poll();
         settle();
         takeRequests();
 
@@ -189,7 +189,7 @@ namespace
         MessagePump::runFor (30);
         settle();
         EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 05" }));
-        EXPECT_EQ (main->getSnapshotList().getRecords().size(), controller.getSnapshotCount());
+        EXPECT_EQ (main->getSession().getSnapshotList().getRecords().size(), controller.getSnapshotCount());
         EXPECT_GT (controller.getSnapshotCount(), 0);
 
         main->getTabs().setCurrentTabIndex (MainComponent::presetTab);
@@ -200,7 +200,7 @@ namespace
     TEST_F (VirtualConnection, TrafficReachesMonitorAndLog)
     {
         ports.plugIn (controller);
-        main->timerCallback();
+        main->getSession().poll();
         settle();
 
         controller.sendMusical (0, juce::MidiMessage::noteOn (2, 64, (juce::uint8) 99));

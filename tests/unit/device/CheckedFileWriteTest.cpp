@@ -75,14 +75,14 @@ namespace
             folder = folderName.getFile();
             ASSERT_TRUE (folder.createDirectory().wasOk());
             main = std::make_unique<MainComponent> (platform);
-            main->stopTimer();
+            main->getSession().stopPolling();
             window = std::make_unique<HeadlessWindow> (*main);
             ports.plugIn (controller);
-            main->timerCallback();
+            main->getSession().poll();
             main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
             ASSERT_TRUE (controller.waitUntilIdle (5000));
             ASSERT_TRUE (MessagePump::runUntil ([this] { return main->getSnapshotLibrarian().hasReadList()
-                                                               && main->getControlList().getDocumentText().isNotEmpty(); }));
+                                                               && main->getSession().getControlList().getDocumentText().isNotEmpty(); }));
             main->getLogView().addMessage ("1200 boot ok");
         }
 
@@ -161,7 +161,7 @@ namespace
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         controller.setPresetDocument (R"({"name":" Live: A/B <set>? ","controls":[]})");
         controller.sendChangeNotice();
-        ASSERT_TRUE (MessagePump::runUntil ([this] { return main->getPresetSummary().name.startsWith (" Live"); }));
+        ASSERT_TRUE (MessagePump::runUntil ([this] { return main->getSession().getPresetSummary().name.startsWith (" Live"); }));
 
         struct Case { const char* name; int save; const char* fileName; };
         const Case cases[] = {

@@ -137,10 +137,9 @@ namespace
     // The link itself, fed as the MIDI input thread feeds it.
     struct ControlPortFixture : public ::testing::Test
     {
-        juce::Component owner;
         RecordingHandler handler;
         FakeMidiPortSystem ports;
-        std::unique_ptr<Midi> midi = std::make_unique<Midi> (owner, handler, ports);
+        std::unique_ptr<Midi> midi = std::make_unique<Midi> (handler, ports);
 
         void SetUp() override
         {
@@ -269,7 +268,7 @@ namespace
         {
             SCOPED_TRACE (c.name);
             midi.reset(); // a fresh link for each case: nothing read or noticed before
-            midi = std::make_unique<Midi> (owner, handler, ports);
+            midi = std::make_unique<Midi> (handler, ports);
             ASSERT_TRUE (midi->openInputs());
             ASSERT_TRUE (midi->openOutputs());
             handler.calls.clear();

@@ -11,10 +11,9 @@ namespace
 {
     struct DispatcherFixture : public ::testing::Test
     {
-        juce::Component owner;
         RecordingHandler handler;
         FakeMidiPortSystem ports;
-        Midi midi { owner, handler, ports };
+        Midi midi { handler, ports };
 
         void SetUp() override
         {

@@ -52,10 +52,9 @@ namespace
 
     struct LinkFixture : public ::testing::Test
     {
-        juce::Component owner;
         RecordingHandler handler;
         FakeMidiPortSystem ports;
-        std::unique_ptr<Midi> midi = std::make_unique<Midi> (owner, handler, ports);
+        std::unique_ptr<Midi> midi = std::make_unique<Midi> (handler, ports);
 
         std::vector<SysExBytes::Bytes> sentOnControl()
         {
@@ -274,10 +273,9 @@ namespace
         EXPECT_EQ (Midi::platformTextEncoding, Midi::TextEncoding::rawUtf8);
        #endif
 
-        juce::Component owner;
         RecordingHandler handler;
         FakeMidiPortSystem ports;
-        EXPECT_EQ (Midi (owner, handler, ports).getTextEncoding(), Midi::platformTextEncoding);
+        EXPECT_EQ (Midi (handler, ports).getTextEncoding(), Midi::platformTextEncoding);
     }
 
     TEST_F (LinkFixture, EscapedTextsKeepEveryByteBelow0x80)
@@ -343,10 +341,9 @@ namespace
     TEST_F (LinkFixture, MessagesFromUnknownSourcesAreIgnored)
     {
         connect();
-        juce::Component otherOwner;
         FakeMidiPortSystem otherPorts;
         otherPorts.addController();
-        Midi other (otherOwner, handler, otherPorts);
+        Midi other (handler, otherPorts);
         ASSERT_TRUE (other.openInputs());
 
         // A port that belongs to another link is not one of this link's slots.
@@ -356,15 +353,16 @@ namespace
         EXPECT_TRUE (handler.calls.isEmpty());
     }
 
-    TEST_F (LinkFixture, MessagesPostedBeforeTheOwnerGoesAreDropped)
+    // A control-port answer travels as a posted message of its own: it must not
+    // reach the handler once its link is gone.
+    TEST_F (LinkFixture, MessagesPostedBeforeTheLinkGoesAreDropped)
     {
-        auto temporaryOwner = std::make_unique<juce::Component>();
-        Midi link (*temporaryOwner, handler, ports);
+        auto link = std::make_unique<Midi> (handler, ports);
         ports.addController();
-        ASSERT_TRUE (link.openInputs());
+        ASSERT_TRUE (link->openInputs());
 
-        ports.findOpenInput ("in1")->deliver (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1));
-        temporaryOwner.reset();
+        ports.findOpenInput ("in3")->deliver (SysExBytes::message ({ 0x01, 0x7F }, "{}"));
+        link.reset();
         MessagePump::runFor (50);
         EXPECT_TRUE (handler.calls.isEmpty());
     }

@@ -16,7 +16,6 @@ namespace
 {
     struct MusicalLink : public ::testing::Test
     {
-        std::unique_ptr<juce::Component> owner = std::make_unique<juce::Component>();
         RecordingHandler handler;
         FakeMidiPortSystem ports;
         std::unique_ptr<Midi> midi;
@@ -24,7 +23,7 @@ namespace
         MusicalLink()
         {
             ports.addController();
-            midi = std::make_unique<Midi> (*owner, handler, ports);
+            midi = std::make_unique<Midi> (handler, ports);
             EXPECT_TRUE (midi->openInputs());
         }
 
@@ -170,7 +169,7 @@ namespace
         {
             SCOPED_TRACE ("musical messages");
             expectEachGapCountedFromTheEndOfTheLastDelivery<MusicalBatchDelivery> (
-                MusicalBatchDelivery::minimumIntervalMs, [&] (MusicalBatchDelivery& d) { d.push (0, 0, clock, 1); });
+                MusicalBatchDelivery::minimumGapMs, [&] (MusicalBatchDelivery& d) { d.push (0, 0, clock, 1); });
         }
         {
             SCOPED_TRACE ("log lines");
@@ -181,17 +180,16 @@ namespace
     }
 
     // Shutting down with messages in flight: nothing reaches the handler once the
-    // owner or the link is gone.
-    TEST_F (MusicalLink, NoDeliveryAfterTheOwnerOrTheLinkIsGone)
+    // link is gone.
+    TEST_F (MusicalLink, NoDeliveryAfterTheLinkIsGone)
     {
         for (int i = 0; i < 100; ++i)
             input ("in1").deliver (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1));
-        owner.reset();
+        midi.reset();
         MessagePump::runFor (60);
         EXPECT_TRUE (handler.calls.isEmpty());
 
-        auto otherOwner = std::make_unique<juce::Component>();
-        auto link = std::make_unique<Midi> (*otherOwner, handler, ports);
+        auto link = std::make_unique<Midi> (handler, ports);
         ASSERT_TRUE (link->openInputs());
         for (int i = 0; i < 100; ++i)
             ports.findOpenInput ("in2")->deliver (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1));

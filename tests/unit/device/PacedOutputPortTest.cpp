@@ -455,11 +455,10 @@ namespace
 
     TEST (PacedUpload, ProgressFollowsTheBytesSentAndCancelStopsTheRest)
     {
-        juce::Component owner;
         RecordingHandler handler;
         PacedFakePorts ports;
         ports.addController();
-        Midi midi (owner, handler, ports);
+        Midi midi (handler, ports);
         midi.setTextEncoding (Midi::TextEncoding::rawUtf8);
         ASSERT_TRUE (midi.openInputs());
         ASSERT_TRUE (midi.openOutputs());

@@ -1,4 +1,5 @@
 #include "protocol/ProtocolTable.h"
+#include "protocol/Palette.h"
 #include "protocol/ProtocolFrame.h"
 #include "emulator/FactoryContent.h"
 #include "emulator/MusicalTrafficGenerator.h"
@@ -293,7 +294,7 @@ TEST_F (VirtualControllerTest, PresetDocumentDescribesSeveralPagesOfControls)
         EXPECT_GE (pageId, 1);
         EXPECT_TRUE (control["name"].toString().isNotEmpty());
         EXPECT_TRUE (juce::StringArray ({ "Knob", "Button", "Fader" }).contains (control["type"].toString())) << control["type"].toString();
-        EXPECT_TRUE (FactoryContent::palette().contains (control["color"].toString())) << control["color"].toString();
+        EXPECT_TRUE (Palette::hexes().contains (control["color"].toString())) << control["color"].toString();
         EXPECT_TRUE (cells.insert ({ pageId, id }).second) << "two controls in one cell";
         pages.insert (pageId);
         types.insert (control["type"].toString());
@@ -326,7 +327,7 @@ TEST_F (VirtualControllerTest, SnapshotListMatchesTheStore)
 
         const StoredSnapshot listed { element["name"].toString(), element["color"].toString() };
         EXPECT_EQ (controller.getSnapshot (bank, slot), std::optional<StoredSnapshot> (listed));
-        EXPECT_TRUE (FactoryContent::palette().contains (listed.color)) << listed.color;
+        EXPECT_TRUE (Palette::hexes().contains (listed.color)) << listed.color;
     }
 
     EXPECT_EQ ((int) elements->size(), controller.getSnapshotCount());

@@ -32,8 +32,8 @@ namespace
         {
             main = std::make_unique<MainComponent> (platform);
             // The file's bytes as they are: the Windows form (Linux escapes are tested with Midi).
-            main->getMidi().setTextEncoding (Midi::TextEncoding::rawUtf8);
-            main->stopTimer();
+            main->getSession().getMidi().setTextEncoding (Midi::TextEncoding::rawUtf8);
+            main->getSession().stopPolling();
             main->getPresetTransfers().showUploadWindow = false;
             MessagePump::runFor (20);
             folder = folderName.getFile();
@@ -60,7 +60,7 @@ namespace
         void connect()
         {
             ports.plugIn (controller);
-            main->timerCallback();
+            main->getSession().poll();
             settle();
             ASSERT_EQ (main->getPresetInfo().getPresetNameText(), controller.getPresetName());
             controller.clearReceived();
@@ -115,7 +115,7 @@ namespace
         EXPECT_EQ (takeRequests(), (juce::StringArray { "01 01 +" + juce::String (filePreset.getNumBytesAsUTF8()), "02 01 +0", "02 7e +0" }));
         EXPECT_EQ (controller.getPresetName(), "From File");
         EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "From File");
-        EXPECT_EQ (main->getControlList().size(), 2);
+        EXPECT_EQ (main->getSession().getControlList().size(), 2);
         EXPECT_TRUE (messages().isEmpty());
     }
 
@@ -216,8 +216,8 @@ namespace
             // A device-info request is answered on the same link.
             const auto serial = "QV1-TEST-" + juce::String (++round);
             controller.setIdentity (serial, controller.getVersionText(), controller.getHwRevision());
-            main->getMidi().requestDeviceInfo();
-            EXPECT_TRUE (MessagePump::runUntil ([&] { return main->getDeviceStatus().serial == serial; }, 5000));
+            main->getSession().getMidi().requestDeviceInfo();
+            EXPECT_TRUE (MessagePump::runUntil ([&] { return main->getSession().getDeviceStatus().serial == serial; }, 5000));
             controller.setUploadHandling (VirtualController::UploadHandling::takeObjects);
         }
     }
@@ -233,7 +233,7 @@ namespace
         ASSERT_TRUE (transfers().isUploading());
 
         ports.unplug();
-        main->timerCallback();
+        main->getSession().poll();
         ASSERT_TRUE (MessagePump::runUntil ([&] { return ! transfers().isUploading(); }, 5000));
         ASSERT_TRUE (MessagePump::runUntil ([&] { return ! messages().isEmpty(); }, 5000));
         EXPECT_EQ (messages(), juce::StringArray (PresetTransfers::lostConnectionText));
@@ -300,8 +300,8 @@ namespace
     TEST_F (TransfersFixture, WithoutTheControllerNothingStarts)
     {
         // A preset seen earlier, with an edit waiting to be sent.
-        main->applyPresetDocument (filePreset);
-        main->getControlList()[0].name = "Edited";
+        main->getSession().applyPresetDocument (filePreset);
+        main->getSession().getControlList()[0].name = "Edited";
 
         // Never connected, then connected and unplugged.
         for (int round = 0; round < 2; ++round)
@@ -320,14 +320,14 @@ namespace
             if (round == 0)
             {
                 ports.plugIn (controller);
-                main->timerCallback();
+                main->getSession().poll();
                 settle();
                 ASSERT_EQ (main->getMonitor().getStatusText(), "Connected");
                 ports.unplug();
-                main->timerCallback();
+                main->getSession().poll();
                 ASSERT_EQ (main->getMonitor().getStatusText(), "Disconnected");
-                main->applyPresetDocument (filePreset);
-                main->getControlList()[0].name = "Edited";
+                main->getSession().applyPresetDocument (filePreset);
+                main->getSession().getControlList()[0].name = "Edited";
             }
         }
     }
@@ -401,7 +401,7 @@ namespace
 
     TEST_F (SendFixture, ARenameReachesTheControllerAndComesBack)
     {
-        const auto firstName = main->getControlList()[0].name;
+        const auto firstName = main->getSession().getControlList()[0].name;
         const auto before = controller.getPresetDocument();
         ASSERT_FALSE (view().sendButton.isEnabled());
 
@@ -427,8 +427,8 @@ namespace
         now.getProperty ("controls", {})[0].getDynamicObject()->setProperty ("name", firstName);
         EXPECT_EQ (juce::JSON::toString (now, true), juce::JSON::toString (was, true));
 
-        EXPECT_EQ (main->getControlList()[0].name, newName);
-        EXPECT_FALSE (main->getControlList().hasEdits());
+        EXPECT_EQ (main->getSession().getControlList()[0].name, newName);
+        EXPECT_FALSE (main->getSession().getControlList().hasEdits());
         EXPECT_FALSE (view().sendButton.isEnabled());
         EXPECT_NE (tileNamed (newName), nullptr);
         EXPECT_TRUE (messages().isEmpty());
@@ -436,21 +436,21 @@ namespace
 
     TEST_F (SendFixture, ARemovalIsSentAsAShorterList)
     {
-        const auto count = main->getControlList().size();
-        const auto firstName = main->getControlList()[0].name;
+        const auto count = main->getSession().getControlList().size();
+        const auto firstName = main->getSession().getControlList()[0].name;
         window->click (*tileNamed (firstName));
         window->click (view().getControlDetail().getRemoveButton());
         EXPECT_EQ (tileNamed (firstName), nullptr);
 
         window->click (view().sendButton);
         settle();
-        EXPECT_EQ (main->getControlList().size(), count - 1);
-        EXPECT_NE (main->getControlList()[0].name, firstName);
+        EXPECT_EQ (main->getSession().getControlList().size(), count - 1);
+        EXPECT_NE (main->getSession().getControlList()[0].name, firstName);
     }
 
     TEST_F (SendFixture, ARefusedSendKeepsTheEdits)
     {
-        main->applyPresetDocument (R"({"name":"Odd","controls":[{"id":1,"pageId":1,"name":"A"}]})");
+        main->getSession().applyPresetDocument (R"({"name":"Odd","controls":[{"id":1,"pageId":1,"name":"A"}]})");
         rename ("A", "B");
         controller.setUploadHandling (VirtualController::UploadHandling::refuseAll);
 
@@ -460,7 +460,7 @@ namespace
         const auto requests = takeRequests();
         EXPECT_EQ (requests.size(), 1) << "the upload, nothing asked back: " << requests.joinIntoString (",");
         EXPECT_EQ (messages(), juce::StringArray ("The controller refused the preset Odd."));
-        EXPECT_TRUE (main->getControlList().hasEdits());
+        EXPECT_TRUE (main->getSession().getControlList().hasEdits());
         EXPECT_TRUE (view().sendButton.isEnabled());
         EXPECT_NE (tileNamed ("B"), nullptr);
     }
@@ -469,7 +469,7 @@ namespace
     // leaves unsent edits alone and asks nothing.
     TEST_F (SendFixture, ReadingTheSamePresetAgainKeepsUnsentEdits)
     {
-        const auto firstName = main->getControlList()[0].name;
+        const auto firstName = main->getSession().getControlList()[0].name;
         rename (firstName, "Unsent");
         ASSERT_TRUE (view().sendButton.isEnabled());
 
@@ -488,9 +488,9 @@ namespace
             { "reconnection", [this]
               {
                   ports.unplug();
-                  main->timerCallback();
+                  main->getSession().poll();
                   ports.plugIn (controller);
-                  main->timerCallback();
+                  main->getSession().poll();
               } },
         };
 
@@ -501,7 +501,7 @@ namespace
             settle();
             ASSERT_TRUE (takeRequests().contains ("02 01 +0")) << c.what << ": the preset was read again";
             MessagePump::runFor (30);
-            EXPECT_EQ (main->getControlList()[0].name, "Unsent") << c.what;
+            EXPECT_EQ (main->getSession().getControlList()[0].name, "Unsent") << c.what;
             EXPECT_NE (tileNamed ("Unsent"), nullptr) << c.what;
             EXPECT_TRUE (view().sendButton.isEnabled()) << c.what;
             EXPECT_TRUE (platform.dialogs.asked.empty()) << c.what;
@@ -523,7 +523,7 @@ namespace
 
         for (const auto& c : cases)
         {
-            rename (main->getControlList()[0].name, "Unsent");
+            rename (main->getSession().getControlList()[0].name, "Unsent");
             ASSERT_TRUE (view().sendButton.isEnabled());
             platform.dialogs.asked.clear();
             platform.dialogs.confirmations.push_back (c.discard);
@@ -540,9 +540,9 @@ namespace
             EXPECT_EQ (question.text, "The controller's preset changed. Discard your unsent edits?");
             EXPECT_EQ (question.buttons, juce::StringArray ({ "Discard", "Keep editing" }));
 
-            EXPECT_EQ (main->getControlList()[0].name, c.shownName) << c.discard;
+            EXPECT_EQ (main->getSession().getControlList()[0].name, c.shownName) << c.discard;
             EXPECT_NE (tileNamed (c.shownName), nullptr) << c.discard;
-            EXPECT_EQ (main->getControlList().hasEdits(), c.editsKept) << c.discard;
+            EXPECT_EQ (main->getSession().getControlList().hasEdits(), c.editsKept) << c.discard;
             EXPECT_EQ (view().sendButton.isEnabled(), c.editsKept) << c.discard;
 
             // The same preset read again is not asked about a second time.
@@ -552,13 +552,13 @@ namespace
             settle();
             MessagePump::runFor (30);
             EXPECT_EQ (platform.dialogs.asked.size(), 1u) << c.discard;
-            EXPECT_EQ (main->getControlList()[0].name, c.shownName) << c.discard;
+            EXPECT_EQ (main->getSession().getControlList()[0].name, c.shownName) << c.discard;
         }
     }
 
     TEST_F (SendFixture, ADocumentWithoutAControlsArrayHasNothingToSend)
     {
-        main->applyPresetDocument (R"({"name":"Flat","controls":{"id":1}})");
+        main->getSession().applyPresetDocument (R"({"name":"Flat","controls":{"id":1}})");
         EXPECT_EQ (view().getNumTiles(), 0);
         EXPECT_FALSE (view().sendButton.isEnabled());
         main->getPresetView().onSendToController();
@@ -568,7 +568,7 @@ namespace
 
     TEST_F (SendFixture, SaveAsWritesTheEditedDocument)
     {
-        main->applyPresetDocument (filePreset);
+        main->getSession().applyPresetDocument (filePreset);
         rename ("Beta", juce::String::fromUTF8 ("Größe"));
 
         struct Case { const char* chosen; const char* written; };
@@ -594,7 +594,7 @@ namespace
 
         // Saving sends nothing and keeps the edits pending.
         EXPECT_TRUE (takeRequests().isEmpty());
-        EXPECT_TRUE (main->getControlList().hasEdits());
+        EXPECT_TRUE (main->getSession().getControlList().hasEdits());
 
         // A place that cannot be written says so.
         platform.dialogs.filesToSave.push_back (folder.getChildFile ("missing").getChildFile ("x.qpr"));

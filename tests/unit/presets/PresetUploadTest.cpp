@@ -15,10 +15,9 @@ namespace
     // poll, and Cancel before another.
     struct UploadFixture : public ::testing::Test
     {
-        juce::Component owner;
         RecordingHandler handler;
         FakeMidiPortSystem ports;
-        Midi midi { owner, handler, ports };
+        Midi midi { handler, ports };
         juce::StringArray log;
         std::vector<juce::MidiMessage> sentMessages;
         int ends = 0;

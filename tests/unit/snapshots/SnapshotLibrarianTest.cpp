@@ -36,14 +36,14 @@ namespace
             controller.setSnapshot (2, 0, { "Other bank", "FFFFFF" });
 
             main = std::make_unique<MainComponent> (platform);
-            main->stopTimer();
+            main->getSession().stopPolling();
             librarian().clock = [this] { return now; };
-            main->getMidi().getAnswers().clock = [this] { return now; };
+            main->getSession().getMidi().getAnswers().clock = [this] { return now; };
             window = std::make_unique<HeadlessWindow> (*main);
             MessagePump::runFor (20);
 
             ports.plugIn (controller);
-            main->timerCallback();
+            main->getSession().poll();
             main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
             settle();
             ASSERT_TRUE (librarian().hasReadList());
@@ -450,8 +450,8 @@ namespace
         const auto unplug = [this]
         {
             ports.unplug();
-            main->timerCallback();
-            ASSERT_FALSE (main->getMidi().isControlOutputOpen());
+            main->getSession().poll();
+            ASSERT_FALSE (main->getSession().getMidi().isControlOutputOpen());
             librarian().checkTimeouts();   // the clock has not moved: no time-out
         };
 
@@ -468,8 +468,8 @@ namespace
 
         // A restore waiting for its first answer.
         ports.plugIn (controller);
-        main->timerCallback();
-        ASSERT_TRUE (main->getMidi().isControlOutputOpen());
+        main->getSession().poll();
+        ASSERT_TRUE (main->getSession().getMidi().isControlOutputOpen());
         const auto file = folder.getChildFile ("set.qsn");
         ASSERT_TRUE (file.replaceWithText (R"([{"slot":1,"bankNumber":0,"name":"A","color":"FFFFFF"}])"));
         platform.dialogs.filesToOpen.push_back (file);
@@ -521,7 +521,7 @@ namespace
         VirtualMidiPortSystem ports;
         TestPlatform platform { ports };
         MainComponent main (platform);
-        main.stopTimer();
+        main.getSession().stopPolling();
         main.getSnapshotLibrarian().backUp();
         main.getSnapshotLibrarian().restore();
         EXPECT_EQ (platform.dialogs.messages().size(), 2);
@@ -535,8 +535,8 @@ namespace
     TEST_F (SnapshotLibrarianFixture, AChangeWithTheControlPortClosedRevertsAtOnce)
     {
         ports.unplug();
-        main->timerCallback();
-        ASSERT_FALSE (main->getMidi().isControlOutputOpen());
+        main->getSession().poll();
+        ASSERT_FALSE (main->getSession().getMidi().isControlOutputOpen());
 
         struct Case
         {
@@ -562,7 +562,7 @@ namespace
             EXPECT_EQ (tileName (9), "Chorus") << c.what;
             EXPECT_EQ (tileName (20), "Bridge") << c.what;
             EXPECT_EQ (tileName (30), "<none>") << c.what;
-            EXPECT_EQ (main->getSnapshotList().toJsonArray(), librarian().getLastConfirmed().toJsonArray()) << c.what;
+            EXPECT_EQ (main->getSession().getSnapshotList().toJsonArray(), librarian().getLastConfirmed().toJsonArray()) << c.what;
             EXPECT_FALSE (librarian().getTracker().isWaiting()) << c.what << ": nothing waits for an answer";
         }
     }
@@ -747,7 +747,7 @@ namespace
         juce::StringArray appGrid()
         {
             juce::StringArray texts;
-            const auto parsed = juce::JSON::parse (main->getSnapshotList().toJsonArray());
+            const auto parsed = juce::JSON::parse (main->getSession().getSnapshotList().toJsonArray());
             if (auto* elements = parsed.getArray())
                 for (const auto& e : *elements)
                     texts.add (describe (e["bankNumber"], e["slot"], e["name"].toString(), e["color"].toString()));

@@ -1,4 +1,4 @@
-#include "app/MainComponent.h"
+#include "app/DeviceSession.h"
 #include "emulator/VirtualBootloader.h"
 #include "emulator/VirtualController.h"
 #include "emulator/VirtualFirmwareImage.h"
@@ -11,15 +11,15 @@
 
 namespace
 {
-    // The main component's side of a firmware update, up to the start of the
-    // task (the task's window is tested under a display).
-    struct MainComponentFirmware : public ::testing::Test
+    // The session's side of a firmware update, up to the start of the task (the
+    // task's window and the panels that show update mode are tested under a display).
+    struct SessionFirmware : public ::testing::Test
     {
         VirtualController controller;
         VirtualMidiPortSystem ports;
         VirtualBootloader bootloader;
         TestPlatform platform { ports, bootloader };
-        std::unique_ptr<MainComponent> main;
+        std::unique_ptr<DeviceSession> session;
         juce::TemporaryFile folderName;
         juce::File folder;
 
@@ -31,14 +31,14 @@ namespace
             bootloader.attach (controller, ports);
             bootloader.setEntryDelay (20);
             bootloader.setReturnDelay (20);
-            main = std::make_unique<MainComponent> (platform);
-            main->stopTimer();
+            session = std::make_unique<DeviceSession> (platform);
+            session->stopPolling();
             MessagePump::runFor (20);
         }
 
         void TearDown() override
         {
-            main.reset();
+            session.reset();
             bootloader.detach();
             ports.unplug();
             MessagePump::runFor (10);
@@ -47,9 +47,9 @@ namespace
 
         void connect()
         {
-            main->timerCallback();
+            session->poll();
             ASSERT_TRUE (controller.waitUntilIdle (5000));
-            ASSERT_TRUE (MessagePump::runUntil ([&] { return main->getDeviceStatus().infoReceived; }, 5000));
+            ASSERT_TRUE (MessagePump::runUntil ([&] { return session->getDeviceStatus().infoReceived; }, 5000));
         }
 
         juce::File imageFile (const juce::String& name, size_t size)
@@ -74,7 +74,7 @@ namespace
         }
     };
 
-    TEST_F (MainComponentFirmware, TheImageIsChosenAndCheckedBeforeTheControllerIsTouched)
+    TEST_F (SessionFirmware, TheImageIsChosenAndCheckedBeforeTheControllerIsTouched)
     {
         connect();
 
@@ -103,7 +103,7 @@ namespace
             platform.dialogs.asked.clear();
             platform.dialogs.filesToOpen.push_back (c.file());
 
-            main->selectFirmware();
+            session->selectFirmware();
 
             ASSERT_FALSE (platform.dialogs.asked.empty());
             EXPECT_EQ (platform.dialogs.asked[0].kind, "open");
@@ -111,67 +111,66 @@ namespace
             EXPECT_EQ (platform.dialogs.asked[0].text, "*.img");
             EXPECT_EQ (platform.dialogs.messages().joinIntoString ("|"), c.message == nullptr ? "" : c.message);
             EXPECT_EQ (updateModeRequests(), 0) << "the controller was not told to restart";
-            EXPECT_FALSE (main->isFirmwareUpdatePending());
+            EXPECT_FALSE (session->isFirmwareUpdatePending());
         }
 
         EXPECT_TRUE (ports.isPluggedIn());
     }
 
-    TEST_F (MainComponentFirmware, AGoodImageSendsTheUpdateModeRequestAndWaitsForTheNextPoll)
+    TEST_F (SessionFirmware, AGoodImageSendsTheUpdateModeRequestAndWaitsForTheNextPoll)
     {
         connect();
         platform.dialogs.filesToOpen.push_back (imageFile ("good.img", 3 * 1088));
 
-        main->selectFirmware();
+        session->selectFirmware();
 
         EXPECT_TRUE (platform.dialogs.messages().isEmpty());
         EXPECT_EQ (updateModeRequests(), 1);
-        EXPECT_TRUE (main->isFirmwareUpdatePending());
+        EXPECT_TRUE (session->isFirmwareUpdatePending());
 
         // A second press while one is pending asks nothing.
-        main->selectFirmware();
+        session->selectFirmware();
         EXPECT_EQ (platform.dialogs.asked.size(), 1u);
     }
 
-    TEST_F (MainComponentFirmware, WithoutControllerOrBootloaderThereIsNothingToUpdate)
+    TEST_F (SessionFirmware, WithoutControllerOrBootloaderThereIsNothingToUpdate)
     {
         ports.unplug();
         platform.dialogs.filesToOpen.push_back (imageFile ("good.img", 1088));
 
-        main->selectFirmware();
+        session->selectFirmware();
 
         EXPECT_EQ (platform.dialogs.messages(), juce::StringArray ("The controller is not connected. Connect it and try again."));
-        EXPECT_FALSE (main->isFirmwareUpdatePending());
+        EXPECT_FALSE (session->isFirmwareUpdatePending());
     }
 
-    TEST_F (MainComponentFirmware, WhileTheBootloaderIsPresentThePollShowsUpdateModeAndUpdateNeedsNoRequest)
+    TEST_F (SessionFirmware, WhileTheBootloaderIsPresentThePollShowsUpdateModeAndUpdateNeedsNoRequest)
     {
         connect();
         controller.clearReceived();
         bootloader.enter();   // as after a cancelled or failed update
         ASSERT_TRUE (MessagePump::runUntil ([&] { return bootloader.isPresent(); }, 5000));
 
-        main->timerCallback();
+        session->poll();
 
-        EXPECT_EQ (main->getMonitor().getStatusText(), "Update mode");
-        EXPECT_FALSE (main->getMidi().isControlOutputOpen());
-        EXPECT_TRUE (main->getFirmwareInfo().leaveButton.isVisible());
-        EXPECT_TRUE (main->getFirmwareInfo().updateButton.isVisible());
+        EXPECT_EQ (session->getDeviceStatus().state, DeviceStatus::updateMode);
+        EXPECT_FALSE (session->getMidi().isControlOutputOpen());
+        EXPECT_FALSE (session->canSend());
 
         platform.dialogs.filesToOpen.push_back (imageFile ("good.img", 1088));
-        main->selectFirmware();
-        EXPECT_TRUE (main->isFirmwareUpdatePending());
+        session->selectFirmware();
+        EXPECT_TRUE (session->isFirmwareUpdatePending());
         EXPECT_EQ (updateModeRequests(), 0) << "the bootloader is there already";
     }
 
-    TEST_F (MainComponentFirmware, WhenTheControllerIsBackFromTheBootloaderThePortsOpenAgain)
+    TEST_F (SessionFirmware, WhenTheControllerIsBackFromTheBootloaderThePortsOpenAgain)
     {
         connect();
         bootloader.enter();
         ASSERT_TRUE (MessagePump::runUntil ([&] { return bootloader.isPresent(); }, 5000));
-        main->timerCallback();
-        main->timerCallback();
-        ASSERT_EQ (main->getMonitor().getStatusText(), "Update mode");
+        session->poll();
+        session->poll();
+        ASSERT_EQ (session->getDeviceStatus().state, DeviceStatus::updateMode);
 
         // Restarted with nothing written: back with its current firmware.
         {
@@ -183,9 +182,8 @@ namespace
         }
         ASSERT_TRUE (MessagePump::runUntil ([&] { return ports.isPluggedIn(); }, 5000));
 
-        main->timerCallback();
-        EXPECT_TRUE (main->getDeviceStatus().isConnected());
-        EXPECT_EQ (main->getMonitor().getStatusText(), "Connected");
-        EXPECT_FALSE (main->getFirmwareInfo().leaveButton.isVisible());
+        session->poll();
+        EXPECT_TRUE (session->getDeviceStatus().isConnected());
+        EXPECT_TRUE (session->canSend());
     }
 }

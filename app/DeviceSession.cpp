@@ -1,0 +1,294 @@
+#include "app/DeviceSession.h"
+
+DeviceSession::DeviceSession (Platform& platform)
+    : dialogs (platform.getDialogs()),
+      midi (*this, platform.getMidiPorts()),
+      // Unsent edits are not thrown away unasked.
+      presetEditKeeper (controlList, dialogs, [this] (const juce::String& text) { replacePresetDocument (text); }),
+      hidLayer (platform.getHidDevices())
+{
+    // An unplugged controller is shown at once, not at the next poll.
+    midi.onDeviceGone = [this] { poll(); };
+    startPolling();
+}
+
+DeviceSession::~DeviceSession()
+{
+    close();
+}
+
+const juce::String DeviceSession::quitDuringUpdateText { "A firmware update is running. Quit anyway? "
+                                                        "The controller will stay in update mode." };
+
+void DeviceSession::close()
+{
+    stopTimer();
+    firmwareUpdater.reset();
+    deviceStatus.reset();
+    midi.closePorts();
+}
+
+bool DeviceSession::mayQuit()
+{
+    if (firmwareUpdater == nullptr || ! firmwareUpdater->writesImage())
+        return true;
+
+    // A second close request while the question is open changes nothing.
+    if (askingToQuit)
+        return false;
+
+    const juce::ScopedValueSetter<bool> asking (askingToQuit, true);
+    return dialogs.ask ("Quit", quitDuringUpdateText, "Quit", "Cancel");
+}
+
+bool DeviceSession::canSend() const
+{
+    return deviceStatus.isConnected() && midi.isControlOutputOpen();
+}
+
+void DeviceSession::presetShown()
+{
+    midi.requestPreset();
+}
+
+void DeviceSession::snapshotsShown()
+{
+    midi.requestSnapshotList();
+}
+
+void DeviceSession::poll()
+{
+    const auto inputCount = midi.countInputDevices();
+
+    if (inputCount != midi.inputCountAtOpen)
+    {
+        if (midi.openInputs() && midi.openOutputs())
+        {
+            deviceStatus.setConnected();
+        }
+        else
+        {
+            midi.closePorts();
+            deviceStatus.reset();
+            presetSummary.reset();
+        }
+    }
+
+    const auto bootloaderPresent = hidLayer.isBootloaderPresent();
+
+    if (bootloaderPresent)
+    {
+        midi.closePorts();
+        deviceStatus.setUpdateMode();
+    }
+
+    if (firmwareUpdatePending)
+        startFirmwareUpdate();
+
+    if (deviceStatus.takeStateChange())
+        announceStatus();
+
+    midi.checkOverdueRereads();
+
+    if (deviceStatus.isConnected())
+    {
+        if (! deviceStatus.infoReceived)
+            midi.requestDeviceInfo();
+        if (! presetSummary.valid)
+            midi.requestPreset();
+        if (! memoryStatus.received)
+            midi.requestMemoryInfo();
+    }
+
+    if (auto message = firmwareReturnWatch.check (juce::Time::getMillisecondCounter(),
+                                                  deviceStatus.isConnected() && deviceStatus.infoReceived,
+                                                  deviceStatus.versionText, bootloaderPresent))
+        tellUser (*message);
+}
+
+void DeviceSession::announceStatus()
+{
+    announce ([] (Listener& l) { l.sessionStatusChanged(); });
+}
+
+// gcc 12 takes the iterator that ListenerList::call links into the list for
+// the length of the call, and unlinks again, for a dangling pointer.
+#if defined (__GNUC__) && ! defined (__clang__) && __GNUC__ >= 12
+ #pragma GCC diagnostic push
+ #pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
+void DeviceSession::announce (const std::function<void (Listener&)>& callback)
+{
+    listeners.call (callback);
+}
+#if defined (__GNUC__) && ! defined (__clang__) && __GNUC__ >= 12
+ #pragma GCC diagnostic pop
+#endif
+
+//==============================================================================
+void DeviceSession::selectFirmware()
+{
+    if (firmwareUpdater != nullptr || firmwareUpdatePending)
+        return;
+
+    // Choose and check first: a cancelled chooser or a bad file must not leave
+    // the controller stranded in its bootloader.
+    const auto file = dialogs.chooseFileToOpen ("Select firmware to upload...", "*.img");
+
+    if (file == juce::File())
+        return;
+
+    FirmwareImage image;
+    const auto loaded = FirmwareImage::load (file, image);
+
+    if (loaded.failed())
+    {
+        dialogs.showMessage ("Firmware update", "\"" + file.getFileName() + "\" cannot be used as firmware. "
+                                                    + loaded.getErrorMessage());
+        return;
+    }
+
+    if (! hidLayer.isBootloaderPresent())
+    {
+        if (! canSend())
+        {
+            dialogs.showMessage ("Firmware update", "The controller is not connected. Connect it and try again.");
+            return;
+        }
+
+        midi.requestUpdateMode();
+    }
+
+    firmwareImage = std::move (image);
+    firmwareFilePath = file.getFullPathName();
+    firmwareUpdatePending = true;
+}
+
+void DeviceSession::startFirmwareUpdate()
+{
+    firmwareUpdatePending = false;
+
+    const auto name = firmwareFilePath.fromLastOccurrenceOf (juce::File::getSeparatorString(), false, false);
+
+    if (name.isEmpty() || firmwareImage.isEmpty())
+    {
+        firmwareImage = {};
+        return;
+    }
+
+    launchFirmwareTask (std::make_unique<FirmwareUpdater> (hidLayer, std::move (firmwareImage)));
+    firmwareImage = {};
+}
+
+void DeviceSession::leaveUpdateMode()
+{
+    if (firmwareUpdater != nullptr || firmwareUpdatePending)
+        return;
+
+    launchFirmwareTask (std::make_unique<FirmwareUpdater> (hidLayer));
+}
+
+void DeviceSession::launchFirmwareTask (std::unique_ptr<FirmwareUpdater> updater)
+{
+    // The controller leaves (or has left) the MIDI system; its ports are dead meanwhile.
+    midi.closePorts();
+    deviceStatus.setUpdateMode();
+
+    if (deviceStatus.takeStateChange())
+        announceStatus();
+
+    firmwareReturnWatch.stop();
+    firmwareUpdater = std::move (updater);
+    firmwareUpdater->onComplete = [this] (const FirmwareUpdateOutcome& outcome) { finishFirmwareTask (outcome); };
+    // Not modal-blocking: the poll goes on showing the state while the worker runs.
+    firmwareUpdater->launchThread (juce::Thread::Priority::normal);
+}
+
+void DeviceSession::finishFirmwareTask (const FirmwareUpdateOutcome& outcome)
+{
+    // Called from inside the updater's own callback, which allows deleting it.
+    firmwareUpdater.reset();
+
+    // Whatever happened, look for the controller's ports again at the next poll,
+    // even if the number of MIDI inputs looks unchanged.
+    midi.inputCountAtOpen = -1;
+
+    if (outcome.succeeded())
+        firmwareReturnWatch.start (outcome.kind, juce::Time::getMillisecondCounter());
+    else
+        tellUser (outcome.message);
+}
+
+void DeviceSession::tellUser (const juce::String& text)
+{
+    // Later, from the message loop: a modal box inside a timer callback would
+    // let that timer fire again inside it.
+    juce::MessageManager::callAsync ([weakThis = juce::WeakReference<DeviceSession> (this), text]
+    {
+        if (auto* session = weakThis.get())
+            session->dialogs.showMessage ("Firmware update", text);
+    });
+}
+
+//==============================================================================
+void DeviceSession::applyPresetDocument (const juce::String& payload)
+{
+    presetEditKeeper.documentArrived (payload);
+}
+
+void DeviceSession::replacePresetDocument (const juce::String& payload)
+{
+    const auto previousText = controlList.getDocumentText();
+    presetSummary.documentText = payload;
+    const auto parsed = presetSummary.parse();
+
+    // The control list reads the tree the summary has just parsed. A document that
+    // does not parse leaves the last good list in place.
+    if (parsed)
+        controlList.loadDocument (presetSummary.document, payload);
+
+    announceStatus();
+
+    if (parsed)
+        announce ([&] (Listener& l) { l.presetReplaced (previousText); });
+}
+
+void DeviceSession::applySnapshotList (const juce::String& payload)
+{
+    const auto previous = snapshotList;
+    if (snapshotList.load (payload))
+        announce ([&] (Listener& l) { l.snapshotListLoaded (previous); });
+}
+
+void DeviceSession::applyMemoryReport (const juce::String& payload)
+{
+    memoryStatus.rawText = payload;
+    memoryStatus.parse();
+    announceStatus();
+}
+
+void DeviceSession::applyDeviceInfo (const juce::String& payload)
+{
+    deviceStatus.parse (payload);
+    announceStatus();
+}
+
+void DeviceSession::applyBankChange (int bank)
+{
+    announce ([bank] (Listener& l) { l.bankChanged (bank); });
+}
+
+void DeviceSession::addMidiRow (const juce::String& row)
+{
+    announce ([&row] (Listener& l) { l.midiRowArrived (row); });
+}
+
+void DeviceSession::addMidiBatch (const MusicalMessageBatch& batch)
+{
+    announce ([&batch] (Listener& l) { l.midiBatchArrived (batch); });
+}
+
+void DeviceSession::addLogLines (juce::uint64 droppedBefore, const juce::StringArray& rows)
+{
+    announce ([droppedBefore, &rows] (Listener& l) { l.logLinesArrived (droppedBefore, rows); });
+}
