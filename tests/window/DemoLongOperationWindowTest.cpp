@@ -291,7 +291,10 @@ namespace
                 std::cout << "[ INFO     ] " << request << "sent " << answeredAfter << " ms after the click" << std::endl;
                 EXPECT_LE (answeredAfter, clickLimitMs) << "the click on the tab waited for the message thread";
             }
-            ASSERT_TRUE (s.click (midiTab));
+            // Through the same X connection as the next click, so the server cannot
+            // take them in the other order: the window reads the shown tab once for
+            // switches that come together, and MIDI last would ask for nothing.
+            ASSERT_TRUE (s.x.click (*s.window, midiTab));
         }
 
         const auto exitedAfter = s.closeAndTimeExit();
