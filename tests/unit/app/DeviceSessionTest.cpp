@@ -1,5 +1,6 @@
 #include "app/DeviceSession.h"
 #include "device/MusicalMessageBatch.h"
+#include "tests/support/FakeControllerFixture.h"
 #include "tests/support/FakeMidiPortSystem.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/SysExBytes.h"
@@ -9,8 +10,6 @@
 
 namespace
 {
-    const juce::String deviceInfo = R"({"serial":"QV1-0042","versionText":"1.4.2","hwRevision":"HW version 2.4"})";
-
     // Writes down what the session announces, in order.
     struct RecordingListener : public DeviceSession::Listener
     {
@@ -38,10 +37,8 @@ namespace
 
     // The device session alone, without a window: the poll, the rules for asking
     // again, the models and what it announces.
-    struct DeviceSessionFixture : public ::testing::Test
+    struct DeviceSessionFixture : public FakeControllerFixture
     {
-        FakeMidiPortSystem ports;
-        TestPlatform platform { ports };
         RecordingListener listener;
         std::unique_ptr<DeviceSession> session;
 
@@ -60,33 +57,11 @@ namespace
             MessagePump::runFor (10);
         }
 
-        juce::StringArray sentRequests()
-        {
-            juce::StringArray requests;
-            for (auto& sent : ports.takeSent())
-            {
-                const auto bytes = SysExBytes::of (sent.message);
-                requests.add (juce::String::toHexString (bytes.data() + 4, 2));
-            }
-            return requests;
-        }
-
-        void deviceSends (std::initializer_list<juce::uint8> command, const juce::String& payload = {})
-        {
-            auto* control = ports.findOpenInput ("in3");
-            ASSERT_NE (control, nullptr);
-            control->deliver (SysExBytes::message (command, payload));
-            MessagePump::runFor (20);
-        }
+        void poll() override { session->poll(); }
 
         void connectAndAnswerEverything()
         {
-            ports.addController();
-            session->poll();
-            deviceSends ({ 0x01, 0x7F }, deviceInfo);
-            deviceSends ({ 0x01, 0x01 }, R"({"name":"P"})");
-            deviceSends ({ 0x01, 0x7E }, R"({"freePercentage":40})");
-            sentRequests();
+            FakeControllerFixture::connectAndAnswerEverything();
             listener.take();
         }
 

@@ -1,4 +1,5 @@
 #include "app/MainComponent.h"
+#include "tests/support/FakeControllerFixture.h"
 #include "tests/support/FakeMidiPortSystem.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/SysExBytes.h"
@@ -10,12 +11,8 @@
 
 namespace
 {
-    const juce::String deviceInfo = R"({"serial":"QV1-0042","versionText":"1.4.2","hwRevision":"HW version 2.4"})";
-
-    struct MainComponentFixture : public ::testing::Test
+    struct MainComponentFixture : public FakeControllerFixture
     {
-        FakeMidiPortSystem ports;
-        TestPlatform platform { ports };
         std::unique_ptr<MainComponent> main;
 
         void SetUp() override
@@ -32,35 +29,7 @@ namespace
             MessagePump::runFor (10);
         }
 
-        juce::StringArray sentRequests()
-        {
-            juce::StringArray requests;
-            for (auto& sent : ports.takeSent())
-            {
-                const auto bytes = SysExBytes::of (sent.message);
-                requests.add (juce::String::toHexString (bytes.data() + 4, 2));
-            }
-            return requests;
-        }
-
-        void deviceSends (std::initializer_list<juce::uint8> command, const juce::String& payload = {})
-        {
-            auto* control = ports.findOpenInput ("in3");
-            ASSERT_NE (control, nullptr);
-            control->deliver (SysExBytes::message (command, payload));
-            MessagePump::runFor (20);
-        }
-
-        // Plug the controller in, tick once, and answer all three requests.
-        void connectAndAnswerEverything()
-        {
-            ports.addController();
-            main->getSession().poll();
-            deviceSends ({ 0x01, 0x7F }, deviceInfo);
-            deviceSends ({ 0x01, 0x01 }, R"({"name":"P"})");
-            deviceSends ({ 0x01, 0x7E }, R"({"freePercentage":40})");
-            sentRequests();
-        }
+        void poll() override { main->getSession().poll(); }
 
         void expectPanels (const char* serial, const char* hardware, const char* firmware, const char* status, const char* preset)
         {
