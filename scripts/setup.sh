@@ -9,7 +9,7 @@ packages=(
     libhidapi-dev libasound2-dev
     libgtest-dev libx11-dev libxtst-dev nlohmann-json3-dev
     clang-14 libclang-rt-14-dev llvm-14
-    xvfb xdotool xclip imagemagick x11-utils tesseract-ocr
+    xvfb xdotool xclip imagemagick x11-utils tesseract-ocr gdb
 )
 if [ "${1:-}" = "--packages" ]; then
     shift

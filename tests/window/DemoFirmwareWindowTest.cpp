@@ -58,9 +58,19 @@ namespace
         ASSERT_TRUE (told.has_value());
         WindowTestSupport::saveScreenshot (x.capture (*window), "demo-firmware-updated");
 
-        ASSERT_EQ (WindowTestSupport::runOnDisplay (display, "xdotool key Return").first, 0);
+        // Return on the message box itself; until it has gone the main window is blocked.
+        EXPECT_TRUE (WindowTestSupport::waitFor ([&]
+        {
+            if (auto box = x.waitForWindow ("Firmware update", 1000))
+                x.pressKey (*box, "Return");
+            return x.waitForWindowGone ("Firmware update", 2000);
+        }, 20000));
+
         x.requestClose (*window);
-        EXPECT_EQ (demo.waitForExit (20000).value_or (-1), 0);
+        const auto exitStatus = demo.waitForExit (20000);
+        EXPECT_EQ (exitStatus.value_or (-1), 0)
+            << (exitStatus ? juce::String() : "the demo is still running:\n" + demo.describeThreads()
+                                                + "\nits output ends:\n" + demo.readStandardOutput().getLastCharacters (3000));
         EXPECT_EQ (demo.readStandardError(), "");
     }
 }

@@ -74,3 +74,15 @@ std::optional<int> TestProcess::waitForExit (int timeoutMilliseconds)
         juce::Thread::sleep (20);
     return exitStatus;
 }
+
+juce::String TestProcess::describeThreads() const
+{
+    if (pid <= 0)
+        return {};
+
+    juce::ChildProcess gdb;
+    if (! gdb.start (juce::StringArray { "gdb", "-p", juce::String (pid), "-batch", "-ex", "thread apply all bt" }))
+        return "(no gdb to show the threads)";
+
+    return gdb.readAllProcessOutput();
+}

@@ -20,6 +20,10 @@ public:
     std::optional<int> waitForExit (int timeoutMilliseconds);
     bool hasExited();
 
+    // Every thread's stack, when gdb is there: what a test prints when the
+    // program does not exit.
+    juce::String describeThreads() const;
+
     juce::String readStandardOutput() const { return stdoutFile.getFile().loadFileAsString(); }
     juce::String readStandardError() const  { return stderrFile.getFile().loadFileAsString(); }
 

@@ -159,6 +159,33 @@ juce::Image XClient::capture (unsigned long window)
     return image;
 }
 
+bool XClient::pressKey (unsigned long window, const char* keyName)
+{
+    const auto keySym = XStringToKeysym (keyName);
+    if (display == nullptr || keySym == NoSymbol)
+        return false;
+
+    const auto keyCode = XKeysymToKeycode (display, keySym);
+    const auto centre = getGeometry (window).getCentre();
+    const auto ok = XTestFakeMotionEvent (display, -1, centre.x, centre.y, CurrentTime)
+                 && XTestFakeKeyEvent (display, keyCode, True, CurrentTime)
+                 && XTestFakeKeyEvent (display, keyCode, False, CurrentTime);
+    XSync (display, False);
+    return ok;
+}
+
+bool XClient::waitForWindowGone (const juce::String& title, int timeoutMilliseconds)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
+    while (findWindow (title))
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+        juce::Thread::sleep (50);
+    }
+    return true;
+}
+
 void XClient::requestClose (unsigned long window)
 {
     XEvent event {};

@@ -25,6 +25,13 @@ public:
     // helper process, so the click is sent the moment this returns.
     bool click (unsigned long window, juce::Point<int> where);
 
+    // A real key press and release over the window (the pointer moves into it:
+    // without a window manager, keys go to the window under the pointer).
+    bool pressKey (unsigned long window, const char* keyName);
+
+    // Whether no viewable window with this title is left, waiting for that up to the time-out.
+    bool waitForWindowGone (const juce::String& title, int timeoutMilliseconds);
+
     // Asks the window to close, as a window manager's close button does.
     void requestClose (unsigned long window);
 
