@@ -15,7 +15,7 @@
 set -uo pipefail
 work="${1:?work folder}"
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$work/env"      # bin=<folder of the executables>
+source "$work/env"      # bin=<folder of the executables>, checks=<groups to run; all when empty>
 source "$here/gadget.sh"
 results="$work/results"
 shots="$work/shots"
@@ -44,6 +44,10 @@ poll() { # <seconds> <command...>
 }
 
 now() { date +%s.%N; }
+
+# The groups of checks: ports (the port layer and the app's link on their own),
+# app (the shipped app's window), snapshots, monitor, firmware.
+want() { [ -z "${checks:-}" ] || [[ " $checks " == *" $1 "* ]]; }
 elapsed() { echo "$(now) - $1" | bc; }
 
 #-------------------------------------------------------------------------------
@@ -81,6 +85,7 @@ centre_of() { # kind text → x y
 stop_process() { kill "$1" 2>/dev/null; poll 30 eval "! kill -0 $1 2>/dev/null"; }
 
 #-------------------------------------------------------------------------------
+if want app; then
 note "references from the demo"
 report="$work/demo-unplugged.out"
 "$bin/QuorveliumDemo" --unplugged --report-screen >"$report" 2>&1 &
@@ -127,6 +132,7 @@ reference_load() { screenshot "$shots/demo-preset.png" && crop "$shots/demo-pres
 poll 30 reference_load || { fail setup "no screenshot of the demo's preset tab"; finish; }
 stop_process $demo
 note "references ready: ${rect[*]}; Preset tab at $preset_tab, Load preset at $load_button"
+fi
 
 #-------------------------------------------------------------------------------
 note "starting the bridge and the app"
@@ -139,6 +145,7 @@ start_bridge() { # output file, options...
 }
 bridge_open() { [ "$(grep -c '^bridge: gadget ports open' "$1")" -gt 0 ]; }
 start_bridge "$work/bridge.out" --keep-frames "$work/frames" --write-preset "$work/demo-preset.qpr"
+if want ports; then
 # The port layer alone, before the app holds the control port: a frame of each
 # size through JuceMidiPortSystem's control output must arrive byte for byte.
 frames() { ls "$work/frames" | wc -l; }
@@ -215,7 +222,9 @@ if gadget_bind && poll 30 eval 'aconnect -o | grep -q "Quorvel Controller MIDI 3
 else
     fail port-layer "the host side never listed the control port"
 fi
+fi
 
+if want app; then
 "$bin/Quorvelium" >"$work/app.out" 2>&1 &
 app=$!
 pids+=($app)
@@ -395,6 +404,8 @@ else
     else
         fail reconnect-after-upload-unplug "not Connected 60 s after the gadget was bound again"
     fi
+fi
+stop_process $app
 fi
 
 finish

@@ -9,7 +9,8 @@
 # drivers take it as they would take the real one. guest-checks.sh runs there.
 # The VM's kit is kept in <source>/build-usb/deps (prepare-vm.sh); the outputs
 # and screenshots in <build>/usb-stage. QUORVELIUM_USB_APP runs another build
-# of the app instead of <build>/bin/Quorvelium.
+# of the app instead of <build>/bin/Quorvelium; QUORVELIUM_USB_CHECKS="ports
+# app snapshots monitor firmware" (any of them) runs only those groups.
 # Exits 77 (skipped) when Debian's archive cannot be reached for the kit, and
 # unless QUORVELIUM_USB_STAGE=1 (it boots a VM: only the test command's USB
 # stage, or someone who asks for it, runs it).
@@ -46,7 +47,7 @@ printf '#!/bin/bash\necho "$*" >> %q\ncat %q\n' "$work/zenity.log" "$work/chosen
 chmod +x "$bin/modprobe" "$bin/zenity"
 for exe in QuorveliumDemo QuorveliumGadgetBridge QuorveliumPortLayerCheck; do ln -s "$(readlink -f "$build/bin/$exe")" "$bin/$exe"; done
 ln -s "$(readlink -f "$app")" "$bin/Quorvelium"
-echo "bin=$bin" > "$work/env"
+printf 'bin=%q\nchecks=%q\n' "$bin" "${QUORVELIUM_USB_CHECKS:-}" > "$work/env"
 
 echo "booting the guest (kernel $version)"
 start=$SECONDS
