@@ -2,6 +2,7 @@
 #include "emulator/GadgetBridge.h"
 
 #include "emulator/CompactJson.h"
+#include "emulator/CountingTraffic.h"
 #include "emulator/FactoryContent.h"
 #include "emulator/VirtualSnapshotStore.h"
 #include "protocol/Palette.h"
@@ -46,19 +47,23 @@ namespace
 // The virtual controller behind a USB MIDI gadget, for the USB test stage:
 //
 //   QuorveliumGadgetBridge [--card ID] [--keep-frames FOLDER] [--write-preset FILE] [--full]
+//                          [--counting-traffic RATE COUNT]
 //
 // ID is the gadget card's ALSA id (QGadget by default). With a folder, every
 // control frame of 1000 bytes or more that the app sends is written there.
 // FILE receives the controller's preset document as it starts. --full starts
-// the controller with 432 controls and 432 snapshots instead. Prints the
-// protocol trace, and at the end the bytes each port received; runs until
-// SIGINT or SIGTERM.
+// the controller with 432 controls and 432 snapshots instead. With
+// --counting-traffic, each SIGUSR1 makes the controller send COUNT messages of
+// CountingTraffic's pattern on each musical port, RATE a second on each, and
+// the bridge prints what it sent and in what time. Prints the protocol trace,
+// and at the end the bytes each port received; runs until SIGINT or SIGTERM.
 int main (int argc, char** argv)
 {
     juce::String card ("QGadget");
     juce::File keep, presetFile;
 
     bool full = false;
+    int countingRate = 0, countingCount = 0;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -66,6 +71,13 @@ int main (int argc, char** argv)
         if (option == "--full")
         {
             full = true;
+            continue;
+        }
+
+        if (option == "--counting-traffic" && i + 2 < argc)
+        {
+            countingRate = juce::String (argv[++i]).getIntValue();
+            countingCount = juce::String (argv[++i]).getIntValue();
             continue;
         }
 
@@ -92,6 +104,7 @@ int main (int argc, char** argv)
     sigemptyset (&signals);
     sigaddset (&signals, SIGINT);
     sigaddset (&signals, SIGTERM);
+    sigaddset (&signals, SIGUSR1);
     pthread_sigmask (SIG_BLOCK, &signals, nullptr); // before any thread starts, so all inherit it
 
     std::mutex printing;
@@ -112,8 +125,25 @@ int main (int argc, char** argv)
     }
 
     GadgetBridge bridge (controller, card, keep, 1000);
+    std::unique_ptr<CountingTraffic> counting;
     int signal = 0;
-    sigwait (&signals, &signal);
+
+    while (sigwait (&signals, &signal) == 0 && signal == SIGUSR1)
+    {
+        if (countingRate <= 0 || (counting != nullptr && ! counting->isFinished()))
+            continue;
+
+        counting.reset();
+        counting = std::make_unique<CountingTraffic> ([&controller] (int port, const juce::MidiMessage& m) { controller.sendMusical (port, m); },
+                                                      countingRate, countingCount,
+                                                      [&printing, countingCount] (double seconds)
+                                                      {
+                                                          const std::lock_guard<std::mutex> guard (printing);
+                                                          std::cout << "bridge: counting traffic sent, " << countingCount << " messages on each musical port in "
+                                                                    << seconds << " s\n" << std::flush;
+                                                      });
+    }
+    counting.reset();
 
     const auto counts = bridge.getReceivedBytes();
     std::cout << "bridge: received bytes per port: " << counts[0] << " " << counts[1] << " " << counts[2] << "\n" << std::flush;

@@ -23,16 +23,35 @@
 // snapshot list and reads the answers into the app's own lists. Exits 0 when
 // both parsed with the given numbers of controls and snapshots, 1 when they
 // did not, 2 when an answer had not come in 60 s.
+//
+//   PortLayerCheck snapshots
+// runs the app's main component, off screen, on the real MIDI and HID layers;
+// once it has read the controller's snapshots, its snapshot librarian moves the
+// first snapshot to the first empty place and renames another (a name with a
+// non-ASCII letter), each as the snapshot view asks it to, and waits for the
+// controller's answers; then it reads the list back. Exits 0 when both changes
+// were acknowledged (nothing waits, the history keeps them, no failure notice)
+// and the list read back holds them, 1 when not, 2 when the app did not
+// connect or read the list in time.
+//
+//   PortLayerCheck monitor <count>
+// runs the main component the same way, prints "ready" once it is connected,
+// and counts what its MIDI monitor is handed from the two musical ports, which
+// the bridge fills with CountingTraffic's pattern. Exits 0 when the <count>
+// messages of each port arrived in order with none lost anywhere, 1 when not,
+// 2 when the app did not connect in time.
 #include "app/HardwarePlatform.h"
 #include "app/MainComponent.h"
 #include "device/DeviceMessageHandler.h"
 #include "device/JuceMidiPortSystem.h"
 #include "device/Midi.h"
 #include "device/PacedOutputPort.h"
+#include "emulator/CountingTraffic.h"
 #include "presets/ControlList.h"
 #include "snapshots/SnapshotList.h"
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -166,6 +185,232 @@ namespace
     }
 }
 
+namespace
+{
+    // Runs the message loop until `done` or the time is up; true for `done`.
+    bool runUntil (const std::function<bool()>& done, double seconds)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        while (! done())
+        {
+            if (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() > seconds)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+        return true;
+    }
+
+    double secondsSince (std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    }
+
+    bool connects (MainComponent& main)
+    {
+        return runUntil ([&main] { return main.getMonitor().getStatusText() == "Connected"; }, 120);
+    }
+
+    juce::String placeText (int bank, int slot)
+    {
+        return juce::String::formatted ("%d-%02d", bank + 1, slot + 1);
+    }
+
+    // The snapshot lists the session has read, counted after the librarian took each.
+    struct ListCounter : public DeviceSession::Listener
+    {
+        int loaded = 0;
+        void snapshotListLoaded (const SnapshotList&) override { ++loaded; }
+    };
+
+    int checkSnapshots()
+    {
+        HardwarePlatform platform;
+        MainComponent main (platform);
+        auto& session = main.getSession();
+        auto& librarian = main.getSnapshotLibrarian();
+        ListCounter lists;
+        session.addListener (&lists);
+        const auto finish = [&] (int status) { session.removeListener (&lists); return status; };
+
+        if (! connects (main))
+            return finish ((std::cout << "the app did not connect in 120 s\n", 2));
+
+        session.snapshotsShown();
+        if (! runUntil ([&] { return librarian.hasReadList(); }, 60))
+            return finish ((std::cout << "no snapshot list was read in 60 s\n", 2));
+
+        const auto before = session.getSnapshotList();
+        const auto& records = before.getRecords();
+        if (records.isEmpty())
+            return finish ((std::cout << "the controller holds no snapshots\n", 1));
+
+        std::optional<std::pair<int, int>> empty;
+        for (int bank = 0; bank < 12 && ! empty; ++bank)
+            for (int slot = 0; slot < 36 && ! empty; ++slot)
+                if (before.findInList (bank, slot) == nullptr)
+                    empty = std::make_pair (bank, slot);
+        if (! empty)
+            return finish ((std::cout << "the controller has no empty place\n", 1));
+
+        const auto moved = records.getReference (0);
+        const auto [toBank, toSlot] = *empty;
+        auto renamed = records.size() > 1 ? records.getReference (1) : moved;
+        if (records.size() == 1)
+        {
+            renamed.bankNumber = toBank;
+            renamed.slot = toSlot;
+        }
+        const auto oldName = renamed.name;
+        renamed.name = juce::String (juce::CharPointer_UTF8 ("B\xc3\xbchne ")) + juce::String (juce::Random::getSystemRandom().nextInt (1000));
+
+        const auto acknowledged = [&] { return ! librarian.getTracker().isWaiting() && librarian.getHistory().canUndo()
+                                               && main.getSnapshotView().getNoticeText().isEmpty(); };
+        const auto confirmedHolds = [&] (int bank, int slot, const juce::String& name)
+        {
+            const auto* record = librarian.getLastConfirmed().findInList (bank, slot);
+            return record != nullptr && record->name == name;
+        };
+        const auto answered = [&] { return ! librarian.getTracker().isWaiting(); };
+
+        // The move, as the view asks for it after a drag.
+        auto start = std::chrono::steady_clock::now();
+        librarian.move (moved.bankNumber, moved.slot, toBank, toSlot);
+        runUntil ([&] { return answered() && confirmedHolds (toBank, toSlot, moved.name); }, 30);
+        const auto moveSeconds = secondsSince (start);
+        const bool moveAcknowledged = acknowledged() && confirmedHolds (toBank, toSlot, moved.name)
+                                      && librarian.getLastConfirmed().findInList (moved.bankNumber, moved.slot) == nullptr;
+        std::cout << "moved \"" << moved.name << "\" from " << placeText (moved.bankNumber, moved.slot) << " to "
+                  << placeText (toBank, toSlot) << ": " << (moveAcknowledged ? "acknowledged" : "NOT acknowledged")
+                  << " after " << moveSeconds << " s";
+        if (! moveAcknowledged)
+            std::cout << " (waiting " << librarian.getTracker().countWaiting() << ", notice \"" << main.getSnapshotView().getNoticeText() << "\")";
+
+        // The rename, as the editor's Save asks for it.
+        start = std::chrono::steady_clock::now();
+        librarian.save (renamed);
+        runUntil ([&] { return answered() && confirmedHolds (renamed.bankNumber, renamed.slot, renamed.name); }, 30);
+        const auto renameSeconds = secondsSince (start);
+        const bool renameAcknowledged = acknowledged() && confirmedHolds (renamed.bankNumber, renamed.slot, renamed.name);
+        std::cout << "; renamed \"" << oldName << "\" at " << placeText (renamed.bankNumber, renamed.slot) << " to \""
+                  << renamed.name << "\": " << (renameAcknowledged ? "acknowledged" : "NOT acknowledged") << " after " << renameSeconds << " s";
+
+        // The list read back from the controller.
+        const auto listsBefore = lists.loaded;
+        start = std::chrono::steady_clock::now();
+        session.snapshotsShown();
+        if (! runUntil ([&] { return lists.loaded > listsBefore; }, 60))
+            return finish ((std::cout << "; no list read back in 60 s\n", 2));
+
+        const auto& after = session.getSnapshotList();
+        const auto* atTarget = after.findInList (toBank, toSlot);
+        const auto* atRename = after.findInList (renamed.bankNumber, renamed.slot);
+        const bool readBack = atTarget != nullptr && atTarget->name == (renamed.bankNumber == toBank && renamed.slot == toSlot ? renamed.name : moved.name)
+                              && atTarget->color == moved.color
+                              && after.findInList (moved.bankNumber, moved.slot) == nullptr
+                              && atRename != nullptr && atRename->name == renamed.name
+                              && after.getRecords().size() == records.size()
+                              && main.getSnapshotView().getNoticeText().isEmpty();
+        std::cout << "; the list read back (" << after.getRecords().size() << " snapshots, " << secondsSince (start) << " s) "
+                  << (readBack ? "holds both changes" : "does NOT hold both changes") << "\n" << std::flush;
+
+        return finish (moveAcknowledged && renameAcknowledged && readBack ? 0 : 1);
+    }
+
+    // What the MIDI monitor is handed, checked against CountingTraffic's pattern
+    // port by port. It sees the batches right after the monitor's own table.
+    struct CountingListener : public DeviceSession::Listener
+    {
+        struct Port
+        {
+            int next = 0;
+            juce::int64 inOrder = 0, missing = 0, repeated = 0, foreign = 0;
+        };
+
+        std::array<Port, 2> ports;
+        juce::int64 dropped = 0;
+        std::optional<juce::uint32> firstMs, lastMs;
+        std::chrono::steady_clock::time_point lastArrival = std::chrono::steady_clock::now();
+
+        void midiBatchArrived (const MusicalMessageBatch& batch) override
+        {
+            dropped += (juce::int64) batch.getDropped();
+            lastArrival = std::chrono::steady_clock::now();
+
+            batch.visitNewest (batch.size(), [this] (const MusicalMessageBatch::Message& message)
+            {
+                if (! firstMs)
+                    firstMs = message.elapsedMs;
+                lastMs = message.elapsedMs;
+
+                auto& port = ports[(size_t) juce::jlimit (0, 1, message.port)];
+                const auto n = CountingTraffic::indexOf (message.data, message.storedSize);
+                if (! n)
+                    ++port.foreign;
+                else if (*n == port.next)
+                    ++port.inOrder;
+                else if (*n > port.next)
+                    port.missing += *n - port.next;
+                else
+                    ++port.repeated;
+
+                if (n && *n >= port.next)
+                    port.next = *n + 1;
+            });
+        }
+
+        juce::int64 received (size_t p) const { return ports[p].inOrder + ports[p].repeated + ports[p].foreign; }
+    };
+
+    int checkMonitor (int perPort)
+    {
+        HardwarePlatform platform;
+        MainComponent main (platform);
+        CountingListener counts;
+        main.getSession().addListener (&counts);
+        const auto finish = [&] (int status) { main.getSession().removeListener (&counts); return status; };
+
+        if (! connects (main))
+            return finish ((std::cout << "the app did not connect in 120 s\n", 2));
+
+        std::cout << "ready\n" << std::flush;
+
+        // Until every message is in, or nothing more has come for 15 s (none at all for 120 s).
+        const auto start = std::chrono::steady_clock::now();
+        runUntil ([&]
+        {
+            const auto now = std::chrono::steady_clock::now();
+            if (counts.ports[0].next >= perPort && counts.ports[1].next >= perPort)
+                return true;
+            return counts.firstMs ? now - counts.lastArrival > std::chrono::seconds (15) : now - start > std::chrono::seconds (120);
+        }, 300);
+
+        const auto& view = main.getMidiView();
+        const auto link = main.getSession().getMidi().getMusicalCounts();
+        bool allInOrder = true;
+
+        for (size_t p = 0; p < 2; ++p)
+        {
+            const auto& port = counts.ports[p];
+            allInOrder = allInOrder && port.inOrder == perPort && port.missing == 0 && port.repeated == 0 && port.foreign == 0;
+            std::cout << "port " << p + 1 << ": " << port.inOrder << " of " << perPort << " in order, " << port.missing << " missing, "
+                      << port.repeated << " repeated or late, " << port.foreign << " foreign; ";
+        }
+
+        const auto total = counts.received (0) + counts.received (1);
+        const auto spanSeconds = counts.firstMs && counts.lastMs ? (double) (*counts.lastMs - *counts.firstMs) / 1000.0 : 0.0;
+        const auto rate = spanSeconds > 0.0 ? (double) (total - 1) / spanSeconds : 0.0;
+        const bool nothingLost = view.getTotalReceived() == 2 * (juce::int64) perPort && view.getTotalDropped() == 0 && counts.dropped == 0
+                                 && link.dropped == 0 && (juce::int64) link.arrived[0] == perPort && (juce::int64) link.arrived[1] == perPort;
+
+        std::cout << "the monitor was handed " << view.getTotalReceived() << " (" << view.getTotalDropped() << " lost before it) and keeps "
+                  << view.getRows().size() << " rows, the last \"" << view.getRows()[view.getRows().size() - 1] << "\"; the link counted "
+                  << link.arrived[0] << " + " << link.arrived[1] << " arrived, " << link.dropped << " dropped; "
+                  << juce::roundToInt (rate) << " messages/s from the first arrival to the last (" << spanSeconds << " s)\n" << std::flush;
+
+        return finish (allInOrder && nothingLost ? 0 : 1);
+    }
+}
+
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -176,12 +421,18 @@ int main (int argc, char** argv)
     if (argc == 2 && juce::String (argv[1]) == "status")
         return watchStatus();
 
+    if (argc == 2 && juce::String (argv[1]) == "snapshots")
+        return checkSnapshots();
+
+    if (argc == 3 && juce::String (argv[1]) == "monitor")
+        return checkMonitor (juce::String (argv[2]).getIntValue());
+
     if (argc == 4 && juce::String (argv[1]) == "lists")
         return checkLists (juce::String (argv[2]).getIntValue(), juce::String (argv[3]).getIntValue());
 
     if (argc != 3)
     {
-        std::cerr << "usage: PortLayerCheck <bytes> <file> | gone | status | lists <controls> <snapshots>\n";
+        std::cerr << "usage: PortLayerCheck <bytes> <file> | gone | status | lists <controls> <snapshots> | snapshots | monitor <count>\n";
         return 1;
     }
     const int size = juce::jlimit (2, 1 << 20, juce::String (argv[1]).getIntValue());

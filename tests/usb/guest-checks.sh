@@ -408,4 +408,80 @@ fi
 stop_process $app
 fi
 
+#-------------------------------------------------------------------------------
+# The groups below each run with a bridge of their own, started with what they
+# need, and leave the gadget bound or not as they found it, with the bridge as
+# before (its trace goes on in bridge.out).
+own_bridge() { # output file, options...: the running bridge goes, this one takes the gadget's ports
+    stop_process $bridge
+    was_bound=0
+    host_card_present && was_bound=1
+    start_bridge "$@"
+    local out="$1"
+    [ $was_bound = 1 ] || gadget_bind || return 1
+    poll 30 bridge_open "$out"
+}
+default_bridge() {
+    stop_process $bridge
+    [ $was_bound = 1 ] || gadget_unbind
+    "$bin/QuorveliumGadgetBridge" --keep-frames "$work/frames" >>"$work/bridge.out" 2>&1 &
+    bridge=$!
+    pids+=($bridge)
+}
+
+# A snapshot move to an empty place and a rename, through the app's own
+# snapshot librarian on the real stack, each acknowledged by the controller,
+# then the list read back. The bridge's trace must show each change request
+# answered with an Ack (7E 01), not a Nack (7E 00).
+if want snapshots; then
+    group_start=$(now)
+    if own_bridge "$work/bridge-snapshots.out"; then
+        out="$("$bin/QuorveliumPortLayerCheck" snapshots 2>&1)"
+        status=$?
+        # Each move (06 06) and store (04 06) request, with the answer that followed it.
+        answers="$(awk '/^app>dev 0[46] 06 / { asked = $2 } asked != "" && /^dev>app 7E 0[01] / { printf "%s%s %s", sep, (asked == "06" ? "move" : "store"), ($3 == "01" ? "Ack" : "Nack"); sep = ", "; asked = "" }' "$work/bridge-snapshots.out")"
+        if [ $status -eq 0 ] && [ "$answers" = "move Ack, store Ack" ]; then
+            pass snapshot-changes "$out; the bridge's trace: $answers; the group took $(elapsed $group_start) s"
+        else
+            fail snapshot-changes "${out:-no output} (exit $status); the bridge's trace: ${answers:-no change requests answered}"
+        fi
+    else
+        fail snapshot-changes "the bridge did not open the gadget's ports"
+    fi
+    default_bridge
+fi
+
+# Musical traffic on both musical ports, 5,000 messages a second on each for
+# 5 s (the bridge's counting pattern, sent as a full-speed device sends),
+# counted where the app's MIDI monitor receives it.
+if want monitor; then
+    group_start=$(now)
+    per_port=25000
+    if own_bridge "$work/bridge-monitor.out" --counting-traffic 5000 $per_port; then
+        "$bin/QuorveliumPortLayerCheck" monitor $per_port >"$work/monitor.out" 2>&1 &
+        monitor_check=$!
+        if poll 180 grep -q '^ready' "$work/monitor.out"; then
+            kill -USR1 $bridge
+            # What the sequencer's clients hold and lost, while the app still counts.
+            poll 120 grep -q '^bridge: counting traffic sent' "$work/bridge-monitor.out"
+            cat /proc/asound/seq/clients > "$work/monitor-seq-clients.txt" 2>&1
+            cat /proc/asound/card*/midi0 > "$work/monitor-midi-counts.txt" 2>&1
+            wait $monitor_check
+            status=$?
+            sent="$(sed -n 's/^bridge: counting traffic sent, //p' "$work/bridge-monitor.out")"
+            if [ $status -eq 0 ]; then
+                pass monitor-10000 "$(grep -v '^ready' "$work/monitor.out" | tr '\n' ' ')bridge: ${sent:-nothing sent}; the group took $(elapsed $group_start) s"
+            else
+                fail monitor-10000 "$(grep -v '^ready' "$work/monitor.out" | tr '\n' ' ')(exit $status); bridge: ${sent:-nothing sent}; see monitor-seq-clients.txt and monitor-midi-counts.txt"
+            fi
+        else
+            fail monitor-10000 "the app did not connect: $(tr '\n' ' ' < "$work/monitor.out")"
+            kill $monitor_check 2>/dev/null
+        fi
+    else
+        fail monitor-10000 "the bridge did not open the gadget's ports"
+    fi
+    default_bridge
+fi
+
 finish
