@@ -30,18 +30,23 @@ std::array<int, CountingTraffic::numPorts> CountingTraffic::Schedule::inFrame (j
     for (size_t p = 0; p < numPorts; ++p)
         wanted[p] = juce::jmax (0, dueByEnd - sentSoFar[p]);
 
+    // No more than the bus could have carried since the first frame: a sender
+    // that was held up sends what fell due meanwhile, as the device's buffer would.
+    const auto carried = (juce::int64) sentSoFar[0] + sentSoFar[1];
+    const auto room = (int) juce::jlimit ((juce::int64) 0, (juce::int64) maxCount, (frame + 1) * eventsPerFrame - carried);
+
     // One event at a time to each port that still wants one, so a full packet
     // is shared evenly and neither port falls behind the other.
     std::array<int, numPorts> share {};
-    for (int room = eventsPerFrame; room > 0;)
+    for (int left = room; left > 0;)
     {
         bool gave = false;
-        for (size_t p = 0; p < numPorts && room > 0; ++p)
+        for (size_t p = 0; p < numPorts && left > 0; ++p)
         {
             if (share[p] < wanted[p])
             {
                 ++share[p];
-                --room;
+                --left;
                 gave = true;
             }
         }
@@ -80,14 +85,7 @@ void CountingTraffic::run()
 
     for (juce::int64 frame = 0;;)
     {
-        {
-            std::unique_lock<std::mutex> guard (stopLock);
-            if (stopWake.wait_until (guard, start + std::chrono::milliseconds (frame), [this] { return stopping; }))
-                return;
-        }
-
-        // The frame the bus is in now: after a stall the frames missed are gone,
-        // and what fell due meanwhile leaves one packet a frame, as from a device.
+        // The frame the bus is in now: a sender held up catches up (see Schedule).
         frame = juce::jmax (frame, (juce::int64) std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - start).count());
 
         const auto share = schedule.inFrame (frame, done);
@@ -103,6 +101,9 @@ void CountingTraffic::run()
             break;
 
         ++frame;
+        std::unique_lock<std::mutex> guard (stopLock);
+        if (stopWake.wait_until (guard, start + std::chrono::milliseconds (frame), [this] { return stopping; }))
+            return;
     }
 
     finished = true;

@@ -16,7 +16,8 @@
 // value n & 127). It goes out on both musical ports at a fixed rate for a fixed
 // time, in 1 ms frames as a full-speed USB MIDI device sends: each frame carries
 // one 64-byte packet of 4-byte USB MIDI events, at most eventsPerFrame messages
-// for both ports together.
+// for both ports together (on average, from the first frame: a sender that was
+// held up sends what fell due meanwhile at once, as a device's buffer would).
 class CountingTraffic
 {
 public:
@@ -37,8 +38,9 @@ public:
         Schedule (int ratePerPort, int perPort);
 
         // The messages each port sends in frame `frame` (0 is the first), given
-        // what each has sent by then: what is due by the frame's end, at most
-        // eventsPerFrame for both ports together, shared out evenly.
+        // what each has sent by then: what is due by the frame's end, no more
+        // than eventsPerFrame a frame since the first for both ports together,
+        // shared out evenly.
         std::array<int, numPorts> inFrame (juce::int64 frame, const std::array<int, numPorts>& sent) const;
 
         int getRatePerPort() const noexcept { return ratePerPort; }

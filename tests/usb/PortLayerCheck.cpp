@@ -27,17 +27,18 @@
 //   PortLayerCheck snapshots
 // runs the app's main component, off screen, on the real MIDI and HID layers;
 // once it has read the controller's snapshots, its snapshot librarian moves the
-// first snapshot to the first empty place and renames another (a name with a
-// non-ASCII letter), each as the snapshot view asks it to, and waits for the
+// first snapshot to the first empty place and renames another, each as the
+// snapshot view asks it to, and waits for the
 // controller's answers; then it reads the list back. Exits 0 when both changes
 // were acknowledged (nothing waits, the history keeps them, no failure notice)
 // and the list read back holds them, 1 when not, 2 when the app did not
 // connect or read the list in time.
 //
-//   PortLayerCheck monitor <count>
+//   PortLayerCheck monitor <count> <file>
 // runs the main component the same way, prints "ready" once it is connected,
 // and counts what its MIDI monitor is handed from the two musical ports, which
-// the bridge fills with CountingTraffic's pattern. Exits 0 when the <count>
+// the bridge fills with CountingTraffic's pattern; at the end <file> receives
+// the sequencer's list of clients with their pools. Exits 0 when the <count>
 // messages of each port arrived in order with none lost anywhere, 1 when not,
 // 2 when the app did not connect in time.
 #include "app/HardwarePlatform.h"
@@ -261,7 +262,9 @@ namespace
             renamed.slot = toSlot;
         }
         const auto oldName = renamed.name;
-        renamed.name = juce::String (juce::CharPointer_UTF8 ("B\xc3\xbchne ")) + juce::String (juce::Random::getSystemRandom().nextInt (1000));
+        // ASCII only: the controller sends its list's names as raw UTF-8, which
+        // USB MIDI cannot carry inside a SysEx (each byte of 0x80 or more ends it).
+        renamed.name = "Renamed " + juce::String (juce::Random::getSystemRandom().nextInt (1000));
 
         const auto acknowledged = [&] { return ! librarian.getTracker().isWaiting() && librarian.getHistory().canUndo()
                                                && main.getSnapshotView().getNoticeText().isEmpty(); };
@@ -361,7 +364,7 @@ namespace
         juce::int64 received (size_t p) const { return ports[p].inOrder + ports[p].repeated + ports[p].foreign; }
     };
 
-    int checkMonitor (int perPort)
+    int checkMonitor (int perPort, const juce::File& sequencerClients)
     {
         HardwarePlatform platform;
         MainComponent main (platform);
@@ -383,6 +386,9 @@ namespace
                 return true;
             return counts.firstMs ? now - counts.lastArrival > std::chrono::seconds (15) : now - start > std::chrono::seconds (120);
         }, 300);
+
+        // What the kernel's sequencer says of its clients, the app's inputs among them, while they are open.
+        sequencerClients.replaceWithText (juce::File ("/proc/asound/seq/clients").loadFileAsString());
 
         const auto& view = main.getMidiView();
         const auto link = main.getSession().getMidi().getMusicalCounts();
@@ -424,15 +430,15 @@ int main (int argc, char** argv)
     if (argc == 2 && juce::String (argv[1]) == "snapshots")
         return checkSnapshots();
 
-    if (argc == 3 && juce::String (argv[1]) == "monitor")
-        return checkMonitor (juce::String (argv[2]).getIntValue());
+    if (argc == 4 && juce::String (argv[1]) == "monitor")
+        return checkMonitor (juce::String (argv[2]).getIntValue(), juce::File (argv[3]));
 
     if (argc == 4 && juce::String (argv[1]) == "lists")
         return checkLists (juce::String (argv[2]).getIntValue(), juce::String (argv[3]).getIntValue());
 
     if (argc != 3)
     {
-        std::cerr << "usage: PortLayerCheck <bytes> <file> | gone | status | lists <controls> <snapshots> | snapshots | monitor <count>\n";
+        std::cerr << "usage: PortLayerCheck <bytes> <file> | gone | status | lists <controls> <snapshots> | snapshots | monitor <count> <file>\n";
         return 1;
     }
     const int size = juce::jlimit (2, 1 << 20, juce::String (argv[1]).getIntValue());

@@ -458,21 +458,22 @@ if want monitor; then
     group_start=$(now)
     per_port=25000
     if own_bridge "$work/bridge-monitor.out" --counting-traffic 5000 $per_port; then
-        "$bin/QuorveliumPortLayerCheck" monitor $per_port >"$work/monitor.out" 2>&1 &
+        "$bin/QuorveliumPortLayerCheck" monitor $per_port "$work/monitor-seq-clients.txt" >"$work/monitor.out" 2>&1 &
         monitor_check=$!
         if poll 180 grep -q '^ready' "$work/monitor.out"; then
             kill -USR1 $bridge
-            # What the sequencer's clients hold and lost, while the app still counts.
+            # The cards' own byte counts once the bridge is done, while the app still counts.
             poll 120 grep -q '^bridge: counting traffic sent' "$work/bridge-monitor.out"
-            cat /proc/asound/seq/clients > "$work/monitor-seq-clients.txt" 2>&1
             cat /proc/asound/card*/midi0 > "$work/monitor-midi-counts.txt" 2>&1
             wait $monitor_check
             status=$?
             sent="$(sed -n 's/^bridge: counting traffic sent, //p' "$work/bridge-monitor.out")"
+            # The sequencer's user clients that read (the app's inputs): their pools and what the kernel could not put there.
+            pools="$(awk '/^Client/ { name = $0 } /Input pool/ { inpool = 1 } inpool && /Pool size/ { size = $NF } inpool && /Alloc failures/ { printf "%s%s: pool %s, %s dropped", sep, name, size, $NF; sep = "; "; inpool = 0 }' "$work/monitor-seq-clients.txt")"
             if [ $status -eq 0 ]; then
-                pass monitor-10000 "$(grep -v '^ready' "$work/monitor.out" | tr '\n' ' ')bridge: ${sent:-nothing sent}; the group took $(elapsed $group_start) s"
+                pass monitor-10000 "$(grep -v '^ready' "$work/monitor.out" | tr '\n' ' ')bridge: ${sent:-nothing sent}; sequencer input clients at the end: $pools; the group took $(elapsed $group_start) s"
             else
-                fail monitor-10000 "$(grep -v '^ready' "$work/monitor.out" | tr '\n' ' ')(exit $status); bridge: ${sent:-nothing sent}; see monitor-seq-clients.txt and monitor-midi-counts.txt"
+                fail monitor-10000 "$(grep -v '^ready' "$work/monitor.out" | tr '\n' ' ')(exit $status); bridge: ${sent:-nothing sent}; sequencer input clients at the end: $pools; see monitor-seq-clients.txt and monitor-midi-counts.txt"
             fi
         else
             fail monitor-10000 "the app did not connect: $(tr '\n' ' ' < "$work/monitor.out")"

@@ -73,17 +73,22 @@ namespace
         }
     }
 
-    TEST (CountingTrafficSchedule, APortBehindCatchesUpWithinThePacket)
+    TEST (CountingTrafficSchedule, ASenderOrPortBehindCatchesUpWithinWhatTheBusCarried)
     {
         const CountingTraffic::Schedule schedule (5000, 25000);
         // Frame 99: 500 due on each port; port 1 has sent 10 fewer.
         const auto share = schedule.inFrame (99, { 500, 490 });
         EXPECT_EQ (share[0], 0);
         EXPECT_EQ (share[1], 10);
-        // Far behind after a stall: one full packet, shared evenly.
-        const auto full = schedule.inFrame (199, { 500, 500 });
-        EXPECT_EQ (full[0], 8);
-        EXPECT_EQ (full[1], 8);
+        // Held up for 100 frames: what fell due goes at once, within what the bus carried meanwhile.
+        const auto late = schedule.inFrame (199, { 500, 500 });
+        EXPECT_EQ (late[0], 500);
+        EXPECT_EQ (late[1], 500);
+        // Above the bus's rate, held up: only what the bus could have carried.
+        const CountingTraffic::Schedule fast (12000, 100000);
+        const auto capped = fast.inFrame (99, { 400, 400 });
+        EXPECT_EQ (capped[0] + capped[1], 100 * CountingTraffic::eventsPerFrame - 800);
+        EXPECT_EQ (capped[0], capped[1]);
     }
 
     TEST (CountingTrafficSender, SendsEveryMessageOfBothPortsInOrderAndSaysWhenDone)
