@@ -82,6 +82,7 @@ void CountingTraffic::run()
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     std::array<int, numPorts> done {};
+    std::vector<juce::uint8> packet;
 
     for (juce::int64 frame = 0;;)
     {
@@ -91,8 +92,16 @@ void CountingTraffic::run()
         const auto share = schedule.inFrame (frame, done);
         for (size_t p = 0; p < numPorts; ++p)
         {
+            if (share[p] == 0)
+                continue;
+
+            packet.clear();
             for (int i = 0; i < share[p]; ++i)
-                sender ((int) p, message (done[p] + i));
+            {
+                const auto m = message (done[p] + i);
+                packet.insert (packet.end(), m.getRawData(), m.getRawData() + m.getRawDataSize());
+            }
+            sender ((int) p, packet);
             done[p] += share[p];
             sent[p] = done[p];
         }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 // Musical traffic that counts, so a receiver can find every message lost,
 // doubled or out of order: message n on a port is a control change whose
@@ -50,7 +51,9 @@ public:
         int ratePerPort, perPort;
     };
 
-    using Sender = std::function<void (int port, const juce::MidiMessage& message)>;
+    // The messages of one frame for one port, back to back: a device puts them
+    // in one USB packet, so they are best written to the gadget in one go.
+    using Sender = std::function<void (int port, const std::vector<juce::uint8>& messages)>;
 
     // Starts sending at once on a thread of its own; `sender` runs there.
     // `finished` runs there too, once everything is sent, with the seconds it took.

@@ -134,7 +134,12 @@ int main (int argc, char** argv)
             continue;
 
         counting.reset();
-        counting = std::make_unique<CountingTraffic> ([&controller] (int port, const juce::MidiMessage& m) { controller.sendMusical (port, m); },
+        // A frame's messages go as one block, written to the gadget in one go: a
+        // message each would cost a USB transfer each, as no device sends them.
+        counting = std::make_unique<CountingTraffic> ([&controller] (int port, const std::vector<juce::uint8>& messages)
+                                                      {
+                                                          controller.sendMusical (port, juce::MidiMessage (messages.data(), (int) messages.size()));
+                                                      },
                                                       countingRate, countingCount,
                                                       [&printing, countingCount] (double seconds)
                                                       {

@@ -327,6 +327,7 @@ namespace
         {
             int next = 0;
             juce::int64 inOrder = 0, missing = 0, repeated = 0, foreign = 0;
+            juce::StringArray gaps; // the first few, "from-to"
         };
 
         std::array<Port, 2> ports;
@@ -348,13 +349,21 @@ namespace
                 auto& port = ports[(size_t) juce::jlimit (0, 1, message.port)];
                 const auto n = CountingTraffic::indexOf (message.data, message.storedSize);
                 if (! n)
+                {
                     ++port.foreign;
-                else if (*n == port.next)
+                }
+                else if (*n >= port.next)
+                {
+                    // The message after a gap has come in order all the same.
                     ++port.inOrder;
-                else if (*n > port.next)
                     port.missing += *n - port.next;
+                    if (*n > port.next && port.gaps.size() < 8)
+                        port.gaps.add (juce::String (port.next) + "-" + juce::String (*n - 1));
+                }
                 else
+                {
                     ++port.repeated;
+                }
 
                 if (n && *n >= port.next)
                     port.next = *n + 1;
@@ -398,7 +407,8 @@ namespace
         {
             const auto& port = counts.ports[p];
             allInOrder = allInOrder && port.inOrder == perPort && port.missing == 0 && port.repeated == 0 && port.foreign == 0;
-            std::cout << "port " << p + 1 << ": " << port.inOrder << " of " << perPort << " in order, " << port.missing << " missing, "
+            std::cout << "port " << p + 1 << ": " << port.inOrder << " of " << perPort << " in order, " << port.missing << " missing"
+                      << (port.gaps.isEmpty() ? juce::String() : " (" + port.gaps.joinIntoString (", ") + ")") << ", "
                       << port.repeated << " repeated or late, " << port.foreign << " foreign; ";
         }
 

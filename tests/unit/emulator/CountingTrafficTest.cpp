@@ -100,10 +100,12 @@ namespace
         double seconds = -1.0;
 
         {
-            CountingTraffic traffic ([&] (int port, const juce::MidiMessage& m)
+            CountingTraffic traffic ([&] (int port, const std::vector<juce::uint8>& messages)
                                      {
                                          const std::lock_guard<std::mutex> guard (lock);
-                                         received[(size_t) port].push_back (*CountingTraffic::indexOf (m.getRawData(), m.getRawDataSize()));
+                                         EXPECT_EQ (messages.size() % 3, 0u);
+                                         for (size_t i = 0; i + 3 <= messages.size(); i += 3)
+                                             received[(size_t) port].push_back (CountingTraffic::indexOf (messages.data() + i, 3).value_or (-1));
                                      },
                                      4000, 300,
                                      [&] (double s)
@@ -134,7 +136,7 @@ namespace
     {
         // 100 s of traffic: the destructor must stop it rather than wait for it.
         std::atomic<int> count { 0 };
-        auto traffic = std::make_unique<CountingTraffic> ([&] (int, const juce::MidiMessage&) { ++count; }, 10, 1000);
+        auto traffic = std::make_unique<CountingTraffic> ([&] (int, const std::vector<juce::uint8>&) { ++count; }, 10, 1000);
         EXPECT_FALSE (traffic->isFinished());
         traffic.reset();
         EXPECT_LT (count.load(), 2000);
