@@ -38,3 +38,13 @@ bool RawMidiGadgetPort::isGone() const
 {
     return input->isGone() || output->hasFailed();
 }
+
+juce::String RawMidiGadgetPort::describeGone() const
+{
+    juce::StringArray parts;
+    if (input->isGone())
+        parts.add ("input");
+    if (output->hasFailed())
+        parts.add ("output");
+    return parts.joinIntoString (" and ");
+}

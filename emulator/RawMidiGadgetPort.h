@@ -28,6 +28,8 @@ public:
     void send (const juce::MidiMessage& message);
 
     bool isGone() const;
+    // What went: "input", "output" or both, for the bridge's log.
+    juce::String describeGone() const;
 
 private:
     explicit RawMidiGadgetPort (Receiver);

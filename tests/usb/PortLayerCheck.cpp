@@ -388,9 +388,12 @@ namespace
 
         // Until every message is in, or nothing more has come for 15 s (none at all for 120 s).
         const auto start = std::chrono::steady_clock::now();
+        juce::StringArray statuses; // any status but Connected while the traffic runs
         runUntil ([&]
         {
             const auto now = std::chrono::steady_clock::now();
+            if (const auto status = main.getMonitor().getStatusText(); status != "Connected" && statuses.size() < 5)
+                statuses.addIfNotAlreadyThere (status + " after " + juce::String (secondsSince (start), 2) + " s");
             if (counts.ports[0].next >= perPort && counts.ports[1].next >= perPort)
                 return true;
             return counts.firstMs ? now - counts.lastArrival > std::chrono::seconds (15) : now - start > std::chrono::seconds (120);
@@ -421,7 +424,8 @@ namespace
         std::cout << "the monitor was handed " << view.getTotalReceived() << " (" << view.getTotalDropped() << " lost before it) and keeps "
                   << view.getRows().size() << " rows, the last \"" << view.getRows()[view.getRows().size() - 1] << "\"; the link counted "
                   << link.arrived[0] << " + " << link.arrived[1] << " arrived, " << link.dropped << " dropped; "
-                  << juce::roundToInt (rate) << " messages/s from the first arrival to the last (" << spanSeconds << " s)\n" << std::flush;
+                  << juce::roundToInt (rate) << " messages/s from the first arrival to the last (" << spanSeconds << " s)"
+                  << (statuses.isEmpty() ? juce::String() : "; the app showed " + statuses.joinIntoString (", ")) << "\n" << std::flush;
 
         return finish (allInOrder && nothingLost ? 0 : 1);
     }

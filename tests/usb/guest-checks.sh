@@ -467,13 +467,14 @@ if want monitor; then
             cat /proc/asound/card*/midi0 > "$work/monitor-midi-counts.txt" 2>&1
             wait $monitor_check
             status=$?
+            dmesg > "$work/monitor-dmesg.txt" 2>&1
             sent="$(sed -n 's/^bridge: counting traffic sent, //p' "$work/bridge-monitor.out")"
             # The sequencer's user clients that read (the app's inputs): their pools and what the kernel could not put there.
             pools="$(awk '/^Client/ { name = $0 } /Input pool/ { inpool = 1 } inpool && /Pool size/ { size = $NF } inpool && /Alloc failures/ { printf "%s%s: pool %s, %s dropped", sep, name, size, $NF; sep = "; "; inpool = 0 }' "$work/monitor-seq-clients.txt")"
             if [ $status -eq 0 ]; then
                 pass monitor-10000 "$(grep -v '^ready' "$work/monitor.out" | tr '\n' ' ')bridge: ${sent:-nothing sent}; sequencer input clients at the end: $pools; the group took $(elapsed $group_start) s"
             else
-                fail monitor-10000 "$(grep -v '^ready' "$work/monitor.out" | tr '\n' ' ')(exit $status); bridge: ${sent:-nothing sent}; sequencer input clients at the end: $pools; see monitor-seq-clients.txt and monitor-midi-counts.txt"
+                fail monitor-10000 "$(grep -v '^ready' "$work/monitor.out" | tr '\n' ' ')(exit $status); bridge: ${sent:-nothing sent}; sequencer input clients at the end: $pools; see monitor-seq-clients.txt, monitor-midi-counts.txt and monitor-dmesg.txt"
             fi
         else
             fail monitor-10000 "the app did not connect: $(tr '\n' ' ' < "$work/monitor.out")"
