@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/AlsaRawMidiInput.h"
+#include "device/AlsaRawMidiOutput.h"
 #include "device/PacedOutputPort.h"
 
 #include <functional>
@@ -38,6 +39,7 @@ private:
     Receiver receiver;
     std::unique_ptr<AlsaRawMidiInput> input;
     std::unique_ptr<PacedOutputPort> output;
+    const AlsaRawMidiOutput* outputLink = nullptr; // owned by output
 
     JUCE_DECLARE_NON_COPYABLE (RawMidiGadgetPort)
 };
