@@ -1,4 +1,5 @@
 #include "device/JuceMidiPortSystem.h"
+#include "emulator/GadgetBootloaderBridge.h"
 #include "emulator/GadgetBridge.h"
 
 #include "emulator/CompactJson.h"
@@ -46,17 +47,21 @@ namespace
 // The virtual controller behind a USB MIDI gadget, for the USB test stage:
 //
 //   QuorveliumGadgetBridge [--card ID] [--keep-frames FOLDER] [--write-preset FILE] [--full]
+//                          [--gadget DIR --switch-script FILE]
 //
 // ID is the gadget card's ALSA id (QGadget by default). With a folder, every
 // control frame of 1000 bytes or more that the app sends is written there.
 // FILE receives the controller's preset document as it starts. --full starts
-// the controller with 432 controls and 432 snapshots instead. Prints the
+// the controller with 432 controls and 432 snapshots instead. With the gadget's
+// configfs folder and the script that switches it ("FILE become bootloader" or
+// "... controller"), the controller's restart into update mode makes the gadget
+// its HID bootloader, served from /dev/hidg0. Prints the
 // protocol trace, and at the end the bytes each port received; runs until
 // SIGINT or SIGTERM.
 int main (int argc, char** argv)
 {
     juce::String card ("QGadget");
-    juce::File keep, presetFile;
+    juce::File keep, presetFile, gadgetDir, switchScript;
 
     bool full = false;
 
@@ -69,7 +74,8 @@ int main (int argc, char** argv)
             continue;
         }
 
-        const bool takesValue = option == "--card" || option == "--keep-frames" || option == "--write-preset";
+        const bool takesValue = option == "--card" || option == "--keep-frames" || option == "--write-preset"
+                             || option == "--gadget" || option == "--switch-script";
         if (! takesValue || i + 1 >= argc)
         {
             std::cerr << "unknown option or missing value: " << argv[i] << "\n";
@@ -81,6 +87,10 @@ int main (int argc, char** argv)
             card = value;
         else if (option == "--keep-frames")
             keep = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (option == "--gadget")
+            gadgetDir = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (option == "--switch-script")
+            switchScript = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else
             presetFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
     }
@@ -112,9 +122,27 @@ int main (int argc, char** argv)
     }
 
     GadgetBridge bridge (controller, card, keep, 1000);
+
+    // The USB bus paces the reports; the gadget's switch takes the place of the entry delay.
+    VirtualBootloader bootloader;
+    bootloader.setEntryDelay (0);
+    bootloader.setReportInterval (0);
+    bootloader.setReturnDelay (200);
+    std::unique_ptr<GadgetBootloaderBridge> hidSide;
+
+    if (gadgetDir != juce::File() && switchScript != juce::File())
+    {
+        GadgetBootloaderBridge::Options options;
+        options.udcFile = gadgetDir.getChildFile ("UDC");
+        options.switchCommand = { "bash", switchScript.getFullPathName(), "become" };
+        options.trace = controller.onTrace;
+        hidSide = std::make_unique<GadgetBootloaderBridge> (bootloader, options);
+        bootloader.attach (controller, *hidSide);
+    }
     int signal = 0;
     sigwait (&signals, &signal);
 
+    bootloader.detach();
     const auto counts = bridge.getReceivedBytes();
     std::cout << "bridge: received bytes per port: " << counts[0] << " " << counts[1] << " " << counts[2] << "\n" << std::flush;
     return 0;

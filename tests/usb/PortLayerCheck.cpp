@@ -23,6 +23,15 @@
 // snapshot list and reads the answers into the app's own lists. Exits 0 when
 // both parsed with the given numbers of controls and snapshots, 1 when they
 // did not, 2 when an answer had not come in 60 s.
+//
+//   PortLayerCheck firmware
+// runs the app's device session on the real MIDI and HID layers and takes
+// commands a line each on its standard input: "update <image>" (the user
+// presses "Update" and picks the image), "leave" ("Leave update mode"), "quit". It
+// prints what the user would see: "status <state> <firmware> at <uptime>" at
+// each change, "message <text>" for each message box, "progress <n>%" in steps
+// of ten. Exits 0 on "quit", 2 when none came in 600 s.
+#include "app/DeviceSession.h"
 #include "app/HardwarePlatform.h"
 #include "app/MainComponent.h"
 #include "device/DeviceMessageHandler.h"
@@ -34,6 +43,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -64,6 +74,41 @@ namespace
         void addMidiRow (const juce::String&) override {}
         void addMidiBatch (const MusicalMessageBatch&) override {}
         void addLogLines (juce::uint64, const juce::StringArray&) override {}
+    };
+
+    juce::String uptime();
+
+    // The user of the firmware check: picks the image, reads every message.
+    class ScriptedDialogs : public UserDialogs
+    {
+    public:
+        void pick (const juce::File& imageToPick) { image = imageToPick; }
+
+        juce::File chooseFileToOpen (const juce::String&, const juce::String&) override { return image; }
+        juce::File chooseFileToSave (const juce::String&, const juce::String&, const juce::File&) override { return {}; }
+        void showMessage (const juce::String&, const juce::String& text) override
+        {
+            std::cout << "message " << text.replace ("\n", " ") << " at " << uptime() << "\n" << std::flush;
+        }
+        bool confirm (const juce::String&, const juce::String&) override { return true; }
+        bool ask (const juce::String&, const juce::String&, const juce::String&, const juce::String&) override { return true; }
+
+    private:
+        juce::File image;
+    };
+
+    class FirmwarePlatform : public Platform
+    {
+    public:
+        MidiPortSystem& getMidiPorts() override  { return midiPorts; }
+        UserDialogs& getDialogs() override        { return dialogs; }
+        hid::HidSystem& getHidDevices() override  { return hidDevices; }
+
+        ScriptedDialogs dialogs;
+
+    private:
+        JuceMidiPortSystem midiPorts;
+        hid::HidapiSystem hidDevices;
     };
 
     juce::String uptime()
@@ -124,6 +169,82 @@ namespace
         return 2;
     }
 
+    int runFirmwareSession()
+    {
+        FirmwarePlatform platform;
+        DeviceSession session (platform);
+
+        std::mutex commandsLock;
+        juce::StringArray commands;
+        std::thread reader ([&]
+        {
+            std::string line;
+            while (std::getline (std::cin, line))
+            {
+                const std::lock_guard<std::mutex> guard (commandsLock);
+                commands.add (juce::String (line).trim());
+            }
+        });
+        reader.detach(); // blocked in a read of the standard input until the process ends
+
+        juce::String shown;
+        int shownTenths = -1;
+        const auto start = std::chrono::steady_clock::now();
+
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds (600))
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+            const auto& status = session.getDeviceStatus();
+            const auto now = status.stateName (status.state) + " " + (status.infoReceived ? status.versionText : juce::String ("-"));
+            if (now != shown)
+            {
+                shown = now;
+                std::cout << "status " << now << " at " << uptime() << "\n" << std::flush;
+            }
+
+            if (auto* updater = session.getFirmwareUpdater())
+            {
+                const auto tenths = (int) (updater->getProgress() * 10.0);
+                if (tenths != shownTenths && tenths >= 0 && tenths <= 10)
+                {
+                    shownTenths = tenths;
+                    std::cout << "progress " << tenths * 10 << "% at " << uptime() << "\n" << std::flush;
+                }
+            }
+            else
+            {
+                shownTenths = -1;
+            }
+
+            juce::StringArray taken;
+            {
+                const std::lock_guard<std::mutex> guard (commandsLock);
+                taken.swapWith (commands);
+            }
+
+            for (const auto& command : taken)
+            {
+                std::cout << "command " << command << " at " << uptime() << "\n" << std::flush;
+                if (command.startsWith ("update "))
+                {
+                    platform.dialogs.pick (juce::File (command.fromFirstOccurrenceOf (" ", false, false)));
+                    session.selectFirmware();
+                }
+                else if (command == "leave")
+                    session.leaveUpdateMode();
+                else if (command == "quit")
+                {
+                    session.close();
+                    return 0;
+                }
+            }
+        }
+
+        session.close();
+        return 2;
+    }
+
     int checkLists (int wantedControls, int wantedSnapshots)
     {
         ListsReader reader;
@@ -176,12 +297,15 @@ int main (int argc, char** argv)
     if (argc == 2 && juce::String (argv[1]) == "status")
         return watchStatus();
 
+    if (argc == 2 && juce::String (argv[1]) == "firmware")
+        return runFirmwareSession();
+
     if (argc == 4 && juce::String (argv[1]) == "lists")
         return checkLists (juce::String (argv[2]).getIntValue(), juce::String (argv[3]).getIntValue());
 
     if (argc != 3)
     {
-        std::cerr << "usage: PortLayerCheck <bytes> <file> | gone | status | lists <controls> <snapshots>\n";
+        std::cerr << "usage: PortLayerCheck <bytes> <file> | gone | status | lists <controls> <snapshots> | firmware\n";
         return 1;
     }
     const int size = juce::jlimit (2, 1 << 20, juce::String (argv[1]).getIntValue());
