@@ -57,11 +57,17 @@ gadget_modules
 gadget_make || { fail setup "cannot make the gadget"; finish; }
 
 rm -f "$work/display"
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" >"$work/xvfb.out" 2>&1 &
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp -noreset 5>"$work/display" >"$work/xvfb.out" 2>&1 &
 pids+=($!)
 read_display() { display_number="$(head -n 1 "$work/display" 2>/dev/null)"; [ -n "$display_number" ]; }
 poll 60 read_display || { fail setup "Xvfb did not start"; finish; }
 export DISPLAY=":$display_number"
+# A bare X server has no window manager to make the protocol atoms, and JUCE only
+# looks them up: make them, as a desktop would, before any window opens (naming a
+# property makes its atom; -noreset keeps atoms after the last client leaves).
+for atom in WM_PROTOCOLS WM_DELETE_WINDOW WM_TAKE_FOCUS _NET_WM_PING WM_STATE WM_CHANGE_STATE; do
+    xprop -root -f $atom 8s -set $atom x && xprop -root -remove $atom || fail setup "the atom $atom could not be made"
+done
 
 window_id=""
 find_window() { window_id="$(xdotool search --onlyvisible --name '^Quorvelium [0-9.]*$' 2>/dev/null | head -n 1)"; [ -n "$window_id" ]; }
@@ -418,7 +424,7 @@ if want firmware; then
     [ -n "${bridge:-}" ] && stop_process $bridge
     start_bridge "$work/bridge-firmware.out" --gadget "$gadget_dir" --switch-script "$here/gadget.sh"
     gadget_is_bound || gadget_bind || fail firmware "the host side never saw the gadget"
-    fw_in="$work/firmware.in"
+    fw_in=/dev/shm/firmware.in # a FIFO: the work folder (9p) cannot hold one
     fw_out="$work/firmware.out"
     rm -f "$fw_in"
     mkfifo "$fw_in"
@@ -432,7 +438,7 @@ if want firmware; then
     fw_new() { tail -n +$((since + 1)) "$fw_out" | grep -q -- "$1"; } # since the last command
     fw_count() { grep -c -- "$1" "$fw_out"; }
     bridge_has() { grep -q -- "$1" "$work/bridge-firmware.out"; }
-    last_message() { grep '^message ' "$fw_out" | tail -n 1 | sed 's/^message //'; }
+    last_message() { grep '^message ' "$fw_out" | tail -n 1 | sed 's/^message //; s/ at [0-9.]*$//'; }
     sample="$images/quorvelium-virtual-1.5.0.img"
     damaged="$images/quorvelium-virtual-1.5.0-damaged.img"
 
