@@ -1,4 +1,5 @@
 #include "device/JuceMidiPortSystem.h"
+#include "emulator/GadgetBootloaderBridge.h"
 #include "emulator/GadgetBridge.h"
 
 #include "emulator/CompactJson.h"
@@ -47,20 +48,24 @@ namespace
 // The virtual controller behind a USB MIDI gadget, for the USB test stage:
 //
 //   QuorveliumGadgetBridge [--card ID] [--keep-frames FOLDER] [--write-preset FILE] [--full]
+//                          [--gadget DIR --switch-script FILE]
 //                          [--counting-traffic RATE COUNT]
 //
 // ID is the gadget card's ALSA id (QGadget by default). With a folder, every
 // control frame of 1000 bytes or more that the app sends is written there.
 // FILE receives the controller's preset document as it starts. --full starts
-// the controller with 432 controls and 432 snapshots instead. With
-// --counting-traffic, each SIGUSR1 makes the controller send COUNT messages of
-// CountingTraffic's pattern on each musical port, RATE a second on each, and
-// the bridge prints what it sent and in what time. Prints the protocol trace,
-// and at the end the bytes each port received; runs until SIGINT or SIGTERM.
+// the controller with 432 controls and 432 snapshots instead. With the gadget's
+// configfs folder and the script that switches it ("FILE become bootloader" or
+// "... controller"), the controller's restart into update mode makes the gadget
+// its HID bootloader, served from /dev/hidg0. With --counting-traffic, each
+// SIGUSR1 makes the controller send COUNT messages of CountingTraffic's pattern
+// on each musical port, RATE a second on each, and the bridge prints what it
+// sent and in what time. Prints the protocol trace, and at the end the bytes
+// each port received; runs until SIGINT or SIGTERM.
 int main (int argc, char** argv)
 {
     juce::String card ("QGadget");
-    juce::File keep, presetFile;
+    juce::File keep, presetFile, gadgetDir, switchScript;
 
     bool full = false;
     int countingRate = 0, countingCount = 0;
@@ -81,7 +86,8 @@ int main (int argc, char** argv)
             continue;
         }
 
-        const bool takesValue = option == "--card" || option == "--keep-frames" || option == "--write-preset";
+        const bool takesValue = option == "--card" || option == "--keep-frames" || option == "--write-preset"
+                             || option == "--gadget" || option == "--switch-script";
         if (! takesValue || i + 1 >= argc)
         {
             std::cerr << "unknown option or missing value: " << argv[i] << "\n";
@@ -93,6 +99,10 @@ int main (int argc, char** argv)
             card = value;
         else if (option == "--keep-frames")
             keep = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (option == "--gadget")
+            gadgetDir = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (option == "--switch-script")
+            switchScript = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else
             presetFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
     }
@@ -125,6 +135,23 @@ int main (int argc, char** argv)
     }
 
     GadgetBridge bridge (controller, card, keep, 1000);
+
+    // The USB bus paces the reports; the gadget's switch takes the place of the entry delay.
+    VirtualBootloader bootloader;
+    bootloader.setEntryDelay (0);
+    bootloader.setReportInterval (0);
+    bootloader.setReturnDelay (200);
+    std::unique_ptr<GadgetBootloaderBridge> hidSide;
+
+    if (gadgetDir != juce::File() && switchScript != juce::File())
+    {
+        GadgetBootloaderBridge::Options options;
+        options.udcFile = gadgetDir.getChildFile ("UDC");
+        options.switchCommand = { "bash", switchScript.getFullPathName(), "become" };
+        options.trace = controller.onTrace;
+        hidSide = std::make_unique<GadgetBootloaderBridge> (bootloader, options);
+        bootloader.attach (controller, *hidSide);
+    }
     std::unique_ptr<CountingTraffic> counting;
     int signal = 0;
 
@@ -150,6 +177,7 @@ int main (int argc, char** argv)
     }
     counting.reset();
 
+    bootloader.detach();
     const auto counts = bridge.getReceivedBytes();
     std::cout << "bridge: received bytes per port: " << counts[0] << " " << counts[1] << " " << counts[2] << "\n" << std::flush;
     return 0;

@@ -3,7 +3,7 @@
 #include "emulator/VirtualBootloaderDevice.h"
 #include "emulator/VirtualController.h"
 #include "emulator/VirtualFirmwareImage.h"
-#include "emulator/VirtualMidiPortSystem.h"
+#include "emulator/ControllerSocket.h"
 #include "firmware/BootloaderReport.h"
 #include "firmware/HidLayer.h"
 
@@ -31,14 +31,14 @@ VirtualBootloader::~VirtualBootloader()
     worker.join();
 }
 
-void VirtualBootloader::attach (VirtualController& controllerToUse, VirtualMidiPortSystem& portsToUse)
+void VirtualBootloader::attach (VirtualController& controllerToUse, ControllerSocket& socketToUse)
 {
     detach();
 
     {
         const std::lock_guard<std::mutex> guard (lock);
         controller = &controllerToUse;
-        ports = &portsToUse;
+        socket = &socketToUse;
     }
 
     controllerToUse.setUpdateModeRequestHandler ([this] { enter(); });
@@ -52,7 +52,7 @@ void VirtualBootloader::detach()
         const std::lock_guard<std::mutex> guard (lock);
         previous = controller;
         controller = nullptr;
-        ports = nullptr;
+        socket = nullptr;
         appearAt.reset();
         returnAt.reset();
     }
@@ -64,7 +64,7 @@ void VirtualBootloader::detach()
 
 void VirtualBootloader::enter()
 {
-    VirtualMidiPortSystem* portsToLeave;
+    ControllerSocket* leaving;
 
     {
         const std::lock_guard<std::mutex> guard (lock);
@@ -72,15 +72,15 @@ void VirtualBootloader::enter()
         if (present || appearAt.has_value())
             return;
 
-        portsToLeave = ports;
+        leaving = socket;
         returnAt.reset();
 
         if (! neverAppears)
             appearAt = Clock::now() + std::chrono::milliseconds (entryDelayMs);
     }
 
-    if (portsToLeave != nullptr)
-        portsToLeave->unplug();
+    if (leaving != nullptr)
+        leaving->unplug();
 
     wake.notify_all();
 }
@@ -392,16 +392,16 @@ void VirtualBootloader::run()
         {
             returnAt.reset();
             auto* returning = controller;
-            auto* portsToJoin = ports;
+            auto* joining = socket;
             const auto version = returnVersion;
             guard.unlock();
 
-            if (returning != nullptr && portsToJoin != nullptr)
+            if (returning != nullptr && joining != nullptr)
             {
                 if (version.isNotEmpty())
                     returning->setIdentity (returning->getSerial(), version, returning->getHwRevision());
 
-                portsToJoin->plugIn (*returning);
+                joining->plugIn (*returning);
             }
 
             guard.lock();

@@ -9,13 +9,13 @@
 #include <optional>
 #include <thread>
 
+class ControllerSocket;
 class VirtualController;
-class VirtualMidiPortSystem;
 
 // The USB HID bootloader of the virtual controller (vendor 0x16C0, product 0x0478).
 //
-// Attached to a controller and its MIDI port system, the controller's update-mode
-// request makes the controller leave the MIDI system and the bootloader appear
+// Attached to a controller and where it is plugged in, the controller's update-mode
+// request makes the controller leave as a MIDI device and the bootloader appear
 // after the entry delay. It takes reports at a full-speed device's pace (one per
 // millisecond by default) and checks each record of the virtual image format
 // (VirtualFirmwareImage) as it arrives. Opening the device starts a new transfer.
@@ -36,7 +36,7 @@ public:
 
     // Both must outlive the attachment. The controller's update-mode request is
     // taken over.
-    void attach (VirtualController& controller, VirtualMidiPortSystem& ports);
+    void attach (VirtualController& controller, ControllerSocket& socket);
     void detach();
 
     // The controller restarts into the bootloader: it leaves the MIDI system now
@@ -94,7 +94,7 @@ private:
     std::condition_variable wake;
 
     VirtualController* controller = nullptr;
-    VirtualMidiPortSystem* ports = nullptr;
+    ControllerSocket* socket = nullptr;
 
     bool present = false;
     int appearance = 0;     // every appearance invalidates the devices of the last one

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/MidiPortSystem.h"
+#include "emulator/ControllerSocket.h"
 
 #include <memory>
 
@@ -15,7 +16,8 @@ class VirtualPortHub;
 // message thread; outputs send from any thread; inputs deliver on the
 // controller's thread. Ports opened here stay valid after an unplug and after
 // this object is gone; they just go quiet.
-class VirtualMidiPortSystem : public MidiPortSystem
+class VirtualMidiPortSystem : public MidiPortSystem,
+                              public ControllerSocket
 {
 public:
     VirtualMidiPortSystem();
@@ -23,11 +25,11 @@ public:
 
     // Replaces a controller that is plugged in already. The controller must
     // outlive its time plugged in.
-    void plugIn (VirtualController& controller);
+    void plugIn (VirtualController& controller) override;
 
     // Open ports of the controller stop delivering and their sends are dropped,
     // also after the controller is plugged in again.
-    void unplug();
+    void unplug() override;
     bool isPluggedIn() const;
 
     // Either name may be empty for a device with only one direction.

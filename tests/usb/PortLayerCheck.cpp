@@ -28,8 +28,8 @@
 // runs the app's main component, off screen, on the real MIDI and HID layers;
 // once it has read the controller's snapshots, its snapshot librarian moves the
 // first snapshot to the first empty place and renames another, each as the
-// snapshot view asks it to, and waits for the
-// controller's answers; then it reads the list back. Exits 0 when both changes
+// snapshot view asks it to, and waits for the controller's answers; then it
+// reads the list back. Exits 0 when both changes
 // were acknowledged (nothing waits, the history keeps them, no failure notice)
 // and the list read back holds them, 1 when not, 2 when the app did not
 // connect or read the list in time.
@@ -41,6 +41,15 @@
 // the sequencer's list of clients with their pools. Exits 0 when the <count>
 // messages of each port arrived in order with none lost anywhere, 1 when not,
 // 2 when the app did not connect in time.
+//
+//   PortLayerCheck firmware
+// runs the app's device session on the real MIDI and HID layers and takes
+// commands a line each on its standard input: "update <image>" (the user
+// presses "Update" and picks the image), "leave" ("Leave update mode"), "quit". It
+// prints what the user would see: "status <state> <firmware> at <uptime>" at
+// each change, "message <text>" for each message box, "progress <n>%" in steps
+// of ten. Exits 0 on "quit", 2 when none came in 600 s.
+#include "app/DeviceSession.h"
 #include "app/HardwarePlatform.h"
 #include "app/MainComponent.h"
 #include "device/DeviceMessageHandler.h"
@@ -54,6 +63,7 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -84,6 +94,41 @@ namespace
         void addMidiRow (const juce::String&) override {}
         void addMidiBatch (const MusicalMessageBatch&) override {}
         void addLogLines (juce::uint64, const juce::StringArray&) override {}
+    };
+
+    juce::String uptime();
+
+    // The user of the firmware check: picks the image, reads every message.
+    class ScriptedDialogs : public UserDialogs
+    {
+    public:
+        void pick (const juce::File& imageToPick) { image = imageToPick; }
+
+        juce::File chooseFileToOpen (const juce::String&, const juce::String&) override { return image; }
+        juce::File chooseFileToSave (const juce::String&, const juce::String&, const juce::File&) override { return {}; }
+        void showMessage (const juce::String&, const juce::String& text) override
+        {
+            std::cout << "message " << text.replace ("\n", " ") << " at " << uptime() << "\n" << std::flush;
+        }
+        bool confirm (const juce::String&, const juce::String&) override { return true; }
+        bool ask (const juce::String&, const juce::String&, const juce::String&, const juce::String&) override { return true; }
+
+    private:
+        juce::File image;
+    };
+
+    class FirmwarePlatform : public Platform
+    {
+    public:
+        MidiPortSystem& getMidiPorts() override  { return midiPorts; }
+        UserDialogs& getDialogs() override        { return dialogs; }
+        hid::HidSystem& getHidDevices() override  { return hidDevices; }
+
+        ScriptedDialogs dialogs;
+
+    private:
+        JuceMidiPortSystem midiPorts;
+        hid::HidapiSystem hidDevices;
     };
 
     juce::String uptime()
@@ -141,6 +186,82 @@ namespace
             else if (connected && status == "Disconnected")
                 return 0;
         }
+        return 2;
+    }
+
+    int runFirmwareSession()
+    {
+        FirmwarePlatform platform;
+        DeviceSession session (platform);
+
+        std::mutex commandsLock;
+        juce::StringArray commands;
+        std::thread reader ([&]
+        {
+            std::string line;
+            while (std::getline (std::cin, line))
+            {
+                const std::lock_guard<std::mutex> guard (commandsLock);
+                commands.add (juce::String (line).trim());
+            }
+        });
+        reader.detach(); // blocked in a read of the standard input until the process ends
+
+        juce::String shown;
+        int shownTenths = -1;
+        const auto start = std::chrono::steady_clock::now();
+
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds (600))
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+            const auto& status = session.getDeviceStatus();
+            const auto now = status.stateName (status.state) + " " + (status.infoReceived ? status.versionText : juce::String ("-"));
+            if (now != shown)
+            {
+                shown = now;
+                std::cout << "status " << now << " at " << uptime() << "\n" << std::flush;
+            }
+
+            if (auto* updater = session.getFirmwareUpdater())
+            {
+                const auto tenths = (int) (updater->getProgress() * 10.0);
+                if (tenths != shownTenths && tenths >= 0 && tenths <= 10)
+                {
+                    shownTenths = tenths;
+                    std::cout << "progress " << tenths * 10 << "% at " << uptime() << "\n" << std::flush;
+                }
+            }
+            else
+            {
+                shownTenths = -1;
+            }
+
+            juce::StringArray taken;
+            {
+                const std::lock_guard<std::mutex> guard (commandsLock);
+                taken.swapWith (commands);
+            }
+
+            for (const auto& command : taken)
+            {
+                std::cout << "command " << command << " at " << uptime() << "\n" << std::flush;
+                if (command.startsWith ("update "))
+                {
+                    platform.dialogs.pick (juce::File (command.fromFirstOccurrenceOf (" ", false, false)));
+                    session.selectFirmware();
+                }
+                else if (command == "leave")
+                    session.leaveUpdateMode();
+                else if (command == "quit")
+                {
+                    session.close();
+                    return 0;
+                }
+            }
+        }
+
+        session.close();
         return 2;
     }
 
@@ -447,12 +568,15 @@ int main (int argc, char** argv)
     if (argc == 4 && juce::String (argv[1]) == "monitor")
         return checkMonitor (juce::String (argv[2]).getIntValue(), juce::File (argv[3]));
 
+    if (argc == 2 && juce::String (argv[1]) == "firmware")
+        return runFirmwareSession();
+
     if (argc == 4 && juce::String (argv[1]) == "lists")
         return checkLists (juce::String (argv[2]).getIntValue(), juce::String (argv[3]).getIntValue());
 
     if (argc != 3)
     {
-        std::cerr << "usage: PortLayerCheck <bytes> <file> | gone | status | lists <controls> <snapshots> | snapshots | monitor <count> <file>\n";
+        std::cerr << "usage: PortLayerCheck <bytes> <file> | gone | status | lists <controls> <snapshots> | snapshots | monitor <count> <file> | firmware\n";
         return 1;
     }
     const int size = juce::jlimit (2, 1 << 20, juce::String (argv[1]).getIntValue());

@@ -15,7 +15,8 @@
 set -uo pipefail
 work="${1:?work folder}"
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$work/env"      # bin=<folder of the executables>, checks=<groups to run; all when empty>
+source "$work/env"      # bin=<folder of the executables>, images=<the sample firmware images' folder>,
+                        # checks=<groups to run; all when empty>
 source "$here/gadget.sh"
 results="$work/results"
 shots="$work/shots"
@@ -56,11 +57,17 @@ gadget_modules
 gadget_make || { fail setup "cannot make the gadget"; finish; }
 
 rm -f "$work/display"
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" >"$work/xvfb.out" 2>&1 &
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp -noreset 5>"$work/display" >"$work/xvfb.out" 2>&1 &
 pids+=($!)
 read_display() { display_number="$(head -n 1 "$work/display" 2>/dev/null)"; [ -n "$display_number" ]; }
 poll 60 read_display || { fail setup "Xvfb did not start"; finish; }
 export DISPLAY=":$display_number"
+# A bare X server has no window manager to make the protocol atoms, and JUCE only
+# looks them up: make them, as a desktop would, before any window opens (naming a
+# property makes its atom; -noreset keeps atoms after the last client leaves).
+for atom in WM_PROTOCOLS WM_DELETE_WINDOW WM_TAKE_FOCUS _NET_WM_PING WM_STATE WM_CHANGE_STATE; do
+    xprop -root -f $atom 8s -set $atom x && xprop -root -remove $atom || fail setup "the atom $atom could not be made"
+done
 
 window_id=""
 find_window() { window_id="$(xdotool search --onlyvisible --name '^Quorvelium [0-9.]*$' 2>/dev/null | head -n 1)"; [ -n "$window_id" ]; }
@@ -484,6 +491,97 @@ if want monitor; then
         fail monitor-10000 "the bridge did not open the gadget's ports"
     fi
     default_bridge
+fi
+
+#-------------------------------------------------------------------------------
+# Firmware through hidraw and hidapi: the app's device session on the real MIDI
+# and HID layers, the bridge turning the gadget into the bootloader (16c0:0478)
+# and back. The session takes "update <image>" and "leave" as a user's clicks
+# and prints what the user would see (see PortLayerCheck.cpp).
+if want firmware; then
+    [ -n "${bridge:-}" ] && stop_process $bridge
+    start_bridge "$work/bridge-firmware.out" --gadget "$gadget_dir" --switch-script "$here/gadget.sh"
+    gadget_is_bound || gadget_bind || fail firmware "the host side never saw the gadget"
+    fw_in=/dev/shm/firmware.in # a FIFO: the work folder (9p) cannot hold one
+    fw_out="$work/firmware.out"
+    rm -f "$fw_in"
+    mkfifo "$fw_in"
+    "$bin/QuorveliumPortLayerCheck" firmware <"$fw_in" >"$fw_out" 2>&1 &
+    session=$!
+    pids+=($session)
+    exec 7>"$fw_in"
+    since=0
+    say() { since=$(wc -l < "$fw_out"); echo "$1" >&7; }
+    fw_has() { grep -q -- "$1" "$fw_out"; }
+    fw_new() { tail -n +$((since + 1)) "$fw_out" | grep -q -- "$1"; } # since the last command
+    fw_count() { grep -c -- "$1" "$fw_out"; }
+    bridge_has() { grep -q -- "$1" "$work/bridge-firmware.out"; }
+    last_message() { grep '^message ' "$fw_out" | tail -n 1 | sed 's/^message //; s/ at [0-9.]*$//'; }
+    sample="$images/quorvelium-virtual-1.5.0.img"
+    damaged="$images/quorvelium-virtual-1.5.0-damaged.img"
+
+    if ! poll 120 fw_has '^status Connected 1.4.2'; then
+        fail firmware-update "the session never showed the controller connected with 1.4.2: $(tail -3 "$fw_out" | tr '\n' ' ')"
+    else
+        t=$(now)
+        say "update $sample"
+        if poll 60 fw_new '^status Update mode' && poll 400 fw_new '^status Connected 1.5.0'; then
+            pass firmware-update "$(stat -c %s "$sample") bytes through hidraw: Update mode, then back with firmware 1.5.0 $(elapsed $t) s after Update; bridge: $(grep -o 'restart command taken after [0-9]* reports' "$work/bridge-firmware.out" | tail -n 1)"
+        else
+            fail firmware-update "not back with 1.5.0: $(grep -v '^progress' "$fw_out" | tail -4 | tr '\n' ' ')"
+        fi
+
+        # The damaged image: the bootloader refuses, the app names the record, "Leave update mode" brings the controller back.
+        messages=$(fw_count '^message ')
+        t=$(now)
+        say "update $damaged"
+        if poll 400 eval '[ "$(fw_count "^message ")" -gt $messages ]' && last_message | grep -q 'Record [0-9]* of [0-9]* could not be written'; then
+            pass firmware-damaged "$(elapsed $t) s after Update the app said: $(last_message | cut -c1-160); bridge: $(grep -o 'report [0-9]* refused: [A-Za-z ]*' "$work/bridge-firmware.out" | tail -n 1)"
+            if poll 30 bridge_has 'takes reports again'; then
+                t=$(now)
+                say leave
+                if poll 120 fw_new '^status Connected 1.5.0'; then
+                    pass firmware-leave-update-mode "Leave update mode: back as a MIDI device with 1.5.0 $(elapsed $t) s later"
+                else
+                    fail firmware-leave-update-mode "not back after Leave update mode: $(tail -3 "$fw_out" | tr '\n' ' ')"
+                fi
+            else
+                fail firmware-leave-update-mode "the bridge's bootloader did not take reports again"
+            fi
+        else
+            fail firmware-damaged "no message naming the refused record: $(grep -v '^progress' "$fw_out" | tail -4 | tr '\n' ' ')"
+        fi
+
+        # Unplugged in the middle of an update, and plugged in again in update mode.
+        messages=$(fw_count '^message ')
+        say "update $sample"
+        if poll 180 fw_new '^progress [2-9]0%'; then
+            t=$(now)
+            gadget_unbind || fail unplug-mid-firmware "the host side kept the bootloader"
+            if poll 60 eval '[ "$(fw_count "^message ")" -gt $messages ]' && kill -0 $session 2>/dev/null; then
+                pass unplug-mid-firmware "unbound at $(grep '^progress' "$fw_out" | tail -n 1 | cut -d' ' -f2); $(elapsed $t) s later the app said: $(last_message | cut -c1-160)"
+            else
+                fail unplug-mid-firmware "no message within 60 s of the unbind (session $(kill -0 $session 2>/dev/null && echo alive || echo gone))"
+            fi
+            t=$(now)
+            gadget_bind || fail reconnect-after-firmware-unplug "the host side never saw the bootloader again"
+            if poll 30 eval 'grep "^status " "$fw_out" | tail -n 1 | grep -q "Update mode"'; then
+                say leave
+                if poll 120 fw_new '^status Connected 1.5.0'; then
+                    pass reconnect-after-firmware-unplug "plugged in again: Update mode, then after Leave update mode Connected with 1.5.0, $(elapsed $t) s after the bind"
+                else
+                    fail reconnect-after-firmware-unplug "not back after Leave update mode: $(tail -3 "$fw_out" | tr '\n' ' ')"
+                fi
+            else
+                fail reconnect-after-firmware-unplug "the plugged-in bootloader was not shown as Update mode: $(tail -3 "$fw_out" | tr '\n' ' ')"
+            fi
+        else
+            fail unplug-mid-firmware "the update did not get to 20 %: $(tail -3 "$fw_out" | tr '\n' ' ')"
+        fi
+    fi
+    say quit
+    exec 7>&-
+    poll 30 eval "! kill -0 $session 2>/dev/null" || fail firmware "the session did not end on quit"
 fi
 
 finish

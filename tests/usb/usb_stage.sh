@@ -35,6 +35,7 @@ app="${QUORVELIUM_USB_APP:-$build/bin/Quorvelium}"
 for exe in "$app" "$build/bin/QuorveliumDemo" "$build/bin/QuorveliumGadgetBridge" "$build/bin/QuorveliumPortLayerCheck"; do
     [ -x "$exe" ] || fail "$exe is missing; build first"
 done
+[ -f "$build/firmware/quorvelium-virtual-1.5.0-damaged.img" ] || fail "the sample firmware images are missing; build first"
 
 rm -rf "$work"
 mkdir -p "$work/bin"
@@ -47,7 +48,7 @@ printf '#!/bin/bash\necho "$*" >> %q\ncat %q\n' "$work/zenity.log" "$work/chosen
 chmod +x "$bin/modprobe" "$bin/zenity"
 for exe in QuorveliumDemo QuorveliumGadgetBridge QuorveliumPortLayerCheck; do ln -s "$(readlink -f "$build/bin/$exe")" "$bin/$exe"; done
 ln -s "$(readlink -f "$app")" "$bin/Quorvelium"
-printf 'bin=%q\nchecks=%q\n' "$bin" "${QUORVELIUM_USB_CHECKS:-}" > "$work/env"
+printf 'bin=%q\nimages=%q\nchecks=%q\n' "$bin" "$build/firmware" "${QUORVELIUM_USB_CHECKS:-}" > "$work/env"
 
 echo "booting the guest (kernel $version)"
 start=$SECONDS
