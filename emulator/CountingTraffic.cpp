@@ -92,16 +92,17 @@ void CountingTraffic::run()
         const auto share = schedule.inFrame (frame, done);
         for (size_t p = 0; p < numPorts; ++p)
         {
-            if (share[p] == 0)
-                continue;
-
-            packet.clear();
-            for (int i = 0; i < share[p]; ++i)
+            // A packet's worth at a time: after a stall the backlog goes as several.
+            for (int first = 0; first < share[p]; first += eventsPerFrame)
             {
-                const auto m = message (done[p] + i);
-                packet.insert (packet.end(), m.getRawData(), m.getRawData() + m.getRawDataSize());
+                packet.clear();
+                for (int i = first; i < juce::jmin (share[p], first + eventsPerFrame); ++i)
+                {
+                    const auto m = message (done[p] + i);
+                    packet.insert (packet.end(), m.getRawData(), m.getRawData() + m.getRawDataSize());
+                }
+                sender ((int) p, packet);
             }
-            sender ((int) p, packet);
             done[p] += share[p];
             sent[p] = done[p];
         }

@@ -51,8 +51,10 @@ public:
         int ratePerPort, perPort;
     };
 
-    // The messages of one frame for one port, back to back: a device puts them
-    // in one USB packet, so they are best written to the gadget in one go.
+    // The messages of one frame for one port, back to back, at most
+    // eventsPerFrame of them: a device puts them in one USB packet, so they are
+    // best written to the gadget in one go (a sender that was held up gets its
+    // backlog as several).
     using Sender = std::function<void (int port, const std::vector<juce::uint8>& messages)>;
 
     // Starts sending at once on a thread of its own; `sender` runs there.

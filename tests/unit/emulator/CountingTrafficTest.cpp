@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -130,6 +131,41 @@ namespace
         }
         // 300 at 4,000 a second take 75 frames at least.
         EXPECT_GE (seconds, 0.074);
+    }
+
+    // A sender held up for 100 ms owes 400 messages a port; they still come a
+    // packet's worth at a time (the gadget's writes take no more than its buffer).
+    TEST (CountingTrafficSender, ABacklogLeavesAPacketAtATime)
+    {
+        std::mutex lock;
+        std::condition_variable done;
+        std::array<int, 2> next {};
+        size_t largest = 0;
+        bool inOrder = true, finished = false, heldUp = false;
+
+        CountingTraffic traffic ([&] (int port, const std::vector<juce::uint8>& messages)
+                                 {
+                                     if (! std::exchange (heldUp, true))
+                                         std::this_thread::sleep_for (std::chrono::milliseconds (100));
+
+                                     const std::lock_guard<std::mutex> guard (lock);
+                                     largest = std::max (largest, messages.size());
+                                     for (size_t i = 0; i + 3 <= messages.size(); i += 3)
+                                         inOrder = inOrder && CountingTraffic::indexOf (messages.data() + i, 3) == next[(size_t) port]++;
+                                 },
+                                 4000, 600,
+                                 [&] (double)
+                                 {
+                                     const std::lock_guard<std::mutex> guard (lock);
+                                     finished = true;
+                                     done.notify_all();
+                                 });
+
+        std::unique_lock<std::mutex> guard (lock);
+        ASSERT_TRUE (done.wait_for (guard, std::chrono::seconds (30), [&] { return finished; }));
+        EXPECT_TRUE (inOrder);
+        EXPECT_EQ (next, (std::array<int, 2> { 600, 600 }));
+        EXPECT_LE (largest, 3u * CountingTraffic::eventsPerFrame);
     }
 
     TEST (CountingTrafficSender, StopsWhenDestroyedBeforeItIsDone)
