@@ -448,7 +448,8 @@ namespace
         {
             int next = 0;
             juce::int64 inOrder = 0, missing = 0, repeated = 0, foreign = 0;
-            juce::StringArray gaps; // the first few, "from-to"
+            juce::StringArray gaps;  // the first few, "from-to"
+            juce::StringArray lates; // the first few, "n after m"
         };
 
         std::array<Port, 2> ports;
@@ -484,6 +485,8 @@ namespace
                 else
                 {
                     ++port.repeated;
+                    if (port.lates.size() < 8)
+                        port.lates.add (juce::String (*n) + " after " + juce::String (port.next - 1));
                 }
 
                 if (n && *n >= port.next)
@@ -533,7 +536,9 @@ namespace
             allInOrder = allInOrder && port.inOrder == perPort && port.missing == 0 && port.repeated == 0 && port.foreign == 0;
             std::cout << "port " << p + 1 << ": " << port.inOrder << " of " << perPort << " in order, " << port.missing << " missing"
                       << (port.gaps.isEmpty() ? juce::String() : " (" + port.gaps.joinIntoString (", ") + ")") << ", "
-                      << port.repeated << " repeated or late, " << port.foreign << " foreign; ";
+                      << port.repeated << " repeated or late"
+                      << (port.lates.isEmpty() ? juce::String() : " (" + port.lates.joinIntoString (", ") + ")") << ", "
+                      << port.foreign << " foreign; ";
         }
 
         const auto total = counts.received (0) + counts.received (1);

@@ -475,13 +475,17 @@ if want monitor; then
             wait $monitor_check
             status=$?
             dmesg > "$work/monitor-dmesg.txt" 2>&1
+            # What the host's card took in on the musical ports, against the 3 bytes of each message sent:
+            # less means a loss on the way to the card, as much means one behind it.
+            cat /proc/asound/card*/midi0 > "$work/monitor-midi-counts-end.txt" 2>&1
+            card_rx="$(awk '/^Quorvel Controller/ { host = 1 } host && /^Input [01]/ { port = $2 } host && port != "" && /Rx bytes/ { printf "%s%s", sep, $4; sep = " and "; port = "" }' "$work/monitor-midi-counts-end.txt")"
             sent="$(sed -n 's/^bridge: counting traffic sent, //p' "$work/bridge-monitor.out")"
             # The sequencer's user clients that read (the app's inputs): their pools and what the kernel could not put there.
             pools="$(awk '/^Client/ { name = $0 } /Input pool/ { inpool = 1 } inpool && /Pool size/ { size = $NF } inpool && /Alloc failures/ { printf "%s%s: pool %s, %s dropped", sep, name, size, $NF; sep = "; "; inpool = 0 }' "$work/monitor-seq-clients.txt")"
             if [ $status -eq 0 ]; then
-                pass monitor-10000 "$(grep -v '^ready' "$work/monitor.out" | tr '\n' ' ')bridge: ${sent:-nothing sent}; sequencer input clients at the end: $pools; the group took $(elapsed $group_start) s"
+                pass monitor-10000 "$(grep -v '^ready' "$work/monitor.out" | tr '\n' ' ')bridge: ${sent:-nothing sent}; sequencer input clients at the end: $pools; the host's card took in ${card_rx:-?} bytes on the musical ports (of $((per_port * 3)) each); the group took $(elapsed $group_start) s"
             else
-                fail monitor-10000 "$(grep -v '^ready' "$work/monitor.out" | tr '\n' ' ')(exit $status); bridge: ${sent:-nothing sent}; sequencer input clients at the end: $pools; see monitor-seq-clients.txt, monitor-midi-counts.txt and monitor-dmesg.txt"
+                fail monitor-10000 "$(grep -v '^ready' "$work/monitor.out" | tr '\n' ' ')(exit $status); bridge: ${sent:-nothing sent}; sequencer input clients at the end: $pools; the host's card took in ${card_rx:-?} bytes on the musical ports (of $((per_port * 3)) each); see monitor-seq-clients.txt, monitor-midi-counts.txt and monitor-dmesg.txt"
             fi
         else
             fail monitor-10000 "the app did not connect: $(tr '\n' ' ' < "$work/monitor.out")"
