@@ -332,15 +332,18 @@ upload() { # name file
 }
 upload upload-demo-preset "$work/demo-preset.qpr"
 
-python3 - "$work/big.qpr" <<'PY'
+make_preset() { # file kilobytes
+    python3 - "$1" "$2" <<'PY'
 import json, sys
 controls = [{"id": i + 1, "pageId": 1 + i // 36, "name": "Control %d" % (i + 1), "type": "Knob", "color": "529DEC"} for i in range(432)]
 doc = {"name": "Four Twenty", "version": 3, "controls": controls}
 doc["notes"] = ""
 size = len(json.dumps(doc))
-doc["notes"] = "n" * (420 * 1024 - size)
+doc["notes"] = "n" * (int(sys.argv[2]) * 1024 - size)
 open(sys.argv[1], "w").write(json.dumps(doc))
 PY
+}
+make_preset "$work/big.qpr" 420
 upload upload-420k "$work/big.qpr"
 preset_shown() { grep -q '^dev>app 01 01 4[0-9][0-9][0-9][0-9][0-9]' "$work/bridge.out"; }
 if poll 120 preset_shown && poll 60 eval '! shows_connected'; then
@@ -369,7 +372,7 @@ else
 fi
 
 #-------------------------------------------------------------------------------
-# Unplugged in the middle of the 420 KB upload: the app says that the preset was
+# Unplugged in the middle of an upload: the app says that the preset was
 # not loaded, stays alive and reconnects once the controller is back. How far the
 # upload has got is the host card's own count of bytes sent on the control port.
 control_tx() {
@@ -387,7 +390,10 @@ says_not_loaded() { # a window titled "Load preset" whose text reads "... not lo
     done
     return 1
 }
-echo "$work/big.qpr" > "$work/chosen-file"
+# Near the largest preset the controller takes (1 MiB), so that the upload is
+# still under way when a loaded guest gets round to the unbind (about 12 s).
+make_preset "$work/huge.qpr" 1000
+echo "$work/huge.qpr" > "$work/chosen-file"
 tx_before=$(control_tx)
 asked=$(zenity_asked)
 if ! { poll 60 click_until $preset_tab 3 shows_load_button \
@@ -398,8 +404,11 @@ else
     sent=$(( $(control_tx) - ${tx_before:-0} ))
     t=$(now)
     gadget_unbind || fail unplug-mid-upload "the host side's card did not go"
-    if poll 60 says_not_loaded && kill -0 $app 2>/dev/null && poll 10 shows_disconnected; then
-        pass unplug-mid-upload "unbound after $sent bytes of the upload; $(elapsed $t) s later the app said: $(cat "$work/unplug-message.txt")"
+    total=$(stat -c %s "$work/huge.qpr")
+    if [ "$sent" -ge "$total" ]; then
+        fail unplug-mid-upload "the upload had ended ($sent bytes sent) before the guest got round to the unbind"
+    elif poll 60 says_not_loaded && kill -0 $app 2>/dev/null && poll 10 shows_disconnected; then
+        pass unplug-mid-upload "unbound after $sent of $total bytes of the upload; $(elapsed $t) s later the app said: $(cat "$work/unplug-message.txt")"
     else
         screenshot "$shots/unplug-mid-upload-failed.png"
         fail unplug-mid-upload "no message that the preset was not loaded, or not Disconnected, within 60 s (app $(kill -0 $app 2>/dev/null && echo alive || echo gone))"
