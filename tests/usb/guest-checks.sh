@@ -152,10 +152,10 @@ start_bridge() { # output file, options...
 }
 bridge_open() { [ "$(grep -c '^bridge: gadget ports open' "$1")" -gt 0 ]; }
 start_bridge "$work/bridge.out" --keep-frames "$work/frames" --write-preset "$work/demo-preset.qpr"
+frames() { ls "$work/frames" | wc -l; }
 if want ports; then
 # The port layer alone, before the app holds the control port: a frame of each
 # size through JuceMidiPortSystem's control output must arrive byte for byte.
-frames() { ls "$work/frames" | wc -l; }
 if gadget_bind && poll 30 eval 'aconnect -o | grep -q "Quorvel Controller MIDI 3"'; then
     for size in 4891 430000; do
         before=$(frames)
@@ -447,6 +447,16 @@ if want firmware; then
     fw_new() { tail -n +$((since + 1)) "$fw_out" | grep -q -- "$1"; } # since the last command
     fw_count() { grep -c -- "$1" "$fw_out"; }
     bridge_has() { grep -q -- "$1" "$work/bridge-firmware.out"; }
+    leave_update_mode() { # check, what came before
+        local t0
+        t0=$(now)
+        say leave
+        if poll 120 fw_new '^status Connected 1.5.0'; then
+            pass "$1" "$2; after Leave update mode back as a MIDI device with 1.5.0 $(elapsed $t0) s later"
+        else
+            fail "$1" "not back after Leave update mode: $(tail -3 "$fw_out" | tr '\n' ' ')"
+        fi
+    }
     last_message() { grep '^message ' "$fw_out" | tail -n 1 | sed 's/^message //; s/ at [0-9.]*$//'; }
     sample="$images/quorvelium-virtual-1.5.0.img"
     damaged="$images/quorvelium-virtual-1.5.0-damaged.img"
@@ -469,13 +479,7 @@ if want firmware; then
         if poll 400 eval '[ "$(fw_count "^message ")" -gt $messages ]' && last_message | grep -q 'Record [0-9]* of [0-9]* could not be written'; then
             pass firmware-damaged "$(elapsed $t) s after Update the app said: $(last_message | cut -c1-160); bridge: $(grep -o 'report [0-9]* refused: [A-Za-z ]*' "$work/bridge-firmware.out" | tail -n 1)"
             if poll 30 bridge_has 'takes reports again'; then
-                t=$(now)
-                say leave
-                if poll 120 fw_new '^status Connected 1.5.0'; then
-                    pass firmware-leave-update-mode "Leave update mode: back as a MIDI device with 1.5.0 $(elapsed $t) s later"
-                else
-                    fail firmware-leave-update-mode "not back after Leave update mode: $(tail -3 "$fw_out" | tr '\n' ' ')"
-                fi
+                leave_update_mode firmware-leave-update-mode "after the refusal"
             else
                 fail firmware-leave-update-mode "the bridge's bootloader did not take reports again"
             fi
@@ -497,12 +501,7 @@ if want firmware; then
             t=$(now)
             gadget_bind || fail reconnect-after-firmware-unplug "the host side never saw the bootloader again"
             if poll 30 eval 'grep "^status " "$fw_out" | tail -n 1 | grep -q "Update mode"'; then
-                say leave
-                if poll 120 fw_new '^status Connected 1.5.0'; then
-                    pass reconnect-after-firmware-unplug "plugged in again: Update mode, then after Leave update mode Connected with 1.5.0, $(elapsed $t) s after the bind"
-                else
-                    fail reconnect-after-firmware-unplug "not back after Leave update mode: $(tail -3 "$fw_out" | tr '\n' ' ')"
-                fi
+                leave_update_mode reconnect-after-firmware-unplug "plugged in again: Update mode $(elapsed $t) s after the bind"
             else
                 fail reconnect-after-firmware-unplug "the plugged-in bootloader was not shown as Update mode: $(tail -3 "$fw_out" | tr '\n' ' ')"
             fi
