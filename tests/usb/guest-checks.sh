@@ -152,10 +152,10 @@ start_bridge() { # output file, options...
 }
 bridge_open() { [ "$(grep -c '^bridge: gadget ports open' "$1")" -gt 0 ]; }
 start_bridge "$work/bridge.out" --keep-frames "$work/frames" --write-preset "$work/demo-preset.qpr"
+frames() { ls "$work/frames" | wc -l; }
 if want ports; then
 # The port layer alone, before the app holds the control port: a frame of each
 # size through JuceMidiPortSystem's control output must arrive byte for byte.
-frames() { ls "$work/frames" | wc -l; }
 if gadget_bind && poll 30 eval 'aconnect -o | grep -q "Quorvel Controller MIDI 3"'; then
     for size in 4891 430000; do
         before=$(frames)
@@ -332,15 +332,18 @@ upload() { # name file
 }
 upload upload-demo-preset "$work/demo-preset.qpr"
 
-python3 - "$work/big.qpr" <<'PY'
+make_preset() { # file kilobytes
+    python3 - "$1" "$2" <<'PY'
 import json, sys
 controls = [{"id": i + 1, "pageId": 1 + i // 36, "name": "Control %d" % (i + 1), "type": "Knob", "color": "529DEC"} for i in range(432)]
 doc = {"name": "Four Twenty", "version": 3, "controls": controls}
 doc["notes"] = ""
 size = len(json.dumps(doc))
-doc["notes"] = "n" * (420 * 1024 - size)
+doc["notes"] = "n" * (int(sys.argv[2]) * 1024 - size)
 open(sys.argv[1], "w").write(json.dumps(doc))
 PY
+}
+make_preset "$work/big.qpr" 420
 upload upload-420k "$work/big.qpr"
 preset_shown() { grep -q '^dev>app 01 01 4[0-9][0-9][0-9][0-9][0-9]' "$work/bridge.out"; }
 if poll 120 preset_shown && poll 60 eval '! shows_connected'; then
@@ -369,7 +372,7 @@ else
 fi
 
 #-------------------------------------------------------------------------------
-# Unplugged in the middle of the 420 KB upload: the app says that the preset was
+# Unplugged in the middle of an upload: the app says that the preset was
 # not loaded, stays alive and reconnects once the controller is back. How far the
 # upload has got is the host card's own count of bytes sent on the control port.
 control_tx() {
@@ -387,7 +390,10 @@ says_not_loaded() { # a window titled "Load preset" whose text reads "... not lo
     done
     return 1
 }
-echo "$work/big.qpr" > "$work/chosen-file"
+# Near the largest preset the controller takes (1 MiB), so that the upload is
+# still under way when a loaded guest gets round to the unbind (about 12 s).
+make_preset "$work/huge.qpr" 1000
+echo "$work/huge.qpr" > "$work/chosen-file"
 tx_before=$(control_tx)
 asked=$(zenity_asked)
 if ! { poll 60 click_until $preset_tab 3 shows_load_button \
@@ -398,8 +404,11 @@ else
     sent=$(( $(control_tx) - ${tx_before:-0} ))
     t=$(now)
     gadget_unbind || fail unplug-mid-upload "the host side's card did not go"
-    if poll 60 says_not_loaded && kill -0 $app 2>/dev/null && poll 10 shows_disconnected; then
-        pass unplug-mid-upload "unbound after $sent bytes of the upload; $(elapsed $t) s later the app said: $(cat "$work/unplug-message.txt")"
+    total=$(stat -c %s "$work/huge.qpr")
+    if [ "$sent" -ge "$total" ]; then
+        fail unplug-mid-upload "the upload had ended ($sent bytes sent) before the guest got round to the unbind"
+    elif poll 60 says_not_loaded && kill -0 $app 2>/dev/null && poll 10 shows_disconnected; then
+        pass unplug-mid-upload "unbound after $sent of $total bytes of the upload; $(elapsed $t) s later the app said: $(cat "$work/unplug-message.txt")"
     else
         screenshot "$shots/unplug-mid-upload-failed.png"
         fail unplug-mid-upload "no message that the preset was not loaded, or not Disconnected, within 60 s (app $(kill -0 $app 2>/dev/null && echo alive || echo gone))"
@@ -520,6 +529,16 @@ if want firmware; then
     fw_new() { tail -n +$((since + 1)) "$fw_out" | grep -q -- "$1"; } # since the last command
     fw_count() { grep -c -- "$1" "$fw_out"; }
     bridge_has() { grep -q -- "$1" "$work/bridge-firmware.out"; }
+    leave_update_mode() { # check, what came before
+        local t0
+        t0=$(now)
+        say leave
+        if poll 120 fw_new '^status Connected 1.5.0'; then
+            pass "$1" "$2; after Leave update mode back as a MIDI device with 1.5.0 $(elapsed $t0) s later"
+        else
+            fail "$1" "not back after Leave update mode: $(tail -3 "$fw_out" | tr '\n' ' ')"
+        fi
+    }
     last_message() { grep '^message ' "$fw_out" | tail -n 1 | sed 's/^message //; s/ at [0-9.]*$//'; }
     sample="$images/quorvelium-virtual-1.5.0.img"
     damaged="$images/quorvelium-virtual-1.5.0-damaged.img"
@@ -542,13 +561,7 @@ if want firmware; then
         if poll 400 eval '[ "$(fw_count "^message ")" -gt $messages ]' && last_message | grep -q 'Record [0-9]* of [0-9]* could not be written'; then
             pass firmware-damaged "$(elapsed $t) s after Update the app said: $(last_message | cut -c1-160); bridge: $(grep -o 'report [0-9]* refused: [A-Za-z ]*' "$work/bridge-firmware.out" | tail -n 1)"
             if poll 30 bridge_has 'takes reports again'; then
-                t=$(now)
-                say leave
-                if poll 120 fw_new '^status Connected 1.5.0'; then
-                    pass firmware-leave-update-mode "Leave update mode: back as a MIDI device with 1.5.0 $(elapsed $t) s later"
-                else
-                    fail firmware-leave-update-mode "not back after Leave update mode: $(tail -3 "$fw_out" | tr '\n' ' ')"
-                fi
+                leave_update_mode firmware-leave-update-mode "after the refusal"
             else
                 fail firmware-leave-update-mode "the bridge's bootloader did not take reports again"
             fi
@@ -570,12 +583,7 @@ if want firmware; then
             t=$(now)
             gadget_bind || fail reconnect-after-firmware-unplug "the host side never saw the bootloader again"
             if poll 30 eval 'grep "^status " "$fw_out" | tail -n 1 | grep -q "Update mode"'; then
-                say leave
-                if poll 120 fw_new '^status Connected 1.5.0'; then
-                    pass reconnect-after-firmware-unplug "plugged in again: Update mode, then after Leave update mode Connected with 1.5.0, $(elapsed $t) s after the bind"
-                else
-                    fail reconnect-after-firmware-unplug "not back after Leave update mode: $(tail -3 "$fw_out" | tr '\n' ' ')"
-                fi
+                leave_update_mode reconnect-after-firmware-unplug "plugged in again: Update mode $(elapsed $t) s after the bind"
             else
                 fail reconnect-after-firmware-unplug "the plugged-in bootloader was not shown as Update mode: $(tail -3 "$fw_out" | tr '\n' ' ')"
             fi
