@@ -65,7 +65,10 @@ bool AlsaRawMidiOutput::write (const juce::uint8* data, int size)
         }
 
         if (written != -EAGAIN && written != -EINTR && written != 0)
+        {
+            error = (int) written;
             return false; // the device has gone
+        }
 
         // The buffer is full: wait for room, looking at the abort flag every 100 ms.
         if (poll (descriptors.data(), (nfds_t) descriptors.size(), 100) > 0)
@@ -73,7 +76,10 @@ bool AlsaRawMidiOutput::write (const juce::uint8* data, int size)
             unsigned short events = 0;
             snd_rawmidi_poll_descriptors_revents (handle->output, descriptors.data(), (unsigned int) descriptors.size(), &events);
             if ((events & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+            {
+                error = -EPIPE;
                 return false;
+            }
         }
     }
 

@@ -23,6 +23,10 @@ public:
     // Any thread: a write waiting for room gives up (the paced port is closing).
     void abort() override;
 
+    // Any thread: why the last write failed, as a negative errno (a poll that
+    // reported an error gives -EPIPE); 0 while none has.
+    int getError() const noexcept { return error; }
+
 private:
     struct Handle;
     explicit AlsaRawMidiOutput (std::unique_ptr<Handle> handle);
@@ -30,6 +34,7 @@ private:
 
     std::unique_ptr<Handle> handle;
     std::atomic<bool> aborted { false };
+    std::atomic<int> error { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (AlsaRawMidiOutput)
 };

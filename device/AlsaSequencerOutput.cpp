@@ -19,6 +19,19 @@ bool AlsaSequencerOutput::isOwnClient (int client)
     return ownClients.count (client) > 0;
 }
 
+void AlsaSequencerOutput::ownClientOpened (int client)
+{
+    const std::lock_guard<std::mutex> guard (ownClientsLock);
+    ownClients.insert (client);
+}
+
+void AlsaSequencerOutput::ownClientClosed (int client)
+{
+    const std::lock_guard<std::mutex> guard (ownClientsLock);
+    if (const auto found = ownClients.find (client); found != ownClients.end())
+        ownClients.erase (found);
+}
+
 struct AlsaSequencerOutput::Handles
 {
     snd_seq_t* sequencer = nullptr;
@@ -29,10 +42,7 @@ struct AlsaSequencerOutput::Handles
     ~Handles()
     {
         if (client >= 0)
-        {
-            const std::lock_guard<std::mutex> guard (ownClientsLock);
-            ownClients.erase (ownClients.find (client));
-        }
+            ownClientClosed (client);
 
         if (encoder != nullptr)
             snd_midi_event_free (encoder);
@@ -83,8 +93,7 @@ std::unique_ptr<AlsaSequencerOutput> AlsaSequencerOutput::open (const juce::Stri
 
     if (const auto ownClient = snd_seq_client_id (handles->sequencer); ownClient >= 0)
     {
-        const std::lock_guard<std::mutex> guard (ownClientsLock);
-        ownClients.insert (ownClient);
+        ownClientOpened (ownClient);
         handles->client = ownClient;
     }
 
@@ -136,6 +145,8 @@ struct AlsaSequencerOutput::Handles {};
 
 bool AlsaSequencerOutput::parseIdentifier (const juce::String&, int&, int&) { return false; }
 bool AlsaSequencerOutput::isOwnClient (int) { return false; }
+void AlsaSequencerOutput::ownClientOpened (int) {}
+void AlsaSequencerOutput::ownClientClosed (int) {}
 std::unique_ptr<AlsaSequencerOutput> AlsaSequencerOutput::open (const juce::String&) { return nullptr; }
 AlsaSequencerOutput::AlsaSequencerOutput (std::unique_ptr<Handles> h) : handles (std::move (h)) {}
 AlsaSequencerOutput::~AlsaSequencerOutput() = default;

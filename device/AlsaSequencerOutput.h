@@ -19,10 +19,15 @@ public:
     bool writeMessage (const juce::MidiMessage& message) override;
     bool writeSysExPiece (const juce::uint8* data, int size) override;
 
-    // Any thread: true for the sequencer client of an open AlsaSequencerOutput.
-    // Its port can be read from, so the system lists it as an input; it is
-    // none, and a list that counts it changes whenever an output opens.
+    // Any thread: true for the sequencer client of an open AlsaSequencerOutput
+    // or AlsaSequencerInput. Its port can be read from or written to, so the
+    // system lists it as an input or output; it is none, and a list that
+    // counts it changes whenever one of ours opens.
     static bool isOwnClient (int client);
+
+    // Any thread: our other sequencer clients (AlsaSequencerInput's) count as own too.
+    static void ownClientOpened (int client);
+    static void ownClientClosed (int client);
 
     // "12-0" as JUCE lists the port; false for anything else.
     static bool parseIdentifier (const juce::String& identifier, int& client, int& port);

@@ -2,6 +2,7 @@
 #include "device/AlsaRawMidiDevice.h"
 #include "device/AlsaRawMidiInput.h"
 #include "device/AlsaRawMidiOutput.h"
+#include "device/AlsaSequencerInput.h"
 #include "device/AlsaSequencerOutput.h"
 #include "device/Midi.h"
 #include "device/PacedOutputPort.h"
@@ -133,6 +134,12 @@ std::unique_ptr<MidiInputPort> JuceMidiPortSystem::openInput (const juce::String
                                                     announce();
                                                 }))
             return port;
+
+    // The musical ports stay on the sequencer, through a client of our own with
+    // the largest input pool: JUCE's keeps 200 events and drops messages whenever
+    // its reader is late by that many.
+    if (auto port = AlsaSequencerInput::open (identifier, callback))
+        return port;
    #endif
 
     auto port = std::make_unique<JuceInputPort> (identifier, callback);

@@ -7,10 +7,11 @@
 
 // The system's MIDI service through JUCE's MidiInput and MidiOutput.
 // On Linux the controller's control port goes through the card's ALSA rawmidi
-// device both ways (AlsaRawMidiInput, AlsaRawMidiOutput); the other outputs,
+// device both ways (AlsaRawMidiInput, AlsaRawMidiOutput); the other ports,
 // and the control port when its rawmidi device cannot be opened, are our own
-// sequencer outputs. Every output is paced to what the controller takes in
-// (see PacedOutputPort); the other inputs are JUCE's.
+// sequencer inputs and outputs (AlsaSequencerInput, AlsaSequencerOutput).
+// Every output is paced to what the controller takes in (see PacedOutputPort);
+// elsewhere the inputs are JUCE's.
 class JuceMidiPortSystem : public MidiPortSystem
 {
 public:

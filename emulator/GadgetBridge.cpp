@@ -59,7 +59,10 @@ void GadgetBridge::supervise()
                 const std::lock_guard<std::mutex> guard (portsLock);
                 auto& port = ports[(size_t) i];
                 if (port != nullptr && port->isGone())
+                {
+                    std::cout << ("bridge: port " + juce::String (i + 1) + " " + port->describeGone() + " gone\n") << std::flush;
                     closing = std::move (port);
+                }
             }
 
             // Closed outside the lock: closing waits for the port's threads.

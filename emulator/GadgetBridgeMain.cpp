@@ -3,6 +3,7 @@
 #include "emulator/GadgetBridge.h"
 
 #include "emulator/CompactJson.h"
+#include "emulator/CountingTraffic.h"
 #include "emulator/FactoryContent.h"
 #include "emulator/VirtualSnapshotStore.h"
 #include "protocol/Palette.h"
@@ -48,6 +49,7 @@ namespace
 //
 //   QuorveliumGadgetBridge [--card ID] [--keep-frames FOLDER] [--write-preset FILE] [--full]
 //                          [--gadget DIR --switch-script FILE]
+//                          [--counting-traffic RATE COUNT]
 //
 // ID is the gadget card's ALSA id (QGadget by default). With a folder, every
 // control frame of 1000 bytes or more that the app sends is written there.
@@ -55,15 +57,18 @@ namespace
 // the controller with 432 controls and 432 snapshots instead. With the gadget's
 // configfs folder and the script that switches it ("FILE become bootloader" or
 // "... controller"), the controller's restart into update mode makes the gadget
-// its HID bootloader, served from /dev/hidg0. Prints the
-// protocol trace, and at the end the bytes each port received; runs until
-// SIGINT or SIGTERM.
+// its HID bootloader, served from /dev/hidg0. With --counting-traffic, each
+// SIGUSR1 makes the controller send COUNT messages of CountingTraffic's pattern
+// on each musical port, RATE a second on each, and the bridge prints what it
+// sent and in what time. Prints the protocol trace, and at the end the bytes
+// each port received; runs until SIGINT or SIGTERM.
 int main (int argc, char** argv)
 {
     juce::String card ("QGadget");
     juce::File keep, presetFile, gadgetDir, switchScript;
 
     bool full = false;
+    int countingRate = 0, countingCount = 0;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -71,6 +76,13 @@ int main (int argc, char** argv)
         if (option == "--full")
         {
             full = true;
+            continue;
+        }
+
+        if (option == "--counting-traffic" && i + 2 < argc)
+        {
+            countingRate = juce::String (argv[++i]).getIntValue();
+            countingCount = juce::String (argv[++i]).getIntValue();
             continue;
         }
 
@@ -102,6 +114,7 @@ int main (int argc, char** argv)
     sigemptyset (&signals);
     sigaddset (&signals, SIGINT);
     sigaddset (&signals, SIGTERM);
+    sigaddset (&signals, SIGUSR1);
     pthread_sigmask (SIG_BLOCK, &signals, nullptr); // before any thread starts, so all inherit it
 
     std::mutex printing;
@@ -139,8 +152,30 @@ int main (int argc, char** argv)
         hidSide = std::make_unique<GadgetBootloaderBridge> (bootloader, options);
         bootloader.attach (controller, *hidSide);
     }
+    std::unique_ptr<CountingTraffic> counting;
     int signal = 0;
-    sigwait (&signals, &signal);
+
+    while (sigwait (&signals, &signal) == 0 && signal == SIGUSR1)
+    {
+        if (countingRate <= 0 || (counting != nullptr && ! counting->isFinished()))
+            continue;
+
+        counting.reset();
+        // A frame's messages go as one block, written to the gadget in one go: a
+        // message each would cost a USB transfer each, as no device sends them.
+        counting = std::make_unique<CountingTraffic> ([&controller] (int port, const std::vector<juce::uint8>& messages)
+                                                      {
+                                                          controller.sendMusical (port, juce::MidiMessage (messages.data(), (int) messages.size()));
+                                                      },
+                                                      countingRate, countingCount,
+                                                      [&printing, countingCount] (double seconds)
+                                                      {
+                                                          const std::lock_guard<std::mutex> guard (printing);
+                                                          std::cout << "bridge: counting traffic sent, " << countingCount << " messages on each musical port in "
+                                                                    << seconds << " s\n" << std::flush;
+                                                      });
+    }
+    counting.reset();
 
     bootloader.detach();
     const auto counts = bridge.getReceivedBytes();

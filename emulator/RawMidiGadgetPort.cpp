@@ -1,6 +1,8 @@
 #include "emulator/RawMidiGadgetPort.h"
 #include "device/AlsaRawMidiOutput.h"
 
+#include <cstring>
+
 std::unique_ptr<RawMidiGadgetPort> RawMidiGadgetPort::open (const juce::String& deviceName, int bytesPerSecond, Receiver receiver, CutReporter cut)
 {
     std::unique_ptr<RawMidiGadgetPort> port (new RawMidiGadgetPort (std::move (receiver)));
@@ -10,6 +12,7 @@ std::unique_ptr<RawMidiGadgetPort> RawMidiGadgetPort::open (const juce::String& 
     if (port->input == nullptr || link == nullptr)
         return nullptr;
 
+    port->outputLink = link.get();
     port->output = std::make_unique<PacedOutputPort> (std::move (link), bytesPerSecond);
     port->input->start();
     return port;
@@ -37,4 +40,14 @@ void RawMidiGadgetPort::send (const juce::MidiMessage& message)
 bool RawMidiGadgetPort::isGone() const
 {
     return input->isGone() || output->hasFailed();
+}
+
+juce::String RawMidiGadgetPort::describeGone() const
+{
+    juce::StringArray parts;
+    if (input->isGone())
+        parts.add ("input");
+    if (output->hasFailed())
+        parts.add ("output (" + juce::String (std::strerror (-outputLink->getError())) + ")");
+    return parts.joinIntoString (" and ");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/AlsaRawMidiInput.h"
+#include "device/AlsaRawMidiOutput.h"
 #include "device/PacedOutputPort.h"
 
 #include <functional>
@@ -28,6 +29,8 @@ public:
     void send (const juce::MidiMessage& message);
 
     bool isGone() const;
+    // What went: "input", "output" or both, for the bridge's log.
+    juce::String describeGone() const;
 
 private:
     explicit RawMidiGadgetPort (Receiver);
@@ -36,6 +39,7 @@ private:
     Receiver receiver;
     std::unique_ptr<AlsaRawMidiInput> input;
     std::unique_ptr<PacedOutputPort> output;
+    const AlsaRawMidiOutput* outputLink = nullptr; // owned by output
 
     JUCE_DECLARE_NON_COPYABLE (RawMidiGadgetPort)
 };

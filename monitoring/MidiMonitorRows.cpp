@@ -39,12 +39,15 @@ MidiMonitorRows::ShownChange MidiMonitorRows::add (Row row)
     return addAll (std::move (one));
 }
 
-MidiMonitorRows::ShownChange MidiMonitorRows::addAll (std::vector<Row>&& newRows, juce::int64 arrived)
+MidiMonitorRows::ShownChange MidiMonitorRows::addAll (std::vector<Row>&& newRows, juce::int64 arrived, juce::int64 droppedBefore)
 {
     ShownChange change;
+    const auto received = juce::jmax (arrived, (juce::int64) newRows.size());
+    totalReceived += received;
+    totalDropped += juce::jmax ((juce::int64) 0, droppedBefore);
 
     if (paused)
-        arrivedWhilePaused += juce::jmax (arrived, (juce::int64) newRows.size());
+        arrivedWhilePaused += received + juce::jmax ((juce::int64) 0, droppedBefore);
 
     if (newRows.empty())
         return change;

@@ -32,9 +32,10 @@ public:
 
     ShownChange add (Row row);
     // Oldest first. `arrived` is how many messages came with these rows: more
-    // than the rows when only the newest of a batch were described or some were
-    // dropped on the way; a pause counts them all.
-    ShownChange addAll (std::vector<Row>&& newRows, juce::int64 arrived = -1);
+    // than the rows when only the newest of a batch were described;
+    // `droppedBefore` how many were lost on the way before them. A pause counts
+    // them all.
+    ShownChange addAll (std::vector<Row>&& newRows, juce::int64 arrived = -1, juce::int64 droppedBefore = 0);
 
     ShownChange clear();
 
@@ -42,6 +43,13 @@ public:
     bool isPaused() const noexcept { return paused; }
     // Messages that arrived since the pause began.
     juce::int64 getArrivedWhilePaused() const noexcept { return arrivedWhilePaused; }
+
+    // Since the monitor was made, whatever was cleared or paused meanwhile:
+    // the messages handed to it, described as rows or only counted, and those
+    // reported lost on the way. The table keeps only the newest rows; these
+    // say whether it saw everything.
+    juce::int64 getTotalReceived() const noexcept { return totalReceived; }
+    juce::int64 getTotalDropped() const noexcept  { return totalDropped; }
 
     ShownChange setKindShown (MidiMessageKind kind, bool shouldShow);
     bool isKindShown (MidiMessageKind kind) const noexcept { return kindShown[(size_t) kind]; }
@@ -70,4 +78,5 @@ private:
     std::array<bool, 2> portShown { true, true };
     bool paused = false;
     juce::int64 arrivedWhilePaused = 0;
+    juce::int64 totalReceived = 0, totalDropped = 0;
 };

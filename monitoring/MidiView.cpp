@@ -53,7 +53,7 @@ void MidiView::addMessages (const MusicalMessageBatch& batch)
                           message.port });
     });
 
-    show (model.addAll (std::move (rows), (juce::int64) batch.size() + (juce::int64) batch.getDropped()));
+    show (model.addAll (std::move (rows), (juce::int64) batch.size(), (juce::int64) batch.getDropped()));
 }
 
 void MidiView::clear()

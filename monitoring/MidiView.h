@@ -23,6 +23,9 @@ public:
     void setPaused (bool shouldBePaused);
     bool isPaused() const noexcept { return model.isPaused(); }
     juce::int64 getArrivedWhilePaused() const noexcept { return model.getArrivedWhilePaused(); }
+    // Every message handed to the monitor, and those lost before it (see MidiMonitorRows).
+    juce::int64 getTotalReceived() const noexcept { return model.getTotalReceived(); }
+    juce::int64 getTotalDropped() const noexcept  { return model.getTotalDropped(); }
     void setKindShown (MidiMessageKind kind, bool shouldShow);
     bool isKindShown (MidiMessageKind kind) const noexcept { return model.isKindShown (kind); }
     void setPortShown (int port, bool shouldShow);

@@ -24,6 +24,24 @@
 // both parsed with the given numbers of controls and snapshots, 1 when they
 // did not, 2 when an answer had not come in 60 s.
 //
+//   PortLayerCheck snapshots
+// runs the app's main component, off screen, on the real MIDI and HID layers;
+// once it has read the controller's snapshots, its snapshot librarian moves the
+// first snapshot to the first empty place and renames another, each as the
+// snapshot view asks it to, and waits for the controller's answers; then it
+// reads the list back. Exits 0 when both changes
+// were acknowledged (nothing waits, the history keeps them, no failure notice)
+// and the list read back holds them, 1 when not, 2 when the app did not
+// connect or read the list in time.
+//
+//   PortLayerCheck monitor <count> <file>
+// runs the main component the same way, prints "ready" once it is connected,
+// and counts what its MIDI monitor is handed from the two musical ports, which
+// the bridge fills with CountingTraffic's pattern; at the end <file> receives
+// the sequencer's list of clients with their pools. Exits 0 when the <count>
+// messages of each port arrived in order with none lost anywhere, 1 when not,
+// 2 when the app did not connect in time.
+//
 //   PortLayerCheck firmware
 // runs the app's device session on the real MIDI and HID layers and takes
 // commands a line each on its standard input: "update <image>" (the user
@@ -38,10 +56,12 @@
 #include "device/JuceMidiPortSystem.h"
 #include "device/Midi.h"
 #include "device/PacedOutputPort.h"
+#include "emulator/CountingTraffic.h"
 #include "presets/ControlList.h"
 #include "snapshots/SnapshotList.h"
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -287,6 +307,256 @@ namespace
     }
 }
 
+namespace
+{
+    // Runs the message loop until `done` or the time is up; true for `done`.
+    bool runUntil (const std::function<bool()>& done, double seconds)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        while (! done())
+        {
+            if (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() > seconds)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+        return true;
+    }
+
+    double secondsSince (std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    }
+
+    bool connects (MainComponent& main)
+    {
+        return runUntil ([&main] { return main.getMonitor().getStatusText() == "Connected"; }, 120);
+    }
+
+    juce::String placeText (int bank, int slot)
+    {
+        return juce::String::formatted ("%d-%02d", bank + 1, slot + 1);
+    }
+
+    // The snapshot lists the session has read, counted after the librarian took each.
+    struct ListCounter : public DeviceSession::Listener
+    {
+        int loaded = 0;
+        void snapshotListLoaded (const SnapshotList&) override { ++loaded; }
+    };
+
+    int checkSnapshots()
+    {
+        HardwarePlatform platform;
+        MainComponent main (platform);
+        auto& session = main.getSession();
+        auto& librarian = main.getSnapshotLibrarian();
+        ListCounter lists;
+        session.addListener (&lists);
+        const auto finish = [&] (int status) { session.removeListener (&lists); return status; };
+
+        if (! connects (main))
+            return finish ((std::cout << "the app did not connect in 120 s\n", 2));
+
+        session.snapshotsShown();
+        if (! runUntil ([&] { return librarian.hasReadList(); }, 60))
+            return finish ((std::cout << "no snapshot list was read in 60 s\n", 2));
+
+        const auto before = session.getSnapshotList();
+        const auto& records = before.getRecords();
+        if (records.isEmpty())
+            return finish ((std::cout << "the controller holds no snapshots\n", 1));
+
+        std::optional<std::pair<int, int>> empty;
+        for (int bank = 0; bank < 12 && ! empty; ++bank)
+            for (int slot = 0; slot < 36 && ! empty; ++slot)
+                if (before.findInList (bank, slot) == nullptr)
+                    empty = std::make_pair (bank, slot);
+        if (! empty)
+            return finish ((std::cout << "the controller has no empty place\n", 1));
+
+        const auto moved = records.getReference (0);
+        const auto [toBank, toSlot] = *empty;
+        auto renamed = records.size() > 1 ? records.getReference (1) : moved;
+        if (records.size() == 1)
+        {
+            renamed.bankNumber = toBank;
+            renamed.slot = toSlot;
+        }
+        const auto oldName = renamed.name;
+        // ASCII only: the controller sends its list's names as raw UTF-8, which
+        // USB MIDI cannot carry inside a SysEx (each byte of 0x80 or more ends it).
+        renamed.name = "Renamed " + juce::String (juce::Random::getSystemRandom().nextInt (1000));
+
+        const auto acknowledged = [&] { return ! librarian.getTracker().isWaiting() && librarian.getHistory().canUndo()
+                                               && main.getSnapshotView().getNoticeText().isEmpty(); };
+        const auto confirmedHolds = [&] (int bank, int slot, const juce::String& name)
+        {
+            const auto* record = librarian.getLastConfirmed().findInList (bank, slot);
+            return record != nullptr && record->name == name;
+        };
+        const auto answered = [&] { return ! librarian.getTracker().isWaiting(); };
+
+        // The move, as the view asks for it after a drag.
+        auto start = std::chrono::steady_clock::now();
+        librarian.move (moved.bankNumber, moved.slot, toBank, toSlot);
+        runUntil ([&] { return answered() && confirmedHolds (toBank, toSlot, moved.name); }, 30);
+        const auto moveSeconds = secondsSince (start);
+        const bool moveAcknowledged = acknowledged() && confirmedHolds (toBank, toSlot, moved.name)
+                                      && librarian.getLastConfirmed().findInList (moved.bankNumber, moved.slot) == nullptr;
+        std::cout << "moved \"" << moved.name << "\" from " << placeText (moved.bankNumber, moved.slot) << " to "
+                  << placeText (toBank, toSlot) << ": " << (moveAcknowledged ? "acknowledged" : "NOT acknowledged")
+                  << " after " << moveSeconds << " s";
+        if (! moveAcknowledged)
+            std::cout << " (waiting " << librarian.getTracker().countWaiting() << ", notice \"" << main.getSnapshotView().getNoticeText() << "\")";
+
+        // The rename, as the editor's Save asks for it.
+        start = std::chrono::steady_clock::now();
+        librarian.save (renamed);
+        runUntil ([&] { return answered() && confirmedHolds (renamed.bankNumber, renamed.slot, renamed.name); }, 30);
+        const auto renameSeconds = secondsSince (start);
+        const bool renameAcknowledged = acknowledged() && confirmedHolds (renamed.bankNumber, renamed.slot, renamed.name);
+        std::cout << "; renamed \"" << oldName << "\" at " << placeText (renamed.bankNumber, renamed.slot) << " to \""
+                  << renamed.name << "\": " << (renameAcknowledged ? "acknowledged" : "NOT acknowledged") << " after " << renameSeconds << " s";
+
+        // The list read back from the controller.
+        const auto listsBefore = lists.loaded;
+        start = std::chrono::steady_clock::now();
+        session.snapshotsShown();
+        if (! runUntil ([&] { return lists.loaded > listsBefore; }, 60))
+            return finish ((std::cout << "; no list read back in 60 s\n", 2));
+
+        const auto& after = session.getSnapshotList();
+        const auto* atTarget = after.findInList (toBank, toSlot);
+        const auto* atRename = after.findInList (renamed.bankNumber, renamed.slot);
+        const bool readBack = atTarget != nullptr && atTarget->name == (renamed.bankNumber == toBank && renamed.slot == toSlot ? renamed.name : moved.name)
+                              && atTarget->color == moved.color
+                              && after.findInList (moved.bankNumber, moved.slot) == nullptr
+                              && atRename != nullptr && atRename->name == renamed.name
+                              && after.getRecords().size() == records.size()
+                              && main.getSnapshotView().getNoticeText().isEmpty();
+        std::cout << "; the list read back (" << after.getRecords().size() << " snapshots, " << secondsSince (start) << " s) "
+                  << (readBack ? "holds both changes" : "does NOT hold both changes") << "\n" << std::flush;
+
+        return finish (moveAcknowledged && renameAcknowledged && readBack ? 0 : 1);
+    }
+
+    // What the MIDI monitor is handed, checked against CountingTraffic's pattern
+    // port by port. It sees the batches right after the monitor's own table.
+    struct CountingListener : public DeviceSession::Listener
+    {
+        struct Port
+        {
+            int next = 0;
+            juce::int64 inOrder = 0, missing = 0, repeated = 0, foreign = 0;
+            juce::StringArray gaps;  // the first few, "from-to"
+            juce::StringArray lates; // the first few, "n after m"
+        };
+
+        std::array<Port, 2> ports;
+        juce::int64 dropped = 0;
+        std::optional<juce::uint32> firstMs, lastMs;
+        std::chrono::steady_clock::time_point lastArrival = std::chrono::steady_clock::now();
+
+        void midiBatchArrived (const MusicalMessageBatch& batch) override
+        {
+            dropped += (juce::int64) batch.getDropped();
+            lastArrival = std::chrono::steady_clock::now();
+
+            batch.visitNewest (batch.size(), [this] (const MusicalMessageBatch::Message& message)
+            {
+                if (! firstMs)
+                    firstMs = message.elapsedMs;
+                lastMs = message.elapsedMs;
+
+                auto& port = ports[(size_t) juce::jlimit (0, 1, message.port)];
+                const auto n = CountingTraffic::indexOf (message.data, message.storedSize);
+                if (! n)
+                {
+                    ++port.foreign;
+                }
+                else if (*n >= port.next)
+                {
+                    // The message after a gap has come in order all the same.
+                    ++port.inOrder;
+                    port.missing += *n - port.next;
+                    if (*n > port.next && port.gaps.size() < 8)
+                        port.gaps.add (juce::String (port.next) + "-" + juce::String (*n - 1));
+                }
+                else
+                {
+                    ++port.repeated;
+                    if (port.lates.size() < 8)
+                        port.lates.add (juce::String (*n) + " after " + juce::String (port.next - 1));
+                }
+
+                if (n && *n >= port.next)
+                    port.next = *n + 1;
+            });
+        }
+
+        juce::int64 received (size_t p) const { return ports[p].inOrder + ports[p].repeated + ports[p].foreign; }
+    };
+
+    int checkMonitor (int perPort, const juce::File& sequencerClients)
+    {
+        HardwarePlatform platform;
+        MainComponent main (platform);
+        CountingListener counts;
+        main.getSession().addListener (&counts);
+        const auto finish = [&] (int status) { main.getSession().removeListener (&counts); return status; };
+
+        if (! connects (main))
+            return finish ((std::cout << "the app did not connect in 120 s\n", 2));
+
+        std::cout << "ready\n" << std::flush;
+
+        // Until every message is in, or nothing more has come for 15 s (none at all for 120 s).
+        const auto start = std::chrono::steady_clock::now();
+        juce::StringArray statuses; // any status but Connected while the traffic runs
+        runUntil ([&]
+        {
+            const auto now = std::chrono::steady_clock::now();
+            if (const auto status = main.getMonitor().getStatusText(); status != "Connected" && statuses.size() < 5)
+                statuses.addIfNotAlreadyThere (status + " after " + juce::String (secondsSince (start), 2) + " s");
+            if (counts.ports[0].next >= perPort && counts.ports[1].next >= perPort)
+                return true;
+            return counts.firstMs ? now - counts.lastArrival > std::chrono::seconds (15) : now - start > std::chrono::seconds (120);
+        }, 300);
+
+        // What the kernel's sequencer says of its clients, the app's inputs among them, while they are open.
+        sequencerClients.replaceWithText (juce::File ("/proc/asound/seq/clients").loadFileAsString());
+
+        const auto& view = main.getMidiView();
+        const auto link = main.getSession().getMidi().getMusicalCounts();
+        bool allInOrder = true;
+
+        for (size_t p = 0; p < 2; ++p)
+        {
+            const auto& port = counts.ports[p];
+            allInOrder = allInOrder && port.inOrder == perPort && port.missing == 0 && port.repeated == 0 && port.foreign == 0;
+            std::cout << "port " << p + 1 << ": " << port.inOrder << " of " << perPort << " in order, " << port.missing << " missing"
+                      << (port.gaps.isEmpty() ? juce::String() : " (" + port.gaps.joinIntoString (", ") + ")") << ", "
+                      << port.repeated << " repeated or late"
+                      << (port.lates.isEmpty() ? juce::String() : " (" + port.lates.joinIntoString (", ") + ")") << ", "
+                      << port.foreign << " foreign; ";
+        }
+
+        const auto total = counts.received (0) + counts.received (1);
+        const auto spanSeconds = counts.firstMs && counts.lastMs ? (double) (*counts.lastMs - *counts.firstMs) / 1000.0 : 0.0;
+        const auto rate = spanSeconds > 0.0 ? (double) (total - 1) / spanSeconds : 0.0;
+        const bool nothingLost = view.getTotalReceived() == 2 * (juce::int64) perPort && view.getTotalDropped() == 0 && counts.dropped == 0
+                                 && link.dropped == 0 && (juce::int64) link.arrived[0] == perPort && (juce::int64) link.arrived[1] == perPort;
+
+        std::cout << "the monitor was handed " << view.getTotalReceived() << " (" << view.getTotalDropped() << " lost before it) and keeps "
+                  << view.getRows().size() << " rows, the last \"" << view.getRows()[view.getRows().size() - 1] << "\"; the link counted "
+                  << link.arrived[0] << " + " << link.arrived[1] << " arrived, " << link.dropped << " dropped; "
+                  << juce::roundToInt (rate) << " messages/s from the first arrival to the last (" << spanSeconds << " s)"
+                  << (statuses.isEmpty() ? juce::String() : "; the app showed " + statuses.joinIntoString (", ")) << "\n" << std::flush;
+
+        return finish (allInOrder && nothingLost ? 0 : 1);
+    }
+}
+
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -297,6 +567,12 @@ int main (int argc, char** argv)
     if (argc == 2 && juce::String (argv[1]) == "status")
         return watchStatus();
 
+    if (argc == 2 && juce::String (argv[1]) == "snapshots")
+        return checkSnapshots();
+
+    if (argc == 4 && juce::String (argv[1]) == "monitor")
+        return checkMonitor (juce::String (argv[2]).getIntValue(), juce::File (argv[3]));
+
     if (argc == 2 && juce::String (argv[1]) == "firmware")
         return runFirmwareSession();
 
@@ -305,7 +581,7 @@ int main (int argc, char** argv)
 
     if (argc != 3)
     {
-        std::cerr << "usage: PortLayerCheck <bytes> <file> | gone | status | lists <controls> <snapshots> | firmware\n";
+        std::cerr << "usage: PortLayerCheck <bytes> <file> | gone | status | lists <controls> <snapshots> | snapshots | monitor <count> <file> | firmware\n";
         return 1;
     }
     const int size = juce::jlimit (2, 1 << 20, juce::String (argv[1]).getIntValue());

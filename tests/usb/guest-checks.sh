@@ -425,6 +425,88 @@ stop_process $app
 fi
 
 #-------------------------------------------------------------------------------
+# The groups below each run with a bridge of their own, started with what they
+# need, and leave the gadget bound or not as they found it, with the bridge as
+# before (its trace goes on in bridge.out).
+own_bridge() { # output file, options...: the running bridge goes, this one takes the gadget's ports
+    stop_process $bridge
+    was_bound=0
+    host_card_present && was_bound=1
+    start_bridge "$@"
+    local out="$1"
+    [ $was_bound = 1 ] || gadget_bind || return 1
+    poll 30 bridge_open "$out"
+}
+default_bridge() {
+    stop_process $bridge
+    [ $was_bound = 1 ] || gadget_unbind
+    "$bin/QuorveliumGadgetBridge" --keep-frames "$work/frames" >>"$work/bridge.out" 2>&1 &
+    bridge=$!
+    pids+=($bridge)
+}
+
+# A snapshot move to an empty place and a rename, through the app's own
+# snapshot librarian on the real stack, each acknowledged by the controller,
+# then the list read back. The bridge's trace must show each change request
+# answered with an Ack (7E 01), not a Nack (7E 00).
+if want snapshots; then
+    group_start=$(now)
+    if own_bridge "$work/bridge-snapshots.out"; then
+        out="$("$bin/QuorveliumPortLayerCheck" snapshots 2>&1)"
+        status=$?
+        # Each move (06 06) and store (04 06) request, with the answer that followed it.
+        answers="$(awk '/^app>dev 0[46] 06 / { asked = $2 } asked != "" && /^dev>app 7E 0[01] / { printf "%s%s %s", sep, (asked == "06" ? "move" : "store"), ($3 == "01" ? "Ack" : "Nack"); sep = ", "; asked = "" }' "$work/bridge-snapshots.out")"
+        if [ $status -eq 0 ] && [ "$answers" = "move Ack, store Ack" ]; then
+            pass snapshot-changes "$out; the bridge's trace: $answers; the group took $(elapsed $group_start) s"
+        else
+            fail snapshot-changes "${out:-no output} (exit $status); the bridge's trace: ${answers:-no change requests answered}"
+        fi
+    else
+        fail snapshot-changes "the bridge did not open the gadget's ports"
+    fi
+    default_bridge
+fi
+
+# Musical traffic on both musical ports, 5,000 messages a second on each for
+# 5 s (the bridge's counting pattern, sent as a full-speed device sends),
+# counted where the app's MIDI monitor receives it.
+if want monitor; then
+    group_start=$(now)
+    per_port=25000
+    if own_bridge "$work/bridge-monitor.out" --counting-traffic 5000 $per_port; then
+        "$bin/QuorveliumPortLayerCheck" monitor $per_port "$work/monitor-seq-clients.txt" >"$work/monitor.out" 2>&1 &
+        monitor_check=$!
+        if poll 180 grep -q '^ready' "$work/monitor.out"; then
+            kill -USR1 $bridge
+            # The cards' own byte counts once the bridge is done, while the app still counts.
+            poll 120 grep -q '^bridge: counting traffic sent' "$work/bridge-monitor.out"
+            cat /proc/asound/card*/midi0 > "$work/monitor-midi-counts.txt" 2>&1
+            wait $monitor_check
+            status=$?
+            dmesg > "$work/monitor-dmesg.txt" 2>&1
+            # What the host's card took in on the musical ports, against the 3 bytes of each message sent:
+            # less means a loss on the way to the card, as much means one behind it.
+            cat /proc/asound/card*/midi0 > "$work/monitor-midi-counts-end.txt" 2>&1
+            card_rx="$(awk '/^Quorvel Controller/ { host = 1 } host && /^Input [01]/ { port = $2 } host && port != "" && /Rx bytes/ { printf "%s%s", sep, $4; sep = " and "; port = "" }' "$work/monitor-midi-counts-end.txt")"
+            sent="$(sed -n 's/^bridge: counting traffic sent, //p' "$work/bridge-monitor.out")"
+            # The sequencer's user clients that read (the app's inputs): their pools and what the kernel could not put there.
+            pools="$(awk '/^Client/ { name = $0 } /Input pool/ { inpool = 1 } inpool && /Pool size/ { size = $NF } inpool && /Alloc failures/ { printf "%s%s: pool %s, %s dropped", sep, name, size, $NF; sep = "; "; inpool = 0 }' "$work/monitor-seq-clients.txt")"
+            if [ $status -eq 0 ]; then
+                pass monitor-10000 "$(grep -v '^ready' "$work/monitor.out" | tr '\n' ' ')bridge: ${sent:-nothing sent}; sequencer input clients at the end: $pools; the host's card took in ${card_rx:-?} bytes on the musical ports (of $((per_port * 3)) each); the group took $(elapsed $group_start) s"
+            else
+                fail monitor-10000 "$(grep -v '^ready' "$work/monitor.out" | tr '\n' ' ')(exit $status); bridge: ${sent:-nothing sent}; sequencer input clients at the end: $pools; the host's card took in ${card_rx:-?} bytes on the musical ports (of $((per_port * 3)) each); see monitor-seq-clients.txt, monitor-midi-counts.txt and monitor-dmesg.txt"
+            fi
+        else
+            fail monitor-10000 "the app did not connect: $(tr '\n' ' ' < "$work/monitor.out")"
+            kill $monitor_check 2>/dev/null
+        fi
+    else
+        fail monitor-10000 "the bridge did not open the gadget's ports"
+    fi
+    default_bridge
+fi
+
+#-------------------------------------------------------------------------------
 # Firmware through hidraw and hidapi: the app's device session on the real MIDI
 # and HID layers, the bridge turning the gadget into the bootloader (16c0:0478)
 # and back. The session takes "update <image>" and "leave" as a user's clicks

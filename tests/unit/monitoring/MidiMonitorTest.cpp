@@ -254,6 +254,49 @@ namespace
         }
     }
 
+    // The table keeps 2,000 rows; the totals say whether the monitor was handed
+    // everything, whatever it keeps, clears or holds still.
+    TEST (MidiMonitorTotals, CountEveryMessageHandedAndEveryOneLostBeforeIt)
+    {
+        struct Case { const char* name; std::vector<int> batchSizes; size_t capacityBytes; bool pauseAndClear; };
+        const Case cases[] = {
+            { "batches longer than the table", { 5000, 30000, 1 }, 1 << 20, false },
+            { "paused and cleared in between", { 2500, 700 }, 1 << 20, true },
+            // 15 bytes per stored controller message: room for about 1,000, the rest dropped.
+            { "a batch that dropped its oldest", { 5000, 10 }, 16000, false },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            MidiView view;
+            juce::int64 handed = 0, dropped = 0;
+            int first = 0;
+
+            for (auto size : c.batchSizes)
+            {
+                MusicalMessageBatch batch (c.capacityBytes);
+                addControllers (batch, first, size, first % 2);
+                first += size;
+                handed += batch.size();
+                dropped += (juce::int64) batch.getDropped();
+                view.addMessages (batch);
+
+                if (c.pauseAndClear)
+                {
+                    view.setPaused (! view.isPaused());
+                    view.clear();
+                }
+            }
+            view.addMessage ("1 1,Start,,");
+            ++handed;
+
+            EXPECT_EQ (view.getTotalReceived(), handed);
+            EXPECT_EQ (view.getTotalDropped(), dropped);
+            EXPECT_EQ (handed + dropped, first + 1);
+        }
+    }
+
     TEST (MidiMonitorPause, ClearWhilePausedEmptiesTheTable)
     {
         MidiView view;
