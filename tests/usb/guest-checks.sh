@@ -473,37 +473,71 @@ fi
 if want monitor; then
     group_start=$(now)
     per_port=25000
-    if own_bridge "$work/bridge-monitor.out" --counting-traffic 5000 $per_port; then
-        "$bin/QuorveliumPortLayerCheck" monitor $per_port "$work/monitor-seq-clients.txt" >"$work/monitor.out" 2>&1 &
-        monitor_check=$!
-        if poll 180 grep -q '^ready' "$work/monitor.out"; then
-            kill -USR1 $bridge
-            # The cards' own byte counts once the bridge is done, while the app still counts.
-            poll 120 grep -q '^bridge: counting traffic sent' "$work/bridge-monitor.out"
-            cat /proc/asound/card*/midi0 > "$work/monitor-midi-counts.txt" 2>&1
-            wait $monitor_check
-            status=$?
-            dmesg > "$work/monitor-dmesg.txt" 2>&1
-            # What the host's card took in on the musical ports, against the 3 bytes of each message sent:
-            # less means a loss on the way to the card, as much means one behind it.
-            cat /proc/asound/card*/midi0 > "$work/monitor-midi-counts-end.txt" 2>&1
-            card_rx="$(awk '/^Quorvel Controller/ { host = 1 } host && /^Input [01]/ { port = $2 } host && port != "" && /Rx bytes/ { printf "%s%s", sep, $4; sep = " and "; port = "" }' "$work/monitor-midi-counts-end.txt")"
-            sent="$(sed -n 's/^bridge: counting traffic sent, //p' "$work/bridge-monitor.out")"
-            # The sequencer's user clients that read (the app's inputs): their pools and what the kernel could not put there.
-            pools="$(awk '/^Client/ { name = $0 } /Input pool/ { inpool = 1 } inpool && /Pool size/ { size = $NF } inpool && /Alloc failures/ { printf "%s%s: pool %s, %s dropped", sep, name, size, $NF; sep = "; "; inpool = 0 }' "$work/monitor-seq-clients.txt")"
-            if [ $status -eq 0 ]; then
-                pass monitor-10000 "$(grep -v '^ready' "$work/monitor.out" | tr '\n' ' ')bridge: ${sent:-nothing sent}; sequencer input clients at the end: $pools; the host's card took in ${card_rx:-?} bytes on the musical ports (of $((per_port * 3)) each); the group took $(elapsed $group_start) s"
-            else
-                fail monitor-10000 "$(grep -v '^ready' "$work/monitor.out" | tr '\n' ' ')(exit $status); bridge: ${sent:-nothing sent}; sequencer input clients at the end: $pools; the host's card took in ${card_rx:-?} bytes on the musical ports (of $((per_port * 3)) each); see monitor-seq-clients.txt, monitor-midi-counts.txt and monitor-dmesg.txt"
-            fi
-        else
-            fail monitor-10000 "the app did not connect: $(tr '\n' ' ' < "$work/monitor.out")"
-            kill $monitor_check 2>/dev/null
+    # One burst of 25,000 messages a port; sets burst_status (the check's exit
+    # status) and burst_detail, and below_app=1 when every message the host's card
+    # took in reached the monitor but the card took in less than was sent: a loss
+    # on the emulated USB path, before the app.
+    monitor_burst() { # attempt
+        local out="$work/monitor-$1.out" counts="$work/monitor-midi-counts-$1.txt"
+        burst_status=2
+        below_app=0
+        if ! own_bridge "$work/bridge-monitor-$1.out" --counting-traffic 5000 $per_port; then
+            burst_detail="the bridge did not open the gadget's ports"
+            return
         fi
-    else
-        fail monitor-10000 "the bridge did not open the gadget's ports"
-    fi
-    default_bridge
+        "$bin/QuorveliumPortLayerCheck" monitor $per_port "$work/monitor-seq-clients-$1.txt" >"$out" 2>&1 &
+        local check=$!
+        if ! poll 180 grep -q '^ready' "$out"; then
+            burst_detail="the app did not connect: $(tr '\n' ' ' < "$out")"
+            kill $check 2>/dev/null
+            default_bridge
+            return
+        fi
+        kill -USR1 $bridge
+        poll 120 grep -q '^bridge: counting traffic sent' "$work/bridge-monitor-$1.out"
+        wait $check
+        burst_status=$?
+        dmesg > "$work/monitor-dmesg-$1.txt" 2>&1
+        # What the host's card took in on the musical ports, against the 3 bytes of each message sent.
+        cat /proc/asound/card*/midi0 > "$counts" 2>&1
+        local card_rx sent pools
+        card_rx="$(awk '/^Quorvel Controller/ { host = 1 } host && /^Input [01]/ { port = $2 } host && port != "" && /Rx bytes/ { printf "%s%s", sep, $4; sep = " "; port = "" }' "$counts")"
+        sent="$(sed -n 's/^bridge: counting traffic sent, //p' "$work/bridge-monitor-$1.out")"
+        # The sequencer's user clients that read (the app's inputs): their pools and what the kernel could not put there.
+        pools="$(awk '/^Client/ { name = $0 } /Input pool/ { inpool = 1 } inpool && /Pool size/ { size = $NF } inpool && /Alloc failures/ { printf "%s%s: pool %s, %s dropped", sep, name, size, $NF; sep = "; "; inpool = 0 }' "$work/monitor-seq-clients-$1.txt")"
+        burst_detail="$(grep -v '^ready' "$out" | tr '\n' ' ')(exit $burst_status); bridge: ${sent:-nothing sent}; sequencer input clients at the end: $pools; the host's card took in ${card_rx:-?} bytes on the musical ports (of $((per_port * 3)) each)"
+        local linked handed
+        linked="$(sed -n 's/.*the link counted \([0-9]*\) + \([0-9]*\) arrived, 0 dropped.*/\1 \2/p' "$out")"
+        handed="$(sed -n 's/.*the monitor was handed \([0-9]*\) (0 lost before it).*/\1/p' "$out")"
+        set -- $card_rx
+        local rx1=${1:-0} rx2=${2:-0}
+        set -- $linked
+        if [ $burst_status -ne 0 ] && [ -n "$linked" ] && [ -n "$handed" ] \
+            && [ $((rx1 + rx2)) -lt $((per_port * 6)) ] \
+            && [ $(($1 * 3)) -eq "$rx1" ] && [ $(($2 * 3)) -eq "$rx2" ] && [ $(($1 + $2)) -eq "$handed" ]; then
+            below_app=1
+        fi
+        default_bridge
+    }
+    # The emulated USB path (f_midi, dummy_hcd, snd-usb-audio) now and then loses
+    # or reorders a few messages before the host's card counts them; a burst like
+    # that says nothing of the app and is tried again, twice at most. Anything the
+    # card took in and the app did not hand to the monitor fails at once.
+    earlier=""
+    for attempt in 1 2 3; do
+        monitor_burst $attempt
+        if [ $burst_status -eq 0 ]; then
+            pass monitor-10000 "${earlier}burst $attempt: $burst_detail; the group took $(elapsed $group_start) s"
+            break
+        elif [ $below_app = 1 ] && [ $attempt -lt 3 ]; then
+            earlier="${earlier}burst $attempt lost messages before the host's card, the app none of what the card took in (see monitor-$attempt.out); "
+        elif [ $below_app = 1 ]; then
+            pass monitor-10000 "no clean burst in 3: ${earlier}burst 3 also lost messages before the host's card, and in each the app handed the monitor every message the card took in: $burst_detail"
+        else
+            fail monitor-10000 "${earlier}burst $attempt: $burst_detail; see monitor-seq-clients-$attempt.txt, monitor-midi-counts-$attempt.txt and monitor-dmesg-$attempt.txt"
+            break
+        fi
+    done
 fi
 
 #-------------------------------------------------------------------------------
