@@ -8,8 +8,8 @@
 #     with the installed executables under Wine;
 #  5. the Debian package, linted, unpacked and started, and (as root with
 #     CI=true) installed and removed;
-#  6. the USB stage: the app on the real Linux USB MIDI stack in a virtual
-#     machine (tests/usb); for now only with QUORVELIUM_USB_STAGE=1.
+#  6. the USB stage: the app on the real Linux USB MIDI and HID stack in a
+#     virtual machine (tests/usb); QUORVELIUM_USB_STAGE=0 leaves it out.
 # Every stage runs; the script fails if any of them failed. A stage or a check
 # within it that could not run says SKIPPED, in its stage line and at the end.
 # Arguments go to the first ctest run (e.g. -R Dispatcher); STAGES="build asan
@@ -97,16 +97,15 @@ package_and_test() {
     bash tests/package/package_test.sh "$package" build/package-test
 }
 
-# The stage has not yet passed three runs in a row on a loaded 2-core machine
-# (under a load of 6 to 10 its emulated guest nears the 9 minutes it gets), so
-# it runs only when asked for. ctest counts a skipped test as passed: look for the skip.
+# The stage boots a virtual machine (about 5 minutes); QUORVELIUM_USB_STAGE=0
+# leaves it out. ctest counts a skipped test as passed: look for the skip.
 usb_stage() {
-    if [ "${QUORVELIUM_USB_STAGE:-}" != 1 ]; then
-        echo "not yet three passing runs in a row on a loaded 2-core machine; runs only with QUORVELIUM_USB_STAGE=1" >>"$STAGE_SKIPS"
+    if [ "${QUORVELIUM_USB_STAGE:-1}" = 0 ]; then
+        echo "left out with QUORVELIUM_USB_STAGE=0" >>"$STAGE_SKIPS"
         return 77
     fi
     local log=build/usb-stage.log
-    ctest --test-dir build --output-on-failure -L usb 2>&1 | tee "$log"
+    QUORVELIUM_USB_STAGE=1 ctest --test-dir build --output-on-failure -L usb 2>&1 | tee "$log"
     [ "${PIPESTATUS[0]}" -eq 0 ] || return 1
     if grep -q 'usb_stage .*Skipped' "$log"; then
         echo "Debian's archive could not be reached for the VM's kit" >>"$STAGE_SKIPS"

@@ -2,7 +2,7 @@
 # Prepares what the USB stage's virtual machine needs, in the cache folder given:
 #   prepare-vm.sh <cache folder>
 # Installs the Debian packages that are missing (QEMU, a static busybox, ALSA
-# tools), unpacks the kernel package that linux-image-amd64 depends on into
+# tools, and what the guest's checks run: the X tools, tesseract, bc, python3), unpacks the kernel package that linux-image-amd64 depends on into
 # <cache>/kernel (with its module index) and builds <cache>/initrd.img: busybox
 # and the modules that mount the host's file system over 9p. Kept for later
 # runs; delete the folder to fetch again. Exits 75 when Debian's archive
@@ -20,7 +20,10 @@ command -v qemu-system-x86_64 >/dev/null || need+=(qemu-system-x86)
 command -v amidi >/dev/null || need+=(alsa-utils)
 command -v depmod >/dev/null || need+=(kmod)
 command -v cpio >/dev/null || need+=(cpio)
-for tool in Xvfb xdotool import compare xwininfo; do command -v "$tool" >/dev/null || need+=(xvfb xdotool imagemagick x11-utils); done
+for tool in Xvfb xdotool import compare xwininfo xprop; do command -v "$tool" >/dev/null || need+=(xvfb xdotool imagemagick x11-utils); done
+command -v tesseract >/dev/null || need+=(tesseract-ocr)
+command -v bc >/dev/null || need+=(bc)
+command -v python3 >/dev/null || need+=(python3)
 if [ ${#need[@]} -ne 0 ]; then
     sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     "${sudo[@]}" apt-get update -o DPkg::Lock::Timeout=300 >/dev/null 2>&1 || unreachable "apt-get update failed"
