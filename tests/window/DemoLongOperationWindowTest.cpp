@@ -108,6 +108,9 @@ namespace
             if (! demo->waitForExit (limitMs).has_value())
             {
                 WindowTestSupport::saveScreenshot (x.capture (*window), "demo-quit-not-exited");
+                // Where it is stuck, while it still is.
+                std::cout << "[ INFO     ] the demo's threads at the limit:\n" << demo->describeThreads()
+                          << "\n[ INFO     ] its trace ends:\n" << demo->readStandardOutput().getLastCharacters (2000) << std::endl;
                 const auto late = demo->waitForExit (20000).has_value();
                 std::cout << "[ INFO     ] not exited within " << limitMs << " ms; "
                           << (late ? "exited " + juce::String (juce::Time::getMillisecondCounter() - since) + " ms after the request"
