@@ -241,8 +241,9 @@ namespace
         auto question = s.x.waitForWindow ("Quit", 10000);
         ASSERT_TRUE (question.has_value());
         ASSERT_TRUE (s.keyOver (*question, "Escape"));
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return ! s.x.waitForWindow ("Quit", 0).has_value(); }, 10000));
+        ASSERT_TRUE (s.x.waitForWindowGone ("Quit", 10000)) << "Escape closes the question";
         EXPECT_FALSE (s.demo->hasExited());
+        EXPECT_TRUE (s.x.waitForWindow ("Updating firmware", 0).has_value()) << "the update goes on";
 
         // Asked again (so the update still runs); confirmed, the update stops and the app exits.
         s.x.requestClose (*s.window);
@@ -331,13 +332,13 @@ namespace
                                 + juce::String (centre.y)));
         const auto pressed = juce::Time::getMillisecondCounter();
         ASSERT_TRUE (s.xdotool ("key Escape"));
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return ! s.x.waitForWindow ("Loading a preset", 0).has_value(); }, 10000));
+        ASSERT_TRUE (s.x.waitForWindowGone ("Loading a preset", 10000)) << "Cancel closes the window";
         std::cout << "[ INFO     ] the window went " << juce::Time::getMillisecondCounter() - pressed << " ms after Cancel" << std::endl;
 
         const auto told = s.x.waitForWindow ("Load preset", 10000);
         ASSERT_TRUE (told.has_value()) << "the restart is told";
         ASSERT_TRUE (s.keyOver (*told, "Return"));
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return ! s.x.waitForWindow ("Load preset", 0).has_value(); }, 10000));
+        ASSERT_TRUE (s.x.waitForWindowGone ("Load preset", 10000)) << "Return closes the message";
 
         const auto listsBefore = s.countTrace ("dev>app 01 05 ");
         ASSERT_TRUE (s.click (snapshotsTab));

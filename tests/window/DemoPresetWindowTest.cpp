@@ -201,8 +201,8 @@ namespace
 
             ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return traceLinesStartingWith (*demo, "app>dev 01 01 ").size() > uploadsBefore; }, 10000));
             // The chooser and then the progress window have closed.
-            ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return ! x->waitForWindow ("Select preset to load...", 0).has_value()
-                                                                  && ! x->waitForWindow ("Loading a preset", 0).has_value(); }, 10000));
+            ASSERT_TRUE (x->waitForWindowGone ("Select preset to load...", 10000));
+            ASSERT_TRUE (x->waitForWindowGone ("Loading a preset", 10000));
 
             if (c.taken)
             {

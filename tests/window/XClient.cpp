@@ -90,23 +90,24 @@ std::optional<unsigned long> XClient::findWindow (const juce::String& title)
 
 std::optional<unsigned long> XClient::waitForWindow (const juce::String& title, int timeoutMilliseconds)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
+    const auto start = juce::Time::getMillisecondCounter();
     std::optional<unsigned long> previous;
 
     // A window may be replaced right after it first appears (JUCE recreates it when it
     // switches to the native title bar): take one that is still there a moment later.
-    do
+    // At the time-out, or at once for none, whatever shows then is the answer.
+    for (;;)
     {
         const auto current = findWindow (title);
-        if (current && current == previous)
+        const auto elapsed = static_cast<int> (juce::Time::getMillisecondCounter() - start);
+        if (current && (current == previous || elapsed >= timeoutMilliseconds))
             return current;
+        if (elapsed >= timeoutMilliseconds)
+            return std::nullopt;
 
         previous = current;
-        juce::Thread::sleep (300);
+        juce::Thread::sleep (juce::jmin (300, timeoutMilliseconds - elapsed));
     }
-    while (juce::Time::getMillisecondCounter() < deadline);
-
-    return std::nullopt;
 }
 
 juce::Rectangle<int> XClient::getGeometry (unsigned long window)

@@ -14,7 +14,9 @@ public:
 
     bool isConnected() const noexcept { return display != nullptr; }
 
-    // The first viewable top-level window with this title, waiting for it up to the time-out.
+    // The first viewable top-level window with this title: one still there 300 ms
+    // after it was first seen, waiting up to the time-out; at the time-out whatever
+    // shows then. A time-out of 0 looks once.
     std::optional<unsigned long> waitForWindow (const juce::String& title, int timeoutMilliseconds);
 
     juce::String getTitle (unsigned long window);
