@@ -57,8 +57,23 @@ stage() {
     rm -f "$output"
 }
 
+# ctest counts a test that skipped itself (GTEST_SKIP) as no failure and lists
+# it under "did not run": each goes by name into the stage's skips.
+ctest_telling_skips() { # build folder, ctest arguments
+    local folder="$1" log status names
+    shift
+    log="$folder/ctest-stage.log"
+    ctest --test-dir "$folder" "$@" 2>&1 | tee "$log"
+    status=${PIPESTATUS[0]}
+    names="$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$log")"
+    if [ -n "$names" ]; then
+        echo "$(printf '%s\n' "$names" | wc -l) test(s) skipped: $(printf '%s\n' "$names" | paste -sd ' ')" >>"$STAGE_SKIPS"
+    fi
+    return "$status"
+}
+
 build_and_test() {
-    bash scripts/build.sh && ctest --test-dir build --output-on-failure --parallel 2 -LE 'wine|usb' "$@"
+    bash scripts/build.sh && ctest_telling_skips build --output-on-failure --parallel 2 -LE 'wine|usb' "$@"
 }
 
 # The cross build fetches source packages from Debian's archive. When the archive
@@ -116,7 +131,7 @@ usb_stage() {
 sanitized_unit_tests() {
     bash scripts/build-asan.sh &&
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir build-asan --output-on-failure --parallel 2
+        ctest_telling_skips build-asan --output-on-failure --parallel 2
 }
 
 # STAGES picks some of them, e.g. STAGES="windows package"; all by default.
