@@ -14,6 +14,10 @@
 // --answer-delay-ms=N makes the controller answer that much later, and
 // --stall-uploads makes it stop reading in the middle of a preset upload, and
 // --firmware-write-delay-ms=N makes its bootloader take each record that much later.
+// For tests of what the controller holds and does: --trace-store traces its
+// whole snapshot list after each snapshot request it handles, and
+// --commands=PATH acts on it with the lines appended to that file (see
+// DemoCommandFile: plugging it in, its front panel).
 class DemoApplication : public rawHIDApplication
 {
 public:
@@ -54,6 +58,11 @@ private:
 
         if (const auto delay = optionValue ("--firmware-write-delay-ms="); delay.isNotEmpty())
             demo.getBootloader().setWriteDelay (juce::jlimit (0, 60000, delay.getIntValue()));
+
+        demo.getController().setStoreTrace (hasOption ("--trace-store"));
+
+        if (const auto file = optionValue ("--commands="); file.isNotEmpty())
+            demo.watchCommandFile (juce::File::getCurrentWorkingDirectory().getChildFile (file));
 
         if (hasOption ("--stall-uploads"))
             demo.getController().setUploadHandling (VirtualController::UploadHandling::stopReading);

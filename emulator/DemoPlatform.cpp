@@ -20,6 +20,7 @@ DemoPlatform::DemoPlatform (bool maximumTraffic, bool controllerPluggedIn, bool 
 
 DemoPlatform::~DemoPlatform()
 {
+    commandFile.reset();
     bootloader.detach();
     portSystem.unplug();
 }
@@ -52,6 +53,12 @@ hid::HidSystem& DemoPlatform::getHidDevices()
 VirtualBootloader& DemoPlatform::getBootloader()
 {
     return bootloader;
+}
+
+void DemoPlatform::watchCommandFile (const juce::File& file)
+{
+    commandFile = std::make_unique<DemoCommandFile> (file, controller, portSystem, bootloader,
+                                                     [this] (const juce::String& line) { controller.onTrace (line); });
 }
 
 DemoUserDialogs& DemoPlatform::getDemoDialogs()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Platform.h"
+#include "emulator/DemoCommandFile.h"
 #include "emulator/DemoUserDialogs.h"
 #include "emulator/VirtualBootloader.h"
 #include "emulator/VirtualController.h"
@@ -30,11 +31,16 @@ public:
     VirtualBootloader& getBootloader();
     DemoUserDialogs& getDemoDialogs();
 
+    // From now on, lines appended to the file act on the controller (see
+    // DemoCommandFile); each is traced as it is done.
+    void watchCommandFile (const juce::File& file);
+
 private:
     VirtualController controller;     // declared first: outlives the port system
     VirtualMidiPortSystem portSystem; // unplugs the controller when destroyed
     DemoUserDialogs dialogs;
     VirtualBootloader bootloader;     // after both: detaches from them first
+    std::unique_ptr<DemoCommandFile> commandFile; // stopped before all of them
 
     JUCE_DECLARE_NON_COPYABLE (DemoPlatform)
 };

@@ -41,10 +41,11 @@ namespace
         }
 
         const auto name = component.getName();
+        const auto tileBounds = " " + boundsText (visibleScreenBounds (component));
         if (auto* snapshot = dynamic_cast<Snapshot*> (&component))
-            lines.add ("screen tile " + quoteJson (name) + " " + quoteJson (snapshot->getSnapshotName()));
+            lines.add ("screen tile " + quoteJson (name) + " " + quoteJson (snapshot->getSnapshotName()) + tileBounds);
         else if (name == "Snapshot" || name == "Control")
-            lines.add ("screen tile " + quoteJson (name) + " " + quoteJson (component.getTitle()));
+            lines.add ("screen tile " + quoteJson (name) + " " + quoteJson (component.getTitle()) + tileBounds);
 
         for (auto* child : component.getChildren())
             describe (*child, lines);
@@ -88,7 +89,8 @@ juce::String ScreenReport::describeDesktop()
     if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && focused->isShowing())
     {
         const auto* handler = focused->getAccessibilityHandler();
-        lines.add ("screen focus " + quoteJson (handler != nullptr ? handler->getTitle() : focused->getTitle()));
+        lines.add ("screen focus " + quoteJson (handler != nullptr ? handler->getTitle() : focused->getTitle()) + " "
+                   + boundsText (visibleScreenBounds (*focused)));
     }
 
     lines.add ("screen end");

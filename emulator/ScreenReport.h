@@ -13,8 +13,8 @@
 //     screen tab 2 "Preset" current 312 64 80 24      index, name, shown or not, screen bounds
 //     screen label "Connected" 287 130 753 15         every showing label, screen bounds
 //     screen button "Load preset" 560 500 120 24      every showing button, screen bounds
-//     screen tile "Snapshot" "Dawn"                   every showing tile (by component name), its name
-//     screen focus "Update"                           the accessible name of what has the keyboard focus
+//     screen tile "Snapshot" "Dawn" 60 200 120 50     every showing tile (by component name), its name, screen bounds
+//     screen focus "Update" 560 40 80 24              the accessible name of what has the keyboard focus, screen bounds
 //     screen end
 //
 // Texts are quoted as they are, with quotes and backslashes escaped.

@@ -145,6 +145,12 @@ void VirtualController::setSilent (bool shouldBeSilent)
     silent = shouldBeSilent;
 }
 
+void VirtualController::setStoreTrace (bool shouldTrace)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    storeTrace = shouldTrace;
+}
+
 void VirtualController::setAnswerNonJson (bool shouldAnswerNonJson)
 {
     const std::lock_guard<std::mutex> guard (lock);
@@ -807,6 +813,7 @@ void VirtualController::handleFromApp (const juce::MidiMessage& message)
         return;
 
     bool restartRequested = false;
+    juce::String storeText;
 
     {
         const std::lock_guard<std::mutex> guard (lock);
@@ -815,8 +822,16 @@ void VirtualController::handleFromApp (const juce::MidiMessage& message)
         {
             handleRequest (*frame);
             restartRequested = frame->command == Command::system && frame->subCommand == SystemCommand::bootloader;
+
+            const auto aboutSnapshots = frame->command == Command::request ? frame->subCommand == Kind::snapshotList
+                                                                           : frame->subCommand == Kind::snapshot;
+            if (storeTrace && aboutSnapshots)
+                storeText = CompactJson::toString (snapshots.toVar());
         }
     }
+
+    if (storeText.isNotEmpty() && onTrace)
+        onTrace ("store " + storeText);
 
     // Outside the state lock: the bootloader takes the controller off the MIDI system.
     if (restartRequested)

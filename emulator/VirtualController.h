@@ -60,6 +60,11 @@ public:
     // controller is connected or sends anything.
     std::function<void (const juce::String& line)> onTrace;
 
+    // With onTrace: after each snapshot list request and each snapshot change
+    // the controller has handled, one more line, "store " and its whole
+    // snapshot list as it would send it, so a test can see what it holds.
+    void setStoreTrace (bool shouldTrace);
+
     // Called on the controller's thread when the app asks it to restart into its
     // bootloader (see VirtualBootloader). Once this returns, the previous handler
     // is no longer running. Not to be called from inside the handler.
@@ -272,6 +277,7 @@ private:
     bool frontPanelActivity = false;
     int logRate = 0, noticeRate = 0;
     bool silent = false;
+    bool storeTrace = false;
     bool answerNonJson = false;
     std::optional<Maker> makerOverride;
     int answerDelayMs = 0;
