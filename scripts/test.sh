@@ -113,7 +113,8 @@ package_and_test() {
 }
 
 # The stage boots a virtual machine (about 5 minutes); QUORVELIUM_USB_STAGE=0
-# leaves it out. ctest counts a skipped test as passed: look for the skip.
+# leaves it out. ctest counts a skipped test as passed: look for the skip. A
+# check that proved nothing, or a group left out, is named in usb-stage/skipped.
 usb_stage() {
     if [ "${QUORVELIUM_USB_STAGE:-1}" = 0 ]; then
         echo "left out with QUORVELIUM_USB_STAGE=0" >>"$STAGE_SKIPS"
@@ -123,9 +124,13 @@ usb_stage() {
     QUORVELIUM_USB_STAGE=1 ctest --test-dir build --output-on-failure -L usb 2>&1 | tee "$log"
     [ "${PIPESTATUS[0]}" -eq 0 ] || return 1
     if grep -q 'usb_stage .*Skipped' "$log"; then
-        echo "Debian's archive could not be reached for the VM's kit" >>"$STAGE_SKIPS"
+        local reason
+        reason="$(grep -h -m 1 '^SKIPPED: ' build/Testing/Temporary/LastTest*.log 2>/dev/null | sed 's/^SKIPPED: //')"
+        echo "${reason:-the USB stage reported itself skipped}" >>"$STAGE_SKIPS"
         return 77
     fi
+    [ -f build/usb-stage/skipped ] && cat build/usb-stage/skipped >>"$STAGE_SKIPS"
+    return 0
 }
 
 sanitized_unit_tests() {

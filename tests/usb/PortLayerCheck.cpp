@@ -38,9 +38,19 @@
 // runs the main component the same way, prints "ready" once it is connected,
 // and counts what its MIDI monitor is handed from the two musical ports, which
 // the bridge fills with CountingTraffic's pattern; at the end <file> receives
-// the sequencer's list of clients with their pools. Exits 0 when the <count>
-// messages of each port arrived in order with none lost anywhere, 1 when not,
-// 2 when the app did not connect in time.
+// the sequencer's list of clients with their pools. The kernel's own counts
+// before and after tell where anything went missing: the host card's rawmidi
+// inputs and the input pools of the app's sequencer clients. Exits 0 when the
+// <count> messages of each port arrived in order with none lost anywhere; 1
+// when the app is at fault (it did not hand the monitor every event its own
+// clients were offered, lost order where the card took in every byte, showed
+// another status than Connected, or reopened its inputs); 3 when messages were
+// lost or damaged before the app's clients (the emulated USB path), naming
+// where; 2 when the app did not connect in time.
+//
+//   PortLayerCheck other-port
+// is another program: a sequencer client "Other Program" with a port that
+// others can read and write. Prints "port <client>:<port>" and stays until stopped.
 //
 //   PortLayerCheck firmware
 // runs the app's device session on the real MIDI and HID layers and takes
@@ -60,12 +70,16 @@
 #include "presets/ControlList.h"
 #include "snapshots/SnapshotList.h"
 
+#include <alsa/asoundlib.h>
+
+#include <array>
 #include <chrono>
 #include <functional>
 #include <iostream>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -441,16 +455,45 @@ namespace
     }
 
     // What the MIDI monitor is handed, checked against CountingTraffic's pattern
-    // port by port. It sees the batches right after the monitor's own table.
+    // port by port. It sees the batches right after the monitor's own table. A
+    // number that was never sent (or a message outside the pattern) is damaged:
+    // bytes of two messages run together after a byte was lost on the way. It
+    // says nothing of the order of the others.
     struct CountingListener : public DeviceSession::Listener
     {
         struct Port
         {
-            int next = 0;
-            juce::int64 inOrder = 0, missing = 0, repeated = 0, foreign = 0;
-            juce::StringArray gaps;  // the first few, "from-to"
-            juce::StringArray lates; // the first few, "n after m"
+            std::vector<juce::uint8> seen; // how often each number below perPort came, at most 2
+            juce::int64 distinct = 0, repeated = 0, late = 0, damaged = 0;
+            int highest = -1;
+            juce::StringArray lates, damages; // the first few
+
+            juce::int64 received() const { return distinct + repeated + damaged; }
+            juce::int64 missing() const  { return (juce::int64) seen.size() - distinct; }
+            bool clean() const           { return missing() == 0 && repeated == 0 && late == 0 && damaged == 0; }
+
+            juce::String gaps() const // the first few missing ranges, "from-to"
+            {
+                juce::StringArray found;
+                for (size_t n = 0; n < seen.size() && found.size() < 8; ++n)
+                {
+                    if (seen[n] != 0)
+                        continue;
+                    auto end = n;
+                    while (end + 1 < seen.size() && seen[end + 1] == 0)
+                        ++end;
+                    found.add (juce::String ((int) n) + (end > n ? "-" + juce::String ((int) end) : juce::String()));
+                    n = end;
+                }
+                return found.joinIntoString (", ");
+            }
         };
+
+        explicit CountingListener (int perPort)
+        {
+            for (auto& port : ports)
+                port.seen.assign ((size_t) perPort, 0);
+        }
 
         std::array<Port, 2> ports;
         juce::int64 dropped = 0;
@@ -467,50 +510,186 @@ namespace
                 if (! firstMs)
                     firstMs = message.elapsedMs;
                 lastMs = message.elapsedMs;
-
-                auto& port = ports[(size_t) juce::jlimit (0, 1, message.port)];
-                const auto n = CountingTraffic::indexOf (message.data, message.storedSize);
-                if (! n)
-                {
-                    ++port.foreign;
-                }
-                else if (*n >= port.next)
-                {
-                    // The message after a gap has come in order all the same.
-                    ++port.inOrder;
-                    port.missing += *n - port.next;
-                    if (*n > port.next && port.gaps.size() < 8)
-                        port.gaps.add (juce::String (port.next) + "-" + juce::String (*n - 1));
-                }
-                else
-                {
-                    ++port.repeated;
-                    if (port.lates.size() < 8)
-                        port.lates.add (juce::String (*n) + " after " + juce::String (port.next - 1));
-                }
-
-                if (n && *n >= port.next)
-                    port.next = *n + 1;
+                take (ports[(size_t) juce::jlimit (0, 1, message.port)], CountingTraffic::indexOf (message.data, message.storedSize));
             });
         }
 
-        juce::int64 received (size_t p) const { return ports[p].inOrder + ports[p].repeated + ports[p].foreign; }
+        static void take (Port& port, std::optional<int> n)
+        {
+            if (! n || *n >= (int) port.seen.size())
+            {
+                ++port.damaged;
+                if (port.damages.size() < 8)
+                    port.damages.add (n ? juce::String (*n) : juce::String ("not a counted message"));
+                return;
+            }
+
+            auto& seen = port.seen[(size_t) *n];
+            if (seen != 0)
+                ++port.repeated;
+            else
+                ++port.distinct;
+            seen = (juce::uint8) juce::jmin (2, seen + 1);
+
+            if (*n < port.highest)
+            {
+                ++port.late;
+                if (port.lates.size() < 8)
+                    port.lates.add (juce::String (*n) + " after " + juce::String (port.highest));
+            }
+            port.highest = juce::jmax (port.highest, *n);
+        }
+
+        bool allArrived() const
+        {
+            return ports[0].missing() == 0 && ports[1].missing() == 0;
+        }
+
+        bool lastArrived() const
+        {
+            return ports[0].highest + 1 == (int) ports[0].seen.size() && ports[1].highest + 1 == (int) ports[1].seen.size();
+        }
+    };
+
+    // The kernel's own counts along the way of the two musical ports: the host
+    // card's rawmidi inputs (bytes taken in from USB, bytes its buffer had no
+    // room for) and the input pools of the app's sequencer clients (named
+    // Quorvelium) that read the card's sequencer ports (events put there, and
+    // events refused for a full pool: the app read too slowly).
+    struct KernelCounts
+    {
+        std::array<juce::int64, 2> cardIn {}, cardOverruns {}, offered {}, refused {};
+        std::array<juce::StringArray, 2> appClients;
+        juce::StringArray problems; // what could not be found
+
+        static juce::int64 lastNumber (const juce::String& line)
+        {
+            return line.fromLastOccurrenceOf (":", false, false).trim().getLargeIntValue();
+        }
+
+        static KernelCounts read()
+        {
+            KernelCounts counts;
+            juce::String card;
+            for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/asound/cards").loadFileAsString()))
+                if (line.contains ("Quorvel Controller") && card.isEmpty())
+                    card = line.trim().upToFirstOccurrenceOf (" ", false, false);
+
+            if (card.isEmpty())
+                counts.problems.add ("the host's card is not listed");
+            else
+                counts.readCard (juce::File ("/proc/asound/card" + card + "/midi0").loadFileAsString());
+
+            counts.readSequencer (juce::File ("/proc/asound/seq/clients").loadFileAsString());
+            return counts;
+        }
+
+        void readCard (const juce::String& text)
+        {
+            int input = -1;
+            bool any = false;
+            for (const auto& line : juce::StringArray::fromLines (text))
+            {
+                if (line.startsWith ("Input ") || line.startsWith ("Output "))
+                    input = line.startsWith ("Input ") ? line.fromFirstOccurrenceOf (" ", false, false).getIntValue() : -1;
+                else if (input == 0 || input == 1)
+                {
+                    if (line.contains ("Rx bytes"))
+                    {
+                        any = true;
+                        cardIn[(size_t) input] = lastNumber (line);
+                    }
+                    else if (line.contains ("Overruns"))
+                        cardOverruns[(size_t) input] = lastNumber (line);
+                }
+            }
+            if (! any)
+                problems.add ("the host's card lists no input counts");
+        }
+
+        void readSequencer (const juce::String& text)
+        {
+            // First the card's client and its two musical ports, then the app's clients connected from them.
+            const auto lines = juce::StringArray::fromLines (text);
+            const auto quoted = [] (const juce::String& line) { return line.fromFirstOccurrenceOf ("\"", false, false).upToLastOccurrenceOf ("\"", false, false); };
+            const auto number = [] (const juce::String& line) { return line.fromFirstOccurrenceOf (line.trimStart().startsWith ("Port") ? "Port" : "Client", false, false).trim().getIntValue(); };
+
+            int cardClient = -1;
+            std::array<int, 2> cardPorts { -1, -1 };
+            int client = -1;
+            for (const auto& line : lines)
+            {
+                if (line.startsWith ("Client "))
+                    client = quoted (line) == "Quorvel Controller" ? number (line) : -1;
+                else if (client >= 0 && line.trimStart().startsWith ("Port "))
+                    for (int p = 0; p < 2; ++p)
+                        if (quoted (line).endsWith ("MIDI " + juce::String (p + 1)))
+                        {
+                            cardClient = client;
+                            cardPorts[(size_t) p] = number (line);
+                        }
+            }
+            if (cardClient < 0 || cardPorts[0] < 0 || cardPorts[1] < 0)
+            {
+                problems.add ("the card's sequencer client or its musical ports are not listed");
+                return;
+            }
+
+            int musical = -1;
+            bool inInputPool = false;
+            for (const auto& line : lines)
+            {
+                if (line.startsWith ("Client "))
+                {
+                    client = quoted (line) == "Quorvelium" ? number (line) : -1;
+                    musical = -1;
+                    inInputPool = false;
+                }
+                else if (client < 0)
+                    continue;
+                else if (line.contains ("Connected From:"))
+                {
+                    for (auto source : juce::StringArray::fromTokens (line.fromFirstOccurrenceOf (":", false, false), ",", ""))
+                    {
+                        source = source.trim().upToFirstOccurrenceOf ("[", false, false).trim();
+                        for (int p = 0; p < 2; ++p)
+                            if (source == juce::String (cardClient) + ":" + juce::String (cardPorts[(size_t) p]))
+                            {
+                                musical = p;
+                                appClients[(size_t) p].add (juce::String (client));
+                            }
+                    }
+                }
+                else if (line.contains ("Input pool"))
+                    inInputPool = true;
+                else if (inInputPool && musical >= 0 && line.contains ("Alloc success"))
+                    offered[(size_t) musical] += lastNumber (line);
+                else if (inInputPool && musical >= 0 && line.contains ("Alloc failures"))
+                    refused[(size_t) musical] += lastNumber (line);
+            }
+            for (int p = 0; p < 2; ++p)
+                if (appClients[(size_t) p].isEmpty())
+                    problems.add ("no client of the app reads the card's MIDI " + juce::String (p + 1));
+        }
     };
 
     int checkMonitor (int perPort, const juce::File& sequencerClients)
     {
         HardwarePlatform platform;
         MainComponent main (platform);
-        CountingListener counts;
+        CountingListener counts (perPort);
         main.getSession().addListener (&counts);
         const auto finish = [&] (int status) { main.getSession().removeListener (&counts); return status; };
 
         if (! connects (main))
             return finish ((std::cout << "the app did not connect in 120 s\n", 2));
 
+        // The kernel's counts from here on are this burst's.
+        const auto before = KernelCounts::read();
         std::cout << "ready\n" << std::flush;
 
-        // Until every message is in, or nothing more has come for 15 s (none at all for 120 s).
+        // Until every message is in, or nothing more has come for 2 s after the
+        // last of both ports, or for 15 s (none at all for 120 s).
         const auto start = std::chrono::steady_clock::now();
         juce::StringArray statuses; // any status but Connected while the traffic runs
         runUntil ([&]
@@ -518,42 +697,100 @@ namespace
             const auto now = std::chrono::steady_clock::now();
             if (const auto status = main.getMonitor().getStatusText(); status != "Connected" && statuses.size() < 5)
                 statuses.addIfNotAlreadyThere (status + " after " + juce::String (secondsSince (start), 2) + " s");
-            if (counts.ports[0].next >= perPort && counts.ports[1].next >= perPort)
+            if (counts.allArrived())
                 return true;
-            return counts.firstMs ? now - counts.lastArrival > std::chrono::seconds (15) : now - start > std::chrono::seconds (120);
+            if (! counts.firstMs)
+                return now - start > std::chrono::seconds (120);
+            return now - counts.lastArrival > std::chrono::seconds (counts.lastArrived() ? 2 : 15);
         }, 300);
 
         // What the kernel's sequencer says of its clients, the app's inputs among them, while they are open.
         sequencerClients.replaceWithText (juce::File ("/proc/asound/seq/clients").loadFileAsString());
+        const auto after = KernelCounts::read();
 
         const auto& view = main.getMidiView();
         const auto link = main.getSession().getMidi().getMusicalCounts();
-        bool allInOrder = true;
 
+        juce::StringArray appFaults, lostBeforeApp;
         for (size_t p = 0; p < 2; ++p)
         {
             const auto& port = counts.ports[p];
-            allInOrder = allInOrder && port.inOrder == perPort && port.missing == 0 && port.repeated == 0 && port.foreign == 0;
-            std::cout << "port " << p + 1 << ": " << port.inOrder << " of " << perPort << " in order, " << port.missing << " missing"
-                      << (port.gaps.isEmpty() ? juce::String() : " (" + port.gaps.joinIntoString (", ") + ")") << ", "
-                      << port.repeated << " repeated or late"
-                      << (port.lates.isEmpty() ? juce::String() : " (" + port.lates.joinIntoString (", ") + ")") << ", "
-                      << port.foreign << " foreign; ";
+            const auto name = "port " + juce::String ((int) p + 1);
+            const auto cardIn = after.cardIn[p] - before.cardIn[p];
+            const auto overruns = after.cardOverruns[p] - before.cardOverruns[p];
+            const auto offered = after.offered[p] - before.offered[p];
+            const auto refused = after.refused[p] - before.refused[p];
+            const auto lostBeforeCard = 3 * (juce::int64) perPort - cardIn;
+            // Each event the kernel put in the app's client, or refused it, was the app's to hand on.
+            const auto appLost = offered + refused - port.received();
+
+            std::cout << name << ": " << port.distinct << " of " << perPort << " arrived, " << port.missing() << " missing"
+                      << (port.missing() > 0 ? " (" + port.gaps() + ")" : juce::String()) << ", " << port.repeated << " repeated, "
+                      << port.late << " late" << (port.lates.isEmpty() ? juce::String() : " (" + port.lates.joinIntoString (", ") + ")")
+                      << ", " << port.damaged << " damaged" << (port.damages.isEmpty() ? juce::String() : " (" + port.damages.joinIntoString (", ") + ")")
+                      << "; the host's card took in " << cardIn << " bytes of " << 3 * perPort << " (" << overruns << " overrun), the app's client "
+                      << after.appClients[p].joinIntoString ("+") << " " << offered << " events (" << refused << " refused, pool full); ";
+
+            if (after.appClients[p] != before.appClients[p])
+                appFaults.add (name + ": the app's clients reading it changed during the traffic (" + before.appClients[p].joinIntoString ("+")
+                               + " before, " + after.appClients[p].joinIntoString ("+") + " after)");
+            else if (appLost != 0)
+                appFaults.add (name + ": the app's own client took in " + juce::String (offered + refused) + " and the monitor was handed "
+                               + juce::String (port.received()));
+            else if (port.clean())
+                continue;
+            else if (lostBeforeCard > 0 || overruns > 0 || offered * 3 < cardIn)
+                lostBeforeApp.add (name + ": " + juce::String (port.missing()) + " missing and " + juce::String (port.damaged) + " damaged on the way: "
+                                + juce::String (lostBeforeCard) + " bytes lost before the host's card, " + juce::String (overruns)
+                                + " in its buffer, " + juce::String (cardIn / 3 - offered) + " messages' worth between the card and the app's client");
+            else
+                appFaults.add (name + ": the card took in every byte and the app's client every message it was offered, yet "
+                               + juce::String (port.late) + " came late, " + juce::String (port.repeated) + " repeated and "
+                               + juce::String (port.damaged) + " damaged");
         }
 
-        const auto total = counts.received (0) + counts.received (1);
+        const auto total = counts.ports[0].received() + counts.ports[1].received();
         const auto spanSeconds = counts.firstMs && counts.lastMs ? (double) (*counts.lastMs - *counts.firstMs) / 1000.0 : 0.0;
         const auto rate = spanSeconds > 0.0 ? (double) (total - 1) / spanSeconds : 0.0;
-        const bool nothingLost = view.getTotalReceived() == 2 * (juce::int64) perPort && view.getTotalDropped() == 0 && counts.dropped == 0
-                                 && link.dropped == 0 && (juce::int64) link.arrived[0] == perPort && (juce::int64) link.arrived[1] == perPort;
-
         std::cout << "the monitor was handed " << view.getTotalReceived() << " (" << view.getTotalDropped() << " lost before it) and keeps "
                   << view.getRows().size() << " rows, the last \"" << view.getRows()[view.getRows().size() - 1] << "\"; the link counted "
                   << link.arrived[0] << " + " << link.arrived[1] << " arrived, " << link.dropped << " dropped; "
-                  << juce::roundToInt (rate) << " messages/s from the first arrival to the last (" << spanSeconds << " s)"
-                  << (statuses.isEmpty() ? juce::String() : "; the app showed " + statuses.joinIntoString (", ")) << "\n" << std::flush;
+                  << juce::roundToInt (rate) << " messages/s from the first arrival to the last (" << spanSeconds << " s)\n";
 
-        return finish (allInOrder && nothingLost ? 0 : 1);
+        if (! (before.problems.isEmpty() && after.problems.isEmpty()))
+            appFaults.add ("the kernel's counts could not be read: " + before.problems.joinIntoString (", ") + " " + after.problems.joinIntoString (", "));
+        if (! statuses.isEmpty())
+            appFaults.add ("the app showed " + statuses.joinIntoString (", ") + " during the traffic");
+        if (view.getTotalDropped() != 0 || counts.dropped != 0 || link.dropped != 0 || view.getTotalReceived() != total)
+            appFaults.add ("the monitor counts " + juce::String (view.getTotalReceived()) + " handed and " + juce::String (view.getTotalDropped())
+                           + " lost before it, the link dropped " + juce::String ((juce::int64) link.dropped));
+
+        if (! appFaults.isEmpty())
+            return finish ((std::cout << "verdict: the app at fault: " << appFaults.joinIntoString ("; ") << "\n" << std::flush, 1));
+        if (! lostBeforeApp.isEmpty())
+            return finish ((std::cout << "verdict: inconclusive, lost before the app: " << lostBeforeApp.joinIntoString ("; ") << "\n" << std::flush, 3));
+        return finish ((std::cout << "verdict: every message arrived, in order\n" << std::flush, 0));
+    }
+
+    // Another program's sequencer client with one port that others can read and
+    // write, as a synthesizer's; it stays until the process is stopped.
+    int holdOtherPort()
+    {
+        snd_seq_t* sequencer = nullptr;
+        if (snd_seq_open (&sequencer, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0)
+            return (std::cout << "the sequencer cannot be opened\n", 1);
+
+        snd_seq_set_client_name (sequencer, "Other Program");
+        const auto port = snd_seq_create_simple_port (sequencer, "Other Program MIDI 1",
+                                                      SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ | SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+                                                      SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+        if (port < 0)
+            return (snd_seq_close (sequencer), std::cout << "no port could be made\n", 1);
+
+        std::cout << "port " << snd_seq_client_id (sequencer) << ":" << port << " at " << uptime() << "\n" << std::flush;
+        std::this_thread::sleep_for (std::chrono::minutes (10));
+        snd_seq_close (sequencer);
+        return 0;
     }
 }
 
@@ -576,12 +813,15 @@ int main (int argc, char** argv)
     if (argc == 2 && juce::String (argv[1]) == "firmware")
         return runFirmwareSession();
 
+    if (argc == 2 && juce::String (argv[1]) == "other-port")
+        return holdOtherPort();
+
     if (argc == 4 && juce::String (argv[1]) == "lists")
         return checkLists (juce::String (argv[2]).getIntValue(), juce::String (argv[3]).getIntValue());
 
     if (argc != 3)
     {
-        std::cerr << "usage: PortLayerCheck <bytes> <file> | gone | status | lists <controls> <snapshots> | snapshots | monitor <count> <file> | firmware\n";
+        std::cerr << "usage: PortLayerCheck <bytes> <file> | gone | status | lists <controls> <snapshots> | snapshots | monitor <count> <file> | firmware | other-port\n";
         return 1;
     }
     const int size = juce::jlimit (2, 1 << 20, juce::String (argv[1]).getIntValue());

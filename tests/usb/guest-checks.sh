@@ -2,8 +2,8 @@
 # The USB stage's checks, inside the guest (see usb_stage.sh):
 #   guest-checks.sh <work folder>
 # The work folder holds bin/ (the executables' folder is in env), and receives
-# results (one "PASS name: detail" or "FAIL name: detail" a line, then "DONE"),
-# the outputs and the screenshots.
+# results (one "PASS name: detail", "FAIL name: detail" or "SKIP name: why it
+# proved nothing" a line, then "DONE"), the outputs and the screenshots.
 #
 # The controller is QuorveliumGadgetBridge behind a USB MIDI gadget; the app is
 # the shipped Quorvelium, unchanged, under Xvfb. The app prints nothing about
@@ -26,6 +26,7 @@ mkdir -p "$shots" "$work/frames"
 note() { echo "[$(cut -d' ' -f1 /proc/uptime)] $*"; }
 pass() { echo "PASS $1: $2" >> "$results"; note "PASS $1: $2"; }
 fail() { echo "FAIL $1: $2" >> "$results"; note "FAIL $1: $2"; }
+inconclusive() { echo "SKIP $1: $2" >> "$results"; note "SKIP $1: $2"; }
 finish() { echo "DONE" >> "$results"; cleanup; exit 0; }
 
 pids=()
@@ -124,15 +125,17 @@ reference_connected() {
     for f in "${figures[@]}"; do crop "$shots/demo.png" "${rect[$f]}" "$shots/ref-$f.png" || return 1; done
 }
 poll 30 reference_connected || { fail setup "no screenshot of the demo"; finish; }
-# The "Load preset" button's place, from the demo's preset tab. A click that
-# comes before the window takes clicks is lost: click again until it shows.
-click_until() { # x y seconds-per-try condition...
-    local x=$1 y=$2 wait=$3
-    shift 3
-    xdotool mousemove --sync "$x" "$y" click 1
-    poll "$wait" "$@"
+# The preset name is read back with OCR: it must read the demo's own first.
+read_text() { # image → the line of text tesseract reads in it (light text on a dark ground)
+    convert "$1" -colorspace Gray -negate -resize 400% "${1%.png}-read.png" 2>/dev/null || return 1
+    tesseract "${1%.png}-read.png" stdout --psm 7 2>/dev/null | tr '\n' ' ' | sed 's/  */ /g; s/^ //; s/ $//'
 }
-poll 60 click_until $preset_tab 3 block_has 'screen button "Load preset"' || { fail setup "the demo's preset tab shows no Load preset"; finish; }
+reference_preset_read="$(read_text "$shots/ref-Live Set.png")"
+# The "Load preset" button's place, from the demo's preset tab: one click on the
+# tab, once the window is on the screen with its figures, must show it.
+poll 30 find_window || { fail setup "the demo's window is not on the screen"; finish; }
+xdotool mousemove --sync $preset_tab click 1
+poll 30 block_has 'screen button "Load preset"' || { fail setup "one click on the demo's Preset tab did not show Load preset"; finish; }
 load_button="$(centre_of button "Load preset")"
 load_rect="$(rect_of button "Load preset")"
 reference_load() { screenshot "$shots/demo-preset.png" && crop "$shots/demo-preset.png" "$load_rect" "$shots/ref-load.png"; }
@@ -231,6 +234,45 @@ else
 fi
 fi
 
+# Another program that creates a sequencer port: QuorveliumPortLayerCheck other-port.
+other_port=""
+start_other_port() { # output file: true once its port is listed
+    "$bin/QuorveliumPortLayerCheck" other-port >"$1" 2>&1 &
+    other_port=$!
+    pids+=($other_port)
+    poll 30 grep -q '^port ' "$1"
+}
+stop_other_port() { [ -z "$other_port" ] || stop_process $other_port; other_port=""; }
+
+sequencer_links() { # /proc/asound/seq/clients copy → "client:port -> client:port" a connection, by name
+    python3 - "$1" <<'PY'
+import re, sys
+names, links, client, port = {}, [], None, None
+for line in open(sys.argv[1]):
+    m = re.match(r'Client\s+(\d+) : "(.*)"', line)
+    if m:
+        client, cname = m.group(1), m.group(2)
+        continue
+    m = re.match(r'\s+Port\s+(\d+) : "(.*)"', line)
+    if m and client is not None:
+        port = client + ":" + m.group(1)
+        names[port] = cname + ":" + m.group(2)
+        continue
+    m = re.match(r'\s+Connecting To: (.*)', line)
+    if m and port is not None:
+        for peer in m.group(1).split(", "):
+            links.append((port, re.match(r"\d+:\d+", peer).group(0)))
+for source, destination in links:
+    print(names.get(source, source) + " -> " + names.get(destination, destination))
+PY
+}
+
+rawmidi_owners() { # substream → the owner PIDs of the host card's input and output of that number
+    local n
+    n=$(awk '/Quorvel Controller/ { print $1; exit }' /proc/asound/cards)
+    [ -n "$n" ] && awk -v s="$1" '/^(Input|Output) / { mine = ($2 == s) } mine && /Owner PID/ { printf "%s%s", sep, $4; sep = " " }' "/proc/asound/card$n/midi0" 2>/dev/null
+}
+
 if want app; then
 "$bin/Quorvelium" >"$work/app.out" 2>&1 &
 app=$!
@@ -256,19 +298,34 @@ shows_connected() {
 }
 poll 60 shows_disconnected || fail discovery "the app without its controller does not show Disconnected"
 
+# Another program's sequencer port (readable and writable, as a synthesizer's),
+# there before the controller comes, beside the gadget side's f_midi client and
+# Midi Through: the app must take the controller's ports and none of theirs.
+start_other_port "$work/other-port.out" || fail discovery-among-others "the other program's sequencer port did not appear: $(tr '\n' ' ' < "$work/other-port.out")"
 t=$(now)
 gadget_bind || { fail discovery "the host side never saw the gadget"; finish; }
 if poll 30 shows_connected; then
     pass discovery-plugged-later "Connected with serial, firmware and preset $(elapsed $t) s after the gadget was bound"
+    connected=1
 else
     fail discovery-plugged-later "not Connected with the controller's figures 30 s after the gadget was bound"
+    connected=0
 fi
-aconnect -l > "$work/aconnect.txt"
-if grep -q "f_midi" "$work/aconnect.txt" && grep -q "Midi Through" "$work/aconnect.txt"; then
-    pass discovery-among-others "the gadget side's f_midi client and Midi Through were listed too"
+cat /proc/asound/seq/clients > "$work/seq-clients.txt"
+sequencer_links "$work/seq-clients.txt" > "$work/seq-links.txt"
+# The app's sequencer clients are named Quorvelium; its control port is the card's rawmidi device.
+app_musical_in="$(grep ' -> Quorvelium:' "$work/seq-links.txt" | grep -v '^System:' | sed 's/ -> .*//' | LC_ALL=C sort -u | tr '\n' ',')"
+app_foreign="$(grep -E '(^Quorvelium:| -> Quorvelium:)' "$work/seq-links.txt" | grep -vE '(^| -> )(Quorvel Controller|System):' | grep -v '^Quorvelium:.* -> Quorvelium:' | tr '\n' ';')"
+others="$(grep -oE '"(f_midi|Midi Through|Other Program)"' "$work/seq-clients.txt" | LC_ALL=C sort -u | tr -d '"' | tr '\n' ',')"
+control_owners="$(rawmidi_owners 2)"
+want_in="Quorvel Controller:Quorvel Controller MIDI 1,Quorvel Controller:Quorvel Controller MIDI 2,"
+if [ $connected = 1 ] && [ "$others" = "Midi Through,Other Program,f_midi," ] && [ "$app_musical_in" = "$want_in" ] \
+    && [ -z "$app_foreign" ] && [ "$control_owners" = "$app $app" ]; then
+    pass discovery-among-others "Connected with f_midi, Midi Through and another program's port listed; the app reads MIDI 1 and 2 through the sequencer and MIDI 3 through the card's rawmidi device (owner $app both ways), and is linked to no other client"
 else
-    fail discovery-among-others "f_midi or Midi Through missing from the sequencer (see aconnect.txt)"
+    fail discovery-among-others "Connected: $connected; other clients: ${others:-none}; the app's sequencer inputs come from: ${app_musical_in:-nothing}; its links to others: ${app_foreign:-none}; the control port's rawmidi owners: ${control_owners:-none} (app $app); see seq-links.txt"
 fi
+stop_other_port
 
 # The window's own time cannot be read closer than one screenshot, which takes
 # seconds on a loaded machine: the 2 s limit is the app-status-unplug check's.
@@ -300,24 +357,48 @@ fi
 # "Load preset" through the app's own buttons; the file dialog is the stand-in
 # zenity of the work folder, which answers with the file named in chosen-file.
 acks() { grep -c '^dev>app 7E 01' "$work/bridge.out"; }
+# How far an upload has got: the host card's own count of bytes sent on the control port.
+control_tx() {
+    local n
+    n=$(awk '/Quorvel Controller/ { print $1; exit }' /proc/asound/cards)
+    [ -n "$n" ] && awk '/^Output 2/ { o = 1; next } o && /Tx bytes/ { print $4; exit }' "/proc/asound/card$n/midi0" 2>/dev/null
+}
 zenity_asked() { cat "$work/zenity.log" 2>/dev/null | wc -l; }
 shows_load_button() {
     screenshot "$shots/app.png" && crop "$shots/app.png" "$load_rect" "$shots/app-load.png" && same_pixels "$shots/ref-load.png" "$shots/app-load.png"
 }
-upload() { # name file
-    local name="$1" file="$2" acks_before frames_before
+# One click on the Preset tab (unless it shows already) and one on "Load preset",
+# with the window Connected: each must be taken the first time. Sets why.
+open_load_dialog() {
+    if ! shows_load_button; then
+        xdotool mousemove --sync $preset_tab click 1
+        poll 30 shows_load_button || { why="one click on the Preset tab did not show the Load preset button"; return 1; }
+    fi
+    local asked; asked=$(zenity_asked)
+    xdotool mousemove --sync $load_button click 1
+    poll 60 eval '[ "$(zenity_asked)" -gt "$asked" ]' || { why="one click on Load preset opened no file dialog"; return 1; }
+}
+upload() { # name file [a command run once the upload is under way]
+    local name="$1" file="$2" during="${3:-}" acks_before frames_before
     acks_before=$(acks)
     frames_before=$(frames)
     echo "$file" > "$work/chosen-file"
-    poll 60 click_until $preset_tab 3 shows_load_button || { fail "$name" "the app's preset tab shows no Load preset button"; return; }
     local t0; t0=$(now)
-    local asked; asked=$(zenity_asked)
-    poll 60 click_until $load_button 5 eval '[ "$(zenity_asked)" -gt "$asked" ]' || { fail "$name" "a click on Load preset opened no file dialog"; return; }
+    local tx0; tx0=$(control_tx)
+    open_load_dialog || { fail "$name" "$why"; return; }
+    local happened=""
+    if [ -n "$during" ]; then
+        if poll 60 eval '[ "$(control_tx)" -gt $((${tx0:-0} + 50000)) ]'; then
+            happened="$($during "$tx0")"
+        else
+            happened="the upload had not sent 50,000 bytes in 60 s"
+        fi
+    fi
     if ! poll 180 eval '[ "$(acks)" -gt "$acks_before" ]'; then
         # The cards' own byte counts say whether the bytes left the app's side and reached the gadget's.
         cat /proc/asound/card*/midi0 > "$work/$name-midi-counts.txt" 2>&1
         screenshot "$shots/$name-failed.png"
-        fail "$name" "no Ack from the controller within 180 s; $(frames) frames kept; bridge: $(tail -3 "$work/bridge.out" | tr '\n' ' '); card counts in $name-midi-counts.txt"
+        fail "$name" "no Ack from the controller within 180 s${happened:+ ($happened)}; $(frames) frames kept; bridge: $(tail -3 "$work/bridge.out" | tr '\n' ' '); card counts in $name-midi-counts.txt"
         return
     fi
     local kept="$work/frames/frame-$((frames_before + 1)).syx"
@@ -325,18 +406,18 @@ upload() { # name file
     want="$(sha256sum < "$file" | cut -c1-64)"
     got="$(tail -c +7 "$kept" | head -c -1 | sha256sum | cut -c1-64)"
     if [ "$want" = "$got" ]; then
-        pass "$name" "$(stat -c %s "$file") bytes arrived identical (sha256 $want) and were acknowledged $(elapsed $t0) s after the click"
+        pass "$name" "$(stat -c %s "$file") bytes arrived identical (sha256 $want) and were acknowledged $(elapsed $t0) s after the click${happened:+; $happened}"
     else
-        fail "$name" "the controller got other bytes: sha256 $got, the file's $want"
+        fail "$name" "the controller got other bytes: sha256 $got, the file's $want${happened:+ ($happened)}"
     fi
 }
 upload upload-demo-preset "$work/demo-preset.qpr"
 
-make_preset() { # file kilobytes
-    python3 - "$1" "$2" <<'PY'
+make_preset() { # file kilobytes [name]
+    python3 - "$1" "$2" "${3:-Four Twenty}" <<'PY'
 import json, sys
 controls = [{"id": i + 1, "pageId": 1 + i // 36, "name": "Control %d" % (i + 1), "type": "Knob", "color": "529DEC"} for i in range(432)]
-doc = {"name": "Four Twenty", "version": 3, "controls": controls}
+doc = {"name": sys.argv[3], "version": 3, "controls": controls}
 doc["notes"] = ""
 size = len(json.dumps(doc))
 doc["notes"] = "n" * (int(sys.argv[2]) * 1024 - size)
@@ -346,11 +427,38 @@ PY
 make_preset "$work/big.qpr" 420
 upload upload-420k "$work/big.qpr"
 preset_shown() { grep -q '^dev>app 01 01 4[0-9][0-9][0-9][0-9][0-9]' "$work/bridge.out"; }
-if poll 120 preset_shown && poll 60 eval '! shows_connected'; then
-    pass upload-420k-shown "the app asked for the new preset, got it back and shows another preset than Live Set"
+# The window, still Connected, shows the uploaded preset's name where the demo
+# shows "Live Set", read with OCR (which must read the demo's name there too).
+shows_preset_name() {
+    screenshot "$shots/app.png" && crop "$shots/app.png" "${rect[Connected]}" "$shots/app-Connected.png" \
+        && same_pixels "$shots/ref-Connected.png" "$shots/app-Connected.png" \
+        && crop "$shots/app.png" "${rect[Live Set]}" "$shots/app-preset-name.png" || return 1
+    preset_read="$(read_text "$shots/app-preset-name.png")"
+    [[ "$preset_read" == *"Four Twenty"* ]]
+}
+preset_read=""
+if [[ "$reference_preset_read" != *"Live Set"* ]]; then
+    fail upload-420k-shown "OCR cannot read the preset name's place: it read \"$reference_preset_read\" on the demo's Live Set"
+elif poll 120 preset_shown && poll 60 shows_preset_name; then
+    pass upload-420k-shown "the app asked for the new preset, got it back and, Connected, shows its name: OCR read \"$preset_read\" (\"$reference_preset_read\" on the demo)"
 else
-    fail upload-420k-shown "the new preset was not sent back or not shown"
+    fail upload-420k-shown "the new preset was not sent back or its name not shown: the bridge $(preset_shown && echo sent || echo did not send) a preset of 400 KB or more, and OCR read \"$preset_read\" at the preset name's place (see app-preset-name.png)"
 fi
+
+# While another program creates a sequencer port and closes it again in the
+# middle of the upload, the upload goes on undisturbed.
+other_port_during_upload() { # control port bytes sent before the upload
+    local base=${1:-0}
+    local at=$(( $(control_tx) - base ))
+    start_other_port "$work/other-port-upload.out" || { stop_other_port; echo "the other program's port did not appear"; return; }
+    local appeared=$(( $(control_tx) - base ))
+    local target=$(( base + appeared + 100000 ))
+    poll 20 eval '[ "$(control_tx)" -gt $target ]'
+    stop_other_port
+    echo "another program created a sequencer port after $at bytes sent (listed after $appeared) and closed it after $(( $(control_tx) - base ))"
+}
+make_preset "$work/big-other.qpr" 400 "Other Port Test"
+upload upload-while-other-port "$work/big-other.qpr" other_port_during_upload
 
 # The app started with the controller already plugged in.
 stop_process $app
@@ -375,11 +483,6 @@ fi
 # Unplugged in the middle of an upload: the app says that the preset was
 # not loaded, stays alive and reconnects once the controller is back. How far the
 # upload has got is the host card's own count of bytes sent on the control port.
-control_tx() {
-    local n
-    n=$(awk '/Quorvel Controller/ { print $1; exit }' /proc/asound/cards)
-    [ -n "$n" ] && awk '/^Output 2/ { o = 1; next } o && /Tx bytes/ { print $4; exit }' "/proc/asound/card$n/midi0" 2>/dev/null
-}
 says_not_loaded() { # a window titled "Load preset" whose text reads "... not loaded"
     local id
     for id in $(xdotool search --onlyvisible --name '^Load preset$' 2>/dev/null); do
@@ -395,11 +498,11 @@ says_not_loaded() { # a window titled "Load preset" whose text reads "... not lo
 make_preset "$work/huge.qpr" 1000
 echo "$work/huge.qpr" > "$work/chosen-file"
 tx_before=$(control_tx)
-asked=$(zenity_asked)
-if ! { poll 60 click_until $preset_tab 3 shows_load_button \
-       && poll 60 click_until $load_button 5 eval '[ "$(zenity_asked)" -gt "$asked" ]' \
-       && poll 60 eval '[ "$(control_tx)" -gt $((${tx_before:-0} + 50000)) ]'; }; then
-    fail unplug-mid-upload "the upload did not start (control port bytes sent: ${tx_before:-?} before, $(control_tx) now)"
+why=""
+if ! poll 60 shows_status; then
+    fail unplug-mid-upload "the restarted app is not Connected"
+elif ! { open_load_dialog && poll 60 eval '[ "$(control_tx)" -gt $((${tx_before:-0} + 50000)) ]'; }; then
+    fail unplug-mid-upload "the upload did not start${why:+: $why} (control port bytes sent: ${tx_before:-?} before, $(control_tx) now)"
 else
     sent=$(( $(control_tx) - ${tx_before:-0} ))
     t=$(now)
@@ -469,18 +572,18 @@ fi
 
 # Musical traffic on both musical ports, 5,000 messages a second on each for
 # 5 s (the bridge's counting pattern, sent as a full-speed device sends),
-# counted where the app's MIDI monitor receives it.
+# counted where the app's MIDI monitor receives it. The check itself follows
+# each message with the kernel's own counts (see PortLayerCheck.cpp): it exits 0
+# when all arrived, 1 when the app lost or disordered any of what its own
+# sequencer clients were offered, 3 when messages were lost or damaged before
+# the app (the emulated USB path now and then loses a byte before the host's
+# card), naming where.
 if want monitor; then
     group_start=$(now)
     per_port=25000
-    # One burst of 25,000 messages a port; sets burst_status (the check's exit
-    # status) and burst_detail, and below_app=1 when every message the host's card
-    # took in reached the monitor but the card took in less than was sent: a loss
-    # on the emulated USB path, before the app.
-    monitor_burst() { # attempt
-        local out="$work/monitor-$1.out" counts="$work/monitor-midi-counts-$1.txt"
+    monitor_burst() { # attempt: sets burst_status and burst_detail
+        local out="$work/monitor-$1.out"
         burst_status=2
-        below_app=0
         if ! own_bridge "$work/bridge-monitor-$1.out" --counting-traffic 5000 $per_port; then
             burst_detail="the bridge did not open the gadget's ports"
             return
@@ -498,41 +601,24 @@ if want monitor; then
         wait $check
         burst_status=$?
         dmesg > "$work/monitor-dmesg-$1.txt" 2>&1
-        # What the host's card took in on the musical ports, against the 3 bytes of each message sent.
-        cat /proc/asound/card*/midi0 > "$counts" 2>&1
-        local card_rx sent pools
-        card_rx="$(awk '/^Quorvel Controller/ { host = 1 } host && /^Input [01]/ { port = $2 } host && port != "" && /Rx bytes/ { printf "%s%s", sep, $4; sep = " "; port = "" }' "$counts")"
+        cat /proc/asound/card*/midi0 > "$work/monitor-midi-counts-$1.txt" 2>&1
+        local sent
         sent="$(sed -n 's/^bridge: counting traffic sent, //p' "$work/bridge-monitor-$1.out")"
-        # The sequencer's user clients that read (the app's inputs): their pools and what the kernel could not put there.
-        pools="$(awk '/^Client/ { name = $0 } /Input pool/ { inpool = 1 } inpool && /Pool size/ { size = $NF } inpool && /Alloc failures/ { printf "%s%s: pool %s, %s dropped", sep, name, size, $NF; sep = "; "; inpool = 0 }' "$work/monitor-seq-clients-$1.txt")"
-        burst_detail="$(grep -v '^ready' "$out" | tr '\n' ' ')(exit $burst_status); bridge: ${sent:-nothing sent}; sequencer input clients at the end: $pools; the host's card took in ${card_rx:-?} bytes on the musical ports (of $((per_port * 3)) each)"
-        local linked handed
-        linked="$(sed -n 's/.*the link counted \([0-9]*\) + \([0-9]*\) arrived, 0 dropped.*/\1 \2/p' "$out")"
-        handed="$(sed -n 's/.*the monitor was handed \([0-9]*\) (0 lost before it).*/\1/p' "$out")"
-        set -- $card_rx
-        local rx1=${1:-0} rx2=${2:-0}
-        set -- $linked
-        if [ $burst_status -ne 0 ] && [ -n "$linked" ] && [ -n "$handed" ] \
-            && [ $((rx1 + rx2)) -lt $((per_port * 6)) ] \
-            && [ $(($1 * 3)) -eq "$rx1" ] && [ $(($2 * 3)) -eq "$rx2" ] && [ $(($1 + $2)) -eq "$handed" ]; then
-            below_app=1
-        fi
+        burst_detail="$(grep -v '^ready' "$out" | tr '\n' ' ')(exit $burst_status); bridge: ${sent:-nothing sent}"
         default_bridge
     }
-    # The emulated USB path (f_midi, dummy_hcd, snd-usb-audio) now and then loses
-    # or reorders a few messages before the host's card counts them; a burst like
-    # that says nothing of the app and is tried again, twice at most. Anything the
-    # card took in and the app did not hand to the monitor fails at once.
+    # A burst that lost messages before the app says nothing of it: tried again,
+    # twice at most, and if none is clean the check proved nothing.
     earlier=""
     for attempt in 1 2 3; do
         monitor_burst $attempt
         if [ $burst_status -eq 0 ]; then
             pass monitor-10000 "${earlier}burst $attempt: $burst_detail; the group took $(elapsed $group_start) s"
             break
-        elif [ $below_app = 1 ] && [ $attempt -lt 3 ]; then
-            earlier="${earlier}burst $attempt lost messages before the host's card, the app none of what the card took in (see monitor-$attempt.out); "
-        elif [ $below_app = 1 ]; then
-            pass monitor-10000 "no clean burst in 3: ${earlier}burst 3 also lost messages before the host's card, and in each the app handed the monitor every message the card took in: $burst_detail"
+        elif [ $burst_status -eq 3 ] && [ $attempt -lt 3 ]; then
+            earlier="${earlier}burst $attempt lost messages before the app (see monitor-$attempt.out); "
+        elif [ $burst_status -eq 3 ]; then
+            inconclusive monitor-10000 "inconclusive: no clean burst in 3, each lost messages before the app (the app lost none of what its own clients took in): ${earlier}burst 3: $burst_detail"
         else
             fail monitor-10000 "${earlier}burst $attempt: $burst_detail; see monitor-seq-clients-$attempt.txt, monitor-midi-counts-$attempt.txt and monitor-dmesg-$attempt.txt"
             break
@@ -561,19 +647,21 @@ if want firmware; then
     say() { since=$(wc -l < "$fw_out"); echo "$1" >&7; }
     fw_has() { grep -q -- "$1" "$fw_out"; }
     fw_new() { tail -n +$((since + 1)) "$fw_out" | grep -q -- "$1"; } # since the last command
-    fw_count() { grep -c -- "$1" "$fw_out"; }
     bridge_has() { grep -q -- "$1" "$work/bridge-firmware.out"; }
+    # The first message box since the last command (or mark), without its time.
+    first_new_message() { tail -n +$((since + 1)) "$fw_out" | grep -m 1 '^message ' | sed 's/^message //; s/ at [0-9.]*$//'; }
+    has_new_message() { [ -n "$(first_new_message)" ]; }
+    # Each step ends with its own message box, so that the next one's comes after it.
     leave_update_mode() { # check, what came before
         local t0
         t0=$(now)
         say leave
-        if poll 120 fw_new '^status Connected 1.5.0'; then
-            pass "$1" "$2; after Leave update mode back as a MIDI device with 1.5.0 $(elapsed $t0) s later"
+        if poll 120 fw_new '^status Connected 1.5.0' && poll 30 fw_new '^message The controller left update mode and runs firmware 1.5.0.'; then
+            pass "$1" "$2; after Leave update mode back as a MIDI device with 1.5.0 $(elapsed $t0) s later, and the app said so"
         else
-            fail "$1" "not back after Leave update mode: $(tail -3 "$fw_out" | tr '\n' ' ')"
+            fail "$1" "not back after Leave update mode, or not told: $(grep -v '^progress' "$fw_out" | tail -3 | tr '\n' ' ')"
         fi
     }
-    last_message() { grep '^message ' "$fw_out" | tail -n 1 | sed 's/^message //; s/ at [0-9.]*$//'; }
     sample="$images/quorvelium-virtual-1.5.0.img"
     damaged="$images/quorvelium-virtual-1.5.0-damaged.img"
 
@@ -582,37 +670,38 @@ if want firmware; then
     else
         t=$(now)
         say "update $sample"
-        if poll 60 fw_new '^status Update mode' && poll 400 fw_new '^status Connected 1.5.0'; then
+        if poll 60 fw_new '^status Update mode' && poll 400 fw_new '^status Connected 1.5.0' \
+            && poll 30 fw_new '^message Firmware updated to 1.5.0.'; then
             pass firmware-update "$(stat -c %s "$sample") bytes through hidraw: Update mode, then back with firmware 1.5.0 $(elapsed $t) s after Update; bridge: $(grep -o 'restart command taken after [0-9]* reports' "$work/bridge-firmware.out" | tail -n 1)"
         else
-            fail firmware-update "not back with 1.5.0: $(grep -v '^progress' "$fw_out" | tail -4 | tr '\n' ' ')"
+            fail firmware-update "not back with 1.5.0, or not told: $(grep -v '^progress' "$fw_out" | tail -4 | tr '\n' ' ')"
         fi
 
         # The damaged image: the bootloader refuses, the app names the record, "Leave update mode" brings the controller back.
-        messages=$(fw_count '^message ')
         t=$(now)
         say "update $damaged"
-        if poll 400 eval '[ "$(fw_count "^message ")" -gt $messages ]' && last_message | grep -q 'Record [0-9]* of [0-9]* could not be written'; then
-            pass firmware-damaged "$(elapsed $t) s after Update the app said: $(last_message | cut -c1-160); bridge: $(grep -o 'report [0-9]* refused: [A-Za-z ]*' "$work/bridge-firmware.out" | tail -n 1)"
+        if poll 400 has_new_message && first_new_message | grep -q '^Record [0-9]* of [0-9]* could not be written'; then
+            pass firmware-damaged "$(elapsed $t) s after Update the app said: $(first_new_message | cut -c1-160); bridge: $(grep -o 'report [0-9]* refused: [A-Za-z ]*' "$work/bridge-firmware.out" | tail -n 1)"
             if poll 30 bridge_has 'takes reports again'; then
                 leave_update_mode firmware-leave-update-mode "after the refusal"
             else
                 fail firmware-leave-update-mode "the bridge's bootloader did not take reports again"
             fi
         else
-            fail firmware-damaged "no message naming the refused record: $(grep -v '^progress' "$fw_out" | tail -4 | tr '\n' ' ')"
+            fail firmware-damaged "the first message after Update did not name the refused record: \"$(first_new_message)\"; $(grep -v '^progress' "$fw_out" | tail -4 | tr '\n' ' ')"
         fi
 
         # Unplugged in the middle of an update, and plugged in again in update mode.
-        messages=$(fw_count '^message ')
         say "update $sample"
         if poll 180 fw_new '^progress [2-9]0%'; then
             t=$(now)
+            since=$(wc -l < "$fw_out")
             gadget_unbind || fail unplug-mid-firmware "the host side kept the bootloader"
-            if poll 60 eval '[ "$(fw_count "^message ")" -gt $messages ]' && kill -0 $session 2>/dev/null; then
-                pass unplug-mid-firmware "unbound at $(grep '^progress' "$fw_out" | tail -n 1 | cut -d' ' -f2); $(elapsed $t) s later the app said: $(last_message | cut -c1-160)"
+            if poll 60 has_new_message && kill -0 $session 2>/dev/null \
+                && first_new_message | grep -q '^The controller disconnected while record [0-9]* of [0-9]* was being written (.*)\. The update was stopped\.'; then
+                pass unplug-mid-firmware "unbound at $(grep '^progress' "$fw_out" | tail -n 1 | cut -d' ' -f2); $(elapsed $t) s later the app said: $(first_new_message | cut -c1-200)"
             else
-                fail unplug-mid-firmware "no message within 60 s of the unbind (session $(kill -0 $session 2>/dev/null && echo alive || echo gone))"
+                fail unplug-mid-firmware "not told that the controller disconnected while a record was being written within 60 s of the unbind: \"$(first_new_message)\" (session $(kill -0 $session 2>/dev/null && echo alive || echo gone))"
             fi
             t=$(now)
             gadget_bind || fail reconnect-after-firmware-unplug "the host side never saw the bootloader again"

@@ -13,7 +13,9 @@
 # app snapshots monitor firmware" (any of them) runs only those groups.
 # Exits 77 (skipped) when Debian's archive cannot be reached for the kit, and
 # unless QUORVELIUM_USB_STAGE=1 (it boots a VM: only the test command's USB
-# stage, or someone who asks for it, runs it).
+# stage, or someone who asks for it, runs it). Passes only when every check of
+# the chosen groups passed or proved nothing for a cause it names (SKIP); those
+# causes, and the groups left out, go a line each into <build>/usb-stage/skipped.
 set -uo pipefail
 src="$(cd "${1:?source folder}" && pwd)"
 build="$(cd "${2:?build folder}" && pwd)"
@@ -25,6 +27,20 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
 
 [ "${QUORVELIUM_USB_STAGE:-}" = 1 ] || skip "set QUORVELIUM_USB_STAGE=1 to boot the USB stage's VM"
+
+# Every check that guest-checks.sh writes a result for, by group.
+declare -A group_checks=(
+    [ports]="port-layer-4891 port-layer-430000 lists-432 port-layer-gone app-status-unplug"
+    [app]="discovery-plugged-later discovery-among-others unplug replug upload-demo-preset upload-420k upload-420k-shown upload-while-other-port discovery-present-at-start unplug-mid-upload reconnect-after-upload-unplug"
+    [snapshots]="snapshot-changes"
+    [monitor]="monitor-10000"
+    [firmware]="firmware-update firmware-damaged firmware-leave-update-mode unplug-mid-firmware reconnect-after-firmware-unplug"
+)
+all_groups="ports app snapshots monitor firmware"
+chosen="${QUORVELIUM_USB_CHECKS:-$all_groups}"
+for group in $chosen; do
+    [ -n "${group_checks[$group]:-}" ] || fail "QUORVELIUM_USB_CHECKS names \"$group\"; the groups are: $all_groups"
+done
 
 status=0
 bash "$here/prepare-vm.sh" "$cache" || status=$?
@@ -67,6 +83,25 @@ echo "guest ran $((SECONDS - start)) s (QEMU status $qemu_status); console in $w
 
 [ -f "$work/results" ] || { tail -30 "$work/console.log"; fail "the guest wrote no results"; }
 cat "$work/results"
-grep -q '^DONE$' "$work/results" || { tail -30 "$work/console.log"; fail "the guest's checks did not finish"; }
-grep -q '^FAIL' "$work/results" && fail "$(grep -c '^FAIL' "$work/results") check(s) failed"
-echo "all USB checks passed"
+missing=()
+for group in $chosen; do
+    for check in ${group_checks[$group]}; do
+        grep -qE "^(PASS|FAIL|SKIP) $check: " "$work/results" || missing+=("$check")
+    done
+done
+grep -q '^DONE$' "$work/results" || { tail -30 "$work/console.log"; fail "the guest's checks did not finish; not run: ${missing[*]:-none}"; }
+grep -q '^FAIL' "$work/results" && fail "$(grep -c '^FAIL' "$work/results") check(s) failed${missing[*]:+; not run: ${missing[*]}}"
+[ ${#missing[@]} -eq 0 ] || fail "these checks did not run: ${missing[*]}"
+
+# What proved nothing, and the groups left out, for the stage line and the summary.
+: > "$work/skipped"
+sed -n 's/^SKIP \([^:]*\): \(.*\)/USB check \1: \2/p' "$work/results" >> "$work/skipped"
+left_out=""
+for group in $all_groups; do [[ " $chosen " == *" $group "* ]] || left_out="$left_out $group"; done
+[ -z "$left_out" ] || echo "USB checks left out by QUORVELIUM_USB_CHECKS:$left_out" >> "$work/skipped"
+if [ -s "$work/skipped" ]; then
+    echo "USB checks passed, but SKIPPED:"
+    sed 's/^/  /' "$work/skipped"
+else
+    echo "all USB checks passed"
+fi
