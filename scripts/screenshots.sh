@@ -29,6 +29,9 @@ smoke_pids+=("$!")
 poll 60 block_has 'screen label "Connected"' || fail "the demo never showed \"Connected\""
 poll 30 find_window "$title" || fail "no window titled \"$title\""
 poll 30 block_has '"Live Set"' || fail "the demo's preset never arrived"
+read -r window_x window_y _ _ < <(window_geometry)
+tabs_crop="$(tab_bar_crop "$window_x" "$window_y")"
+[ -n "$tabs_crop" ] || fail "the demo reported no tabs"
 
 # Enough of the controller's log and MIDI traffic to fill the tables.
 log_lines() { tr -d '\r' <"$report" | grep -c '^dev>app 7F 00'; }
@@ -36,7 +39,9 @@ poll 60 eval '[ "$(log_lines)" -ge 12 ]' || fail "the virtual controller's log s
 
 mkdir -p docs
 for tab in Preset Snapshots MIDI Logs; do
-    click_until 30 'click_tab "$tab"' 'block_has "\"$tab\" current"' || fail "the \"$tab\" tab did not come up"
+    # Pictures only: a click the window did not take is given again here (the
+    # screen checks fail on it instead).
+    poll 60 click_tab_when_ready 20 "$tab" 'block_has "\"$tab\" current"' || fail "the \"$tab\" tab did not come up"
     if [ "$tab" = Snapshots ]; then
         poll 30 block_has 'screen tile "Snapshot" "Intro"' || fail "no snapshot tiles"
     fi

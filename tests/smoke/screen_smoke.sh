@@ -142,13 +142,54 @@ pointer_away() { xdotool mousemove --sync 0 0; }
 # window that never saw it leave may still show a tab as hovered otherwise.
 pointer_to_header() { xdotool mousemove --sync --window "$window_id" 700 20; }
 
-# click_until <seconds> <click command> <check command>: clicks, waits up to
-# 5 s for the check, and clicks again until the deadline (a click that came
-# while a starting window did not take input yet is lost).
-click_until() {
-    local seconds="$1" click="$2" check="$3"
-    clicked_and_seen() { eval "$click" && poll 5 eval "$check"; }
-    poll "$seconds" clicked_and_seen
+tab_in_window() { # tab name → x y within window_id
+    local x y wx wy
+    read -r x y < <(tab_centre "$1")
+    read -r wx wy _ _ < <(window_geometry)
+    [ -n "${x:-}" ] && [ -n "${wy:-}" ] && echo "$((x - wx)) $((y - wy))"
+}
+
+# Moves without --sync, which waits for a motion that never comes when the
+# pointer is already there (15 s); what follows waits for the window instead.
+pointer_to() { # window-relative x y
+    xdotool mousemove --window "$window_id" "$1" "$2"
+}
+
+# tabs_lit_at <x> <y>: with the pointer on that point of the window, the tab
+# bar lights up (the tab under it is drawn brighter) compared with the pointer
+# on the header: the window takes pointer input.
+tabs_lit_at() {
+    pointer_to 700 20 || return 1
+    crop_of_window "$tabs_crop" "$work/tabs-plain.png" || return 1
+    tabs_still() {
+        crop_of_window "$tabs_crop" "$work/tabs-now.png" || return 1
+        same_pixels "$work/tabs-plain.png" "$work/tabs-now.png" && return 0
+        cp "$work/tabs-now.png" "$work/tabs-plain.png"
+        return 1
+    }
+    poll 3 tabs_still || return 1
+    pointer_to "$1" "$2" || return 1
+    tabs_changed() { crop_of_window "$tabs_crop" "$work/tabs-now.png" && ! same_pixels "$work/tabs-plain.png" "$work/tabs-now.png"; }
+    poll 2 tabs_changed
+}
+
+# click_when_ready <seconds> <x> <y> <check command>: a click that comes while a
+# starting window does not take input yet is lost, so the pointer goes onto the
+# point until the window answers it (tabs_lit_at, tried until the deadline);
+# then one click there must bring the check about.
+click_when_ready() {
+    local seconds="$1" x="$2" y="$3" check="$4"
+    poll "$seconds" tabs_lit_at "$x" "$y" || { echo "the window did not answer the pointer at $x,$y within $seconds s"; return 1; }
+    xdotool mousemove --window "$window_id" "$x" "$y" click 1 && poll 10 eval "$check"
+}
+
+# click_tab_when_ready <seconds> <tab name> <check command>: the same for a tab
+# the screen report names.
+click_tab_when_ready() {
+    local x y
+    read -r x y < <(tab_in_window "$2")
+    [ -n "${y:-}" ] || return 1
+    click_when_ready "$1" "$x" "$y" "$3"
 }
 
 process_ended() { ! kill -0 "$1" 2>/dev/null; }
@@ -223,7 +264,7 @@ screen_smoke() { # app demo [tiles]
             && convert "$work/demo-unplugged.png" -crop "$tabs_crop" +repage "$work/tabs-reference.png"
     }
     poll 30 reference || fail "the unplugged demo's window stays unpainted"
-    click_until 30 'click_at "$preset_x" "$preset_y"' 'block_has "screen tab 2 \"Preset\" current"' \
+    click_when_ready 30 "$preset_x" "$preset_y" 'block_has "screen tab 2 \"Preset\" current"' \
         || fail "a click on \"Preset\" did not show the unplugged demo's preset tab"
     preset_reference() {
         crop_of_window "$tabs_crop" "$work/tabs-preset-reference.png" \
@@ -260,7 +301,7 @@ screen_smoke() { # app demo [tiles]
         crop_of_window "$tabs_crop" "$work/app-tabs-preset.png" \
             && same_pixels "$work/tabs-preset-reference.png" "$work/app-tabs-preset.png"
     }
-    click_until 30 'click_at "$preset_x" "$preset_y"' shows_preset_tab || fail "$app_name's tab bar does not show \"Preset\" chosen after a click on it (see $work/app-tabs-preset.png)"
+    click_when_ready 30 "$preset_x" "$preset_y" shows_preset_tab || fail "$app_name's tab bar does not show \"Preset\" chosen after a click on it (see $work/app-tabs-preset.png)"
     note "$app_name shows its preset tab after a click"
 
     close_and_wait "$app_pid" "$app_name"
@@ -284,12 +325,12 @@ screen_smoke() { # app demo [tiles]
     poll 30 find_window "$title" || fail "the demo's window is not on the display"
     poll 30 eval 'screenshot "$work/demo-connected.png" && is_painted "$work/demo-connected.png"' || fail "the demo's window stays unpainted"
 
-    click_until 30 'click_tab Preset' 'block_has "screen tab 2 \"Preset\" current"' || fail "a click on \"Preset\" did not show the preset tab"
+    click_tab_when_ready 30 Preset 'block_has "screen tab 2 \"Preset\" current"' || fail "a click on \"Preset\" did not show the preset tab"
     poll 30 block_has 'screen button "Load preset"' || fail "the preset tab shows no \"Load preset\" button"
     poll 30 eval 'screenshot "$work/demo-preset.png" && is_painted "$work/demo-preset.png"' || fail "the preset tab stays unpainted"
     note "preset tab shown"
 
-    click_until 30 'click_tab Snapshots' 'block_has "screen tab 3 \"Snapshots\" current"' || fail "a click on \"Snapshots\" did not show the snapshot tab"
+    click_tab_when_ready 30 Snapshots 'block_has "screen tab 3 \"Snapshots\" current"' || fail "a click on \"Snapshots\" did not show the snapshot tab"
     differs_from_preset() {
         screenshot "$work/demo-snapshots.png" && ! same_pixels "$work/demo-preset.png" "$work/demo-snapshots.png"
     }

@@ -1,4 +1,5 @@
 #include "tests/window/FileDialog.h"
+#include "tests/window/ShownText.h"
 #include "tests/window/TestProcess.h"
 #include "tests/window/WindowTestSupport.h"
 #include "tests/window/XClient.h"
@@ -58,13 +59,17 @@ namespace
         ASSERT_TRUE (told.has_value());
         WindowTestSupport::saveScreenshot (x.capture (*window), "demo-firmware-updated");
 
-        // Return on the message box itself; until it has gone the main window is blocked.
-        EXPECT_TRUE (WindowTestSupport::waitFor ([&]
+        // Return on the message box itself, once it takes input (its button
+        // lights up under the pointer): until it has gone the main window is blocked.
+        const auto okButton = ShownText::waitForWord (x, *told, "OK", 10000);
+        ASSERT_TRUE (okButton.has_value()) << "the box shows its button";
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&]
         {
-            if (auto box = x.waitForWindow ("Firmware update", 1000))
-                x.pressKey (*box, "Return");
-            return x.waitForWindowGone ("Firmware update", 2000);
-        }, 20000));
+            return WindowTestSupport::lightsUpUnderPointer (display, *told, okButton->getCentre(), { 4, 4 }, *okButton,
+                                                            [&] { return x.capture (*told); });
+        }, 20000)) << "the box answers the pointer";
+        ASSERT_TRUE (x.pressKey (*told, "Return"));
+        EXPECT_TRUE (x.waitForWindowGone ("Firmware update", 10000)) << "one Return closes the box";
 
         x.requestClose (*window);
         const auto exitStatus = demo.waitForExit (20000);

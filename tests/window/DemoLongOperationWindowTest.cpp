@@ -70,14 +70,22 @@ namespace
 
         bool click (juce::Point<int> where) { return WindowTestSupport::click (display, *window, where); }
 
-        // A step of the set-up, not the thing measured: a click the freshly
-        // started window missed is given again.
-        bool clickUntil (juce::Point<int> where, const std::function<bool()>& done)
+        // A step of the set-up. A click that comes while the freshly started
+        // window does not take input yet is lost: once the tab lights up under
+        // the pointer, one click must show it.
+        ::testing::AssertionResult clickTab (juce::Point<int> tab, const std::function<bool()>& shown)
         {
-            for (int attempt = 0; attempt < 4; ++attempt)
-                if (click (where) && WindowTestSupport::waitFor (done, 5000))
-                    return true;
-            return false;
+            // On the header nothing lights up.
+            const auto lit = [&]
+            {
+                return WindowTestSupport::lightsUpUnderPointer (display, *window, tab, { 700, 20 }, juce::Rectangle<int> (60, 16).withCentre (tab),
+                                                                [&] { return x.capture (*window); });
+            };
+            if (! WindowTestSupport::waitFor (lit, 20000))
+                return ::testing::AssertionFailure() << "the window did not answer the pointer on the tab";
+            if (! click (tab) || ! WindowTestSupport::waitFor (shown, 10000))
+                return ::testing::AssertionFailure() << "one click on the tab did not show it";
+            return ::testing::AssertionSuccess();
         }
 
         bool xdotool (const juce::String& arguments)
@@ -152,7 +160,7 @@ namespace
               },
               [] (DemoSession& s)
               {
-                  ASSERT_TRUE (s.clickUntil (presetTab, [&] { return s.countTrace ("dev>app 01 01 ") >= 2; }));
+                  ASSERT_TRUE (s.clickTab (presetTab, [&] { return s.countTrace ("dev>app 01 01 ") >= 2; }));
                   ASSERT_TRUE (s.click (loadButton));
                   ASSERT_TRUE (s.x.waitForWindow ("Loading a preset", 10000).has_value());
               } },
@@ -160,7 +168,7 @@ namespace
               [] (const juce::File&) { return juce::StringArray(); },
               [] (DemoSession& s)
               {
-                  ASSERT_TRUE (s.clickUntil (presetTab, [&] { return s.countTrace ("dev>app 01 01 ") >= 2; }));
+                  ASSERT_TRUE (s.clickTab (presetTab, [&] { return s.countTrace ("dev>app 01 01 ") >= 2; }));
                   ASSERT_TRUE (s.click (loadButton));
                   ASSERT_TRUE (s.x.waitForWindow ("Select preset to load...", 10000).has_value());
               } },
@@ -168,7 +176,7 @@ namespace
               [] (const juce::File&) { return juce::StringArray { "--choose-file=missing.qpr" }; },
               [] (DemoSession& s)
               {
-                  ASSERT_TRUE (s.clickUntil (presetTab, [&] { return s.countTrace ("dev>app 01 01 ") >= 2; }));
+                  ASSERT_TRUE (s.clickTab (presetTab, [&] { return s.countTrace ("dev>app 01 01 ") >= 2; }));
                   ASSERT_TRUE (s.click (loadButton));
                   ASSERT_TRUE (s.x.waitForWindow ("Load preset", 10000).has_value());
               } },
@@ -180,7 +188,7 @@ namespace
               },
               [] (DemoSession& s)
               {
-                  ASSERT_TRUE (s.clickUntil (snapshotsTab, [&] { return s.countTrace ("dev>app 01 05 ") >= 1; }));
+                  ASSERT_TRUE (s.clickTab (snapshotsTab, [&] { return s.countTrace ("dev>app 01 05 ") >= 1; }));
                   ASSERT_TRUE (s.click (restoreButton));
                   const auto question = s.x.waitForWindow ("Restore snapshots", 10000);
                   ASSERT_TRUE (question.has_value());
@@ -191,7 +199,7 @@ namespace
               [] (const juce::File&) { return juce::StringArray { "--answer-delay-ms=4000" }; },
               [] (DemoSession& s)
               {
-                  ASSERT_TRUE (s.clickUntil (snapshotsTab, [&] { return s.countTrace ("dev>app 01 05 ") >= 1; }));
+                  ASSERT_TRUE (s.clickTab (snapshotsTab, [&] { return s.countTrace ("dev>app 01 05 ") >= 1; }));
                   const auto windowId = juce::String ((juce::int64) *s.window);
                   const auto from = cellCentre (0), to = cellCentre (20);
                   ASSERT_TRUE (s.xdotool ("mousemove --window " + windowId + " " + juce::String (from.x) + " " + juce::String (from.y) + " mousedown 1"));
@@ -321,7 +329,7 @@ namespace
         s.start ({ "--stall-uploads", "--choose-file=big.qpr" });
         ASSERT_FALSE (testing::Test::HasFatalFailure());
 
-        ASSERT_TRUE (s.clickUntil (presetTab, [&] { return s.countTrace ("dev>app 01 01 ") >= 2; }));
+        ASSERT_TRUE (s.clickTab (presetTab, [&] { return s.countTrace ("dev>app 01 01 ") >= 2; }));
         ASSERT_TRUE (s.click (loadButton));
         const auto loading = s.x.waitForWindow ("Loading a preset", 10000);
         ASSERT_TRUE (loading.has_value());

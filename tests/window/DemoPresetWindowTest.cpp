@@ -1,4 +1,6 @@
 #include "tests/window/FileDialog.h"
+#include "tests/window/ReportedScreen.h"
+#include "tests/window/ShownText.h"
 #include "tests/window/TestProcess.h"
 #include "tests/window/WindowTestSupport.h"
 #include "tests/window/XClient.h"
@@ -68,7 +70,8 @@ namespace
 
             juce::StringPairArray environment;
             environment.set ("DISPLAY", display);
-            demo = std::make_unique<TestProcess> (QUORVELIUM_DEMO_PATH, environment, juce::StringArray(), folder);
+            // The screen report says where the preset's name is.
+            demo = std::make_unique<TestProcess> (QUORVELIUM_DEMO_PATH, environment, juce::StringArray { "--report-screen" }, folder);
             window = x->waitForWindow ("Quorvelium", 30000);
             ASSERT_TRUE (window.has_value()) << demo->readStandardError();
 
@@ -177,13 +180,22 @@ namespace
             R"({"name":"Studio","controls":[{"id":1,"pageId":1,"name":"Room","color":"03A598","type":"Knob"}]})");
         folder.getChildFile ("broken.qpr").replaceWithText ("{\"name\":");
 
+        // Where the controller's preset name is shown.
+        std::optional<juce::Rectangle<int>> nameLabel;
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&]
+        {
+            nameLabel = ReportedScreen::labelBounds (demo->readStandardOutput(), "Live Set");
+            return nameLabel.has_value();
+        }, 10000)) << ReportedScreen::lastBlock (demo->readStandardOutput()).joinIntoString ("\n");
+        const auto presetNameArea = *nameLabel - x->getGeometry (*window).getPosition();
+        ASSERT_TRUE (presetPanel.contains (presetNameArea)) << presetNameArea.toString();
+
         struct Case { const char* file; bool taken; };
         const Case cases[] = { { "studio.qpr", true }, { "broken.qpr", false } };
 
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.file);
-            const auto before = x->capture (*window);
             const auto uploadsBefore = traceLinesStartingWith (*demo, "app>dev 01 01 ").size();
 
             ASSERT_TRUE (WindowTestSupport::click (display, *window, loadButton));
@@ -209,8 +221,19 @@ namespace
                 ASSERT_TRUE (WindowTestSupport::waitFor ([&] {
                     return demo->readStandardOutput().contains ("I preset: loaded \"Studio\""); }, 10000))
                     << demo->readStandardOutput();
-                EXPECT_TRUE (capturesDiffer (before, presetPanel, 10000)) << "the preset name changes to the file's";
+                // The file's name, read where the controller's was.
+                EXPECT_TRUE (WindowTestSupport::waitFor ([&]
+                {
+                    return ReportedScreen::labelBounds (demo->readStandardOutput(), "Studio") == nameLabel;
+                }, 10000)) << ReportedScreen::lastBlock (demo->readStandardOutput()).joinIntoString ("\n");
+                juce::Image shown;
+                const auto read = WindowTestSupport::waitFor ([&]
+                {
+                    shown = x->capture (*window).getClippedImage (presetNameArea);
+                    return ShownText::showsLine (shown, "Studio");
+                }, 10000);
                 WindowTestSupport::saveScreenshot (x->capture (*window), "demo-preset-loaded");
+                EXPECT_TRUE (read) << "the preset name reads as: " << ShownText::readLine (shown).joinIntoString (" | ");
             }
             else
             {

@@ -1,3 +1,5 @@
+#include "tests/window/ReportedScreen.h"
+#include "tests/window/ShownText.h"
 #include "tests/window/TestProcess.h"
 #include "tests/window/WindowTestSupport.h"
 #include "tests/window/XClient.h"
@@ -36,25 +38,48 @@ namespace
 
         juce::StringPairArray environment;
         environment.set ("DISPLAY", xvfb.getDisplayName());
-        TestProcess demo (QUORVELIUM_DEMO_PATH, environment);
+        TestProcess demo (QUORVELIUM_DEMO_PATH, environment, { "--report-screen" });
 
         const auto window = x.waitForWindow ("Quorvelium", 30000);
         ASSERT_TRUE (window.has_value()) << demo.readStandardError();
-        const auto before = x.capture (*window);
 
         // Every answer the panels need has come back.
         const juce::StringArray answers { "dev>app 01 7F ", "dev>app 01 01 ", "dev>app 01 7E " };
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return traceHas (demo, answers); }, 20000)) << demo.readStandardOutput();
         EXPECT_TRUE (traceHas (demo, { "app>dev 02 7F 0", "app>dev 02 01 0", "app>dev 02 7E 0" }));
 
-        // The header shows the device and a few log lines are listed.
+        // The header shows the device's figures, read where the demo says each
+        // one is (its hardware line says 2.3 until the controller has answered).
+        for (const juce::String figure : { "QV1-2412-0173", "HW version 2.4", "Firmware 1.4.2", "Live Set" })
+        {
+            SCOPED_TRACE (figure);
+            std::optional<juce::Rectangle<int>> reported;
+            ASSERT_TRUE (WindowTestSupport::waitFor ([&]
+            {
+                reported = ReportedScreen::labelBounds (demo.readStandardOutput(), figure);
+                return reported.has_value();
+            }, 20000)) << "no label says so:\n" << ReportedScreen::lastBlock (demo.readStandardOutput()).joinIntoString ("\n");
+            const auto area = *reported - x.getGeometry (*window).getPosition();
+            EXPECT_TRUE (header.contains (area)) << area.toString();
+
+            juce::Image shown;
+            const auto read = WindowTestSupport::waitFor ([&]
+            {
+                shown = x.capture (*window).getClippedImage (area);
+                return ShownText::showsLine (shown, figure);
+            }, 10000);
+            if (! read)
+                WindowTestSupport::saveScreenshot (x.capture (*window), "demo-header-unread");
+            EXPECT_TRUE (read) << "read as: " << ShownText::readLine (shown).joinIntoString (" | ");
+        }
+
+        // A few log lines are listed.
         juce::Image logs;
         EXPECT_TRUE (WindowTestSupport::waitFor ([&]
         {
             logs = x.capture (*window);
-            return WindowTestSupport::countDifferentPixels (before, logs, header) > 500
-                && WindowTestSupport::countBrightPixels (logs, tableBody) > 100;
-        }, 20000)) << "the header shows the device and log lines are listed";
+            return WindowTestSupport::countBrightPixels (logs, tableBody) > 100;
+        }, 20000)) << "log lines are listed";
         WindowTestSupport::saveScreenshot (logs, "demo-logs");
 
         ASSERT_TRUE (WindowTestSupport::click (xvfb.getDisplayName(), *window, midiTab));

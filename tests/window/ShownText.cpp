@@ -50,6 +50,43 @@ std::vector<ShownText::Word> ShownText::read (const juce::Image& image)
     return words;
 }
 
+juce::StringArray ShownText::readLine (const juce::Image& image)
+{
+    if (! image.isValid())
+        return {};
+
+    juce::TemporaryFile captured (".png"), prepared (".png");
+    {
+        juce::FileOutputStream stream (captured.getFile());
+        juce::PNGImageFormat png;
+        if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
+            return {};
+    }
+
+    // A margin of the area's own background: tesseract misses letters that touch the edge.
+    const auto background = "#" + image.getPixelAt (0, 0).toDisplayString (false);
+    juce::StringArray readings;
+    for (const juce::String extra : { "", "-threshold 50%" })
+    {
+        const auto command = "convert " + captured.getFile().getFullPathName().quoted ('\'') + " -bordercolor '" + background
+                           + "' -border 12 -colorspace Gray -negate -resize " + juce::String (scale * 100) + "% " + extra + " "
+                           + prepared.getFile().getFullPathName().quoted ('\'') + " && tesseract "
+                           + prepared.getFile().getFullPathName().quoted ('\'') + " stdout --psm 7 2>/dev/null";
+        const auto [status, text] = WindowTestSupport::runOnDisplay ({}, command);
+        if (status == 0)
+            readings.add (text.trim());
+    }
+    return readings;
+}
+
+bool ShownText::showsLine (const juce::Image& image, const juce::String& text)
+{
+    for (const auto& reading : readLine (image))
+        if (normalised (reading) == normalised (text))
+            return true;
+    return false;
+}
+
 juce::String ShownText::normalised (const juce::String& text)
 {
     return text.toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789");

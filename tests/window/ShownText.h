@@ -26,6 +26,13 @@ public:
     // "file:" and "File" both match "file".
     static juce::String normalised (const juce::String& text);
 
+    // Each reading of the image as one line of text (a label's area), as grey
+    // and as black and white; empty when the tools failed.
+    static juce::StringArray readLine (const juce::Image& image);
+
+    // Whether a reading of the image as one line is this text, compared normalised.
+    static bool showsLine (const juce::Image& image, const juce::String& text);
+
     // Polls captures of the window until it shows the word; its bounds in the
     // window. Of several, the lowest: buttons sit below lists and messages.
     static std::optional<juce::Rectangle<int>> waitForWord (XClient& x, unsigned long window,

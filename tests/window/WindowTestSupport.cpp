@@ -50,6 +50,23 @@ bool WindowTestSupport::waitUntilSettled (const std::function<juce::Image()>& ca
     }, timeoutMilliseconds);
 }
 
+bool WindowTestSupport::lightsUpUnderPointer (const juce::String& display, unsigned long window, juce::Point<int> target,
+                                              juce::Point<int> rest, juce::Rectangle<int> area,
+                                              const std::function<juce::Image()>& capture)
+{
+    const auto pointerTo = [&] (juce::Point<int> where)
+    {
+        return runOnDisplay (display, "xdotool mousemove --window " + juce::String (static_cast<juce::int64> (window)) + " "
+                                      + juce::String (where.x) + " " + juce::String (where.y)).first == 0;
+    };
+    const auto areaImage = [&] { return capture().getClippedImage (area).createCopy(); };
+
+    if (! pointerTo (rest) || ! waitUntilSettled (areaImage, 3000))
+        return false;
+    const auto plain = areaImage();
+    return pointerTo (target) && waitFor ([&] { return countDifferentPixels (plain, areaImage(), plain.getBounds()) > 0; }, 1000);
+}
+
 juce::File WindowTestSupport::saveScreenshot (const juce::Image& image, const juce::String& name)
 {
     const juce::File folder (QUORVELIUM_TEST_OUTPUT_DIR);

@@ -20,6 +20,14 @@ namespace WindowTestSupport
     // than one colour: the window has been painted and has stopped changing.
     bool waitUntilSettled (const std::function<juce::Image()>& capture, int timeoutMilliseconds);
 
+    // Whether the window answers the pointer: with the pointer on `target` the
+    // area (in the window) is drawn differently, within a second, than with it on
+    // `rest` once still there (a hover highlight). A freshly shown window that
+    // does not take input yet fails it: poll it before the one click or key
+    // the window must take.
+    bool lightsUpUnderPointer (const juce::String& display, unsigned long window, juce::Point<int> target,
+                               juce::Point<int> rest, juce::Rectangle<int> area, const std::function<juce::Image()>& capture);
+
     // Writes a screenshot into the build's test output folder and returns its file.
     juce::File saveScreenshot (const juce::Image& image, const juce::String& name);
 
