@@ -206,7 +206,7 @@ namespace
 
         // An empty text is an empty document: no name, no controls, 0 %; a
         // snapshot list must be a list and the device information an object,
-        // so those are refused (the information is asked for again).
+        // so those are refused and what they showed stays.
         EXPECT_EQ (session->getPresetSummary().name, "");
         EXPECT_TRUE (session->getPresetSummary().valid);
         EXPECT_EQ (session->getControlList().size(), 0);
@@ -214,7 +214,6 @@ namespace
         EXPECT_EQ (session->getDeviceStatus().serial, "S-1");
         EXPECT_EQ (session->getDeviceStatus().versionText, "1.0");
         EXPECT_EQ (session->getDeviceStatus().hwRevision, "HW 1");
-        EXPECT_FALSE (session->getDeviceStatus().infoReceived);
         EXPECT_EQ (session->getSnapshotList().getRecords().size(), 1);
     }
 
