@@ -224,7 +224,11 @@ namespace
               [&] { startUpload(); },
               [&] { return uploadProgress() > 0.1 && uploadProgress() < 0.6; },
               [&] { return ! main->getPresetTransfers().isUploading(); },
-              [&] { EXPECT_EQ (controller.getPresetDocument(), presetText); },
+              [&]
+              {
+                  const auto held = controller.getPresetDocument();
+                  EXPECT_TRUE (held == presetText) << "the controller holds a preset of " << held.length() << " characters";
+              },
               false },
             { "restore mid-way",
               [&] { startRestore (40); },
