@@ -18,6 +18,8 @@
 // whole snapshot list after each snapshot request it handles, and
 // --commands=PATH acts on it with the lines appended to that file (see
 // DemoCommandFile: plugging it in, its front panel).
+// --bootloader-present starts with the virtual bootloader there (beside the
+// controller, as another board's would be, or with --unplugged alone).
 class DemoApplication : public rawHIDApplication
 {
 public:
@@ -63,6 +65,9 @@ private:
 
         if (const auto file = optionValue ("--commands="); file.isNotEmpty())
             demo.watchCommandFile (juce::File::getCurrentWorkingDirectory().getChildFile (file));
+
+        if (hasOption ("--bootloader-present"))
+            demo.getBootloader().appearNow();
 
         if (hasOption ("--stall-uploads"))
             demo.getController().setUploadHandling (VirtualController::UploadHandling::stopReading);

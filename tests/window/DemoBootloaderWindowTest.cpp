@@ -1,0 +1,125 @@
+#include "tests/window/TestProcess.h"
+#include "tests/window/WindowTestSupport.h"
+#include "tests/window/XClient.h"
+#include "tests/window/XvfbSession.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    // The screen report's blocks, each as one text, in the order printed.
+    juce::StringArray screenBlocks (const TestProcess& demo)
+    {
+        juce::StringArray blocks, current;
+        bool inside = false;
+        for (const auto& line : juce::StringArray::fromLines (demo.readStandardOutput()))
+        {
+            if (line == "screen begin") { inside = true; current.clear(); }
+            if (inside)                 current.add (line);
+            if (line == "screen end")   { inside = false; blocks.add (current.joinIntoString ("\n")); }
+        }
+        return blocks;
+    }
+
+    bool lastBlockHas (const TestProcess& demo, const juce::String& text)
+    {
+        const auto blocks = screenBlocks (demo);
+        return ! blocks.isEmpty() && blocks[blocks.size() - 1].contains (text);
+    }
+
+    juce::StringArray traceLines (const TestProcess& demo, const juce::String& prefix)
+    {
+        juce::StringArray found;
+        for (const auto& line : juce::StringArray::fromLines (demo.readStandardOutput()))
+            if (line.startsWith (prefix))
+                found.add (line);
+        return found;
+    }
+
+    // The system's millisecond counter at the end of a timed trace line ("... @12345").
+    juce::int64 traceTime (const juce::String& line)
+    {
+        return line.fromLastOccurrenceOf (" @", false, false).getLargeIntValue();
+    }
+
+    const juce::String question { "A device in update mode was found. Update it only if it is your Quorvelium." };
+
+    struct DemoBootloaderWindow : public ::testing::Test
+    {
+        XvfbSession xvfb;
+        std::unique_ptr<XClient> x;
+        std::unique_ptr<TestProcess> demo;
+        std::optional<unsigned long> window;
+
+        void start (const juce::StringArray& options)
+        {
+            ASSERT_TRUE (xvfb.isRunning());
+            x = std::make_unique<XClient> (xvfb.getDisplayName());
+            juce::StringPairArray environment;
+            environment.set ("DISPLAY", xvfb.getDisplayName());
+            demo = std::make_unique<TestProcess> (QUORVELIUM_DEMO_PATH, environment, options);
+            window = x->waitForWindow ("Quorvelium", 30000);
+            ASSERT_TRUE (window.has_value()) << demo->readStandardError();
+        }
+
+        void quit()
+        {
+            x->requestClose (*window);
+            const auto exitStatus = demo->waitForExit (20000);
+            EXPECT_EQ (exitStatus.value_or (-1), 0) << demo->readStandardOutput().getLastCharacters (3000);
+            EXPECT_EQ (demo->readStandardError(), "");
+        }
+    };
+
+    // Another board's bootloader (the same USB identifiers) beside the
+    // connected controller: the controller stays connected, nothing asks, and
+    // nothing opens that device.
+    TEST_F (DemoBootloaderWindow, AnotherBoardsBootloaderBesideTheControllerChangesNothing)
+    {
+        start ({ "--bootloader-present", "--report-screen", "--trace-times" });
+
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return lastBlockHas (*demo, "\"QV1-2412-0173\""); }, 20000))
+            << demo->readStandardOutput().getLastCharacters (3000);
+        const auto answered = traceLines (*demo, "dev>app 01 7F ");
+        ASSERT_FALSE (answered.isEmpty());
+
+        // Three more of the app's one-second looks, told by the controller's own trace lines.
+        const auto from = traceTime (answered[0]);
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&]
+        {
+            const auto lines = traceLines (*demo, "dev>app ");
+            return ! lines.isEmpty() && traceTime (lines[lines.size() - 1]) > from + 3000;
+        }, 20000));
+
+        for (const auto& block : screenBlocks (*demo))
+            EXPECT_FALSE (block.contains ("\"Update mode\"")) << block;
+        EXPECT_TRUE (lastBlockHas (*demo, "screen label \"Connected\""));
+        EXPECT_FALSE (lastBlockHas (*demo, question));
+        EXPECT_TRUE (traceLines (*demo, "hid ").isEmpty()) << "the device was never opened";
+        quit();
+    }
+
+    // Started with a device in update mode and no controller: the question
+    // comes first; only after the user says it is theirs does it count.
+    TEST_F (DemoBootloaderWindow, ADeviceInUpdateModeAtTheStartIsAskedAboutFirst)
+    {
+        start ({ "--unplugged", "--bootloader-present", "--report-screen" });
+
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return lastBlockHas (*demo, question); }, 20000))
+            << demo->readStandardOutput().getLastCharacters (3000);
+        EXPECT_TRUE (lastBlockHas (*demo, "screen button \"It is my Quorvelium\""));
+        EXPECT_TRUE (lastBlockHas (*demo, "screen button \"Ignore it\""));
+        for (const auto& block : screenBlocks (*demo))
+            EXPECT_FALSE (block.contains ("screen label \"Update mode\"")) << "nothing before the answer:\n" << block;
+
+        const auto box = x->waitForWindow ("Update mode", 5000);
+        ASSERT_TRUE (box.has_value());
+        ASSERT_TRUE (x->pressKey (*box, "Return"));   // the first button: it is theirs
+
+        EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return lastBlockHas (*demo, "screen label \"Update mode\""); }, 10000))
+            << demo->readStandardOutput().getLastCharacters (3000);
+        EXPECT_FALSE (lastBlockHas (*demo, question));
+        EXPECT_TRUE (traceLines (*demo, "hid ").isEmpty()) << "nothing is written before an update is chosen";
+        quit();
+    }
+}
