@@ -1,3 +1,4 @@
+#include "tests/window/DemoScreen.h"
 #include "tests/window/TestProcess.h"
 #include "tests/window/WindowTestSupport.h"
 #include "tests/window/XClient.h"
@@ -36,25 +37,35 @@ namespace
 
         juce::StringPairArray environment;
         environment.set ("DISPLAY", xvfb.getDisplayName());
-        TestProcess demo (QUORVELIUM_DEMO_PATH, environment);
+        TestProcess demo (QUORVELIUM_DEMO_PATH, environment, { "--report-screen" });
+        const DemoScreen screen (demo);
 
         const auto window = x.waitForWindow ("Quorvelium", 30000);
         ASSERT_TRUE (window.has_value()) << demo.readStandardError();
-        const auto before = x.capture (*window);
+        const auto origin = x.getGeometry (*window).getPosition();
 
         // Every answer the panels need has come back.
         const juce::StringArray answers { "dev>app 01 7F ", "dev>app 01 01 ", "dev>app 01 7E " };
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return traceHas (demo, answers); }, 20000)) << demo.readStandardOutput();
         EXPECT_TRUE (traceHas (demo, { "app>dev 02 7F 0", "app>dev 02 01 0", "app>dev 02 7E 0" }));
 
-        // The header shows the device and a few log lines are listed.
+        // The header shows the device (each text where the window says it put it,
+        // and drawn there) and a few log lines are listed.
+        const juce::StringArray deviceTexts { "QV1-2412-0173", "HW version 2.4", "Firmware 1.4.2", "Live Set" };
         juce::Image logs;
         EXPECT_TRUE (WindowTestSupport::waitFor ([&]
         {
             logs = x.capture (*window);
-            return WindowTestSupport::countDifferentPixels (before, logs, header) > 500
-                && WindowTestSupport::countBrightPixels (logs, tableBody) > 100;
-        }, 20000)) << "the header shows the device and log lines are listed";
+            const auto headerBackground = logs.getPixelAt (2, 2);
+            for (const auto& text : deviceTexts)
+            {
+                const auto shown = screen.label (text);
+                if (! shown || ! header.contains (*shown - origin)
+                    || WindowTestSupport::countPixelsNotOf (logs, headerBackground, *shown - origin) < 20)
+                    return false;
+            }
+            return WindowTestSupport::countBrightPixels (logs, tableBody) > 100;
+        }, 20000)) << "the header shows the device and log lines are listed\n" << screen.lastBlock().joinIntoString ("\n");
         WindowTestSupport::saveScreenshot (logs, "demo-logs");
 
         ASSERT_TRUE (WindowTestSupport::click (xvfb.getDisplayName(), *window, midiTab));
