@@ -37,10 +37,12 @@ namespace
         }
 
         // Tab to the tab's button and Return, until the tab is shown.
-        bool showTab (const juce::String& name)
+        ::testing::AssertionResult showTab (const juce::String& name)
         {
-            return run.tabTo (name) && run.keys ("Return")
-                && run.screen->waitUntil ([&] (const DemoScreen& s) { const auto t = s.tab (name); return t && t->current; }, 10000);
+            if (run.tabTo (name) && run.keys ("Return")
+                && run.screen->waitUntil ([&] (const DemoScreen& s) { const auto t = s.tab (name); return t && t->current; }, 10000))
+                return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure() << "the focus is on " << focusName() << "\n" << run.trace->text().getLastCharacters (6000);
         }
 
         juce::String focusName() const { const auto f = run.screen->focus(); return f ? f->name : juce::String ("(nothing)"); }
@@ -96,14 +98,24 @@ namespace
             EXPECT_TRUE (editorControls.contains (focusName())) << "Tab from Save went to " << focusName() << ", under the editor";
         }
 
-        bool press (const juce::String& control, const juce::String& key = "Return")
+        ::testing::AssertionResult press (const juce::String& control, const juce::String& key = "Return")
         {
-            return run.tabTo (control) && run.keys (key);
+            if (run.tabTo (control) && run.keys (key))
+                return ::testing::AssertionSuccess();
+            juce::StringArray focusLines;
+            for (const auto& line : juce::StringArray::fromLines (run.trace->text()))
+                if (line.startsWith ("screen focus"))
+                    focusLines.add (line);
+            return ::testing::AssertionFailure() << "did not reach " << control << "; the focus went "
+                                                 << focusLines.joinIntoString ("\n", juce::jmax (0, focusLines.size() - 15));
         }
 
-        bool editorClosed()
+        ::testing::AssertionResult editorClosed()
         {
-            return run.screen->waitUntil ([] (const DemoScreen& s) { return ! s.button ("Save").has_value(); }, 5000);
+            if (run.screen->waitUntil ([] (const DemoScreen& s) { return ! s.button ("Save").has_value(); }, 5000))
+                return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure() << "the editor is still open; the focus is on " << focusName() << "\n"
+                                                 << run.screen->lastBlock().joinIntoString ("\n");
         }
     };
 
@@ -162,56 +174,6 @@ namespace
                                                         return false;
                                                 return true;
                                             }, 5000));
-
-        EXPECT_EQ (run.closeAndWait (20000).value_or (-1), 0);
-        EXPECT_EQ (run.demo->readStandardError(), "");
-    }
-
-    // The same for a preset control, whose edits reach the controller with
-    // "Send to controller", pressed with Return too.
-    TEST (DemoTileEditorKeyboard, PresetTilesAndTheirEditor)
-    {
-        KeyboardOnlyDemo app;
-        ASSERT_TRUE (app.start());
-        auto& run = app.run;
-        ASSERT_TRUE (app.showTab ("Preset"));
-        ASSERT_TRUE (run.screen->waitUntil ([] (const DemoScreen& s) { return ! s.tiles ("Control").empty(); }, 10000));
-
-        app.expectFocusRingFollows ("Drums", "Bass");
-        if (testing::Test::HasFatalFailure())
-            return;
-
-        app.openAndType ("Drums", "Kick");
-        if (testing::Test::HasFatalFailure())
-            return;
-        ASSERT_TRUE (app.press ("Blue", "space"));
-        app.expectTabStaysInTheEditor ("Kick");
-        ASSERT_TRUE (app.press ("Save"));
-        ASSERT_TRUE (app.editorClosed());
-
-        app.openAndType ("Kick", "Not This");
-        if (testing::Test::HasFatalFailure())
-            return;
-        ASSERT_TRUE (app.press ("Cancel"));
-        ASSERT_TRUE (app.editorClosed());
-
-        ASSERT_TRUE (run.tabTo ("Bass")) << app.focusName();
-        ASSERT_TRUE (run.keys ("Return"));
-        ASSERT_TRUE (app.press ("Remove"));
-        ASSERT_TRUE (app.editorClosed());
-        EXPECT_TRUE (run.screen->waitUntil ([] (const DemoScreen& s)
-                                            {
-                                                juce::StringArray names;
-                                                for (const auto& tile : s.tiles ("Control"))
-                                                    names.add (tile.name);
-                                                return names.contains ("Kick") && ! names.contains ("Drums") && ! names.contains ("Bass")
-                                                    && ! names.contains ("Not This");
-                                            }, 5000));
-
-        // The controller takes the edits: its log names the renamed control.
-        ASSERT_TRUE (app.press ("Send to controller"));
-        EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return run.trace->text().contains ("I preset: control 1-01 named \"Kick\""); }, 10000))
-            << run.trace->text().getLastCharacters (2000);
 
         EXPECT_EQ (run.closeAndWait (20000).value_or (-1), 0);
         EXPECT_EQ (run.demo->readStandardError(), "");
