@@ -152,10 +152,17 @@ namespace
         };
         EXPECT_EQ (stored (0), "Opener 03A598");
 
-        // Cancel sends nothing: the next request is the removal.
-        app.openAndType ("1-01 Opener", "Not This");
-        if (testing::Test::HasFatalFailure())
-            return;
+        // Escape in the name puts it back and Tab goes on from there; Cancel
+        // sends nothing: the next request is the removal.
+        ASSERT_TRUE (run.tabTo ("1-01 Opener")) << app.focusName();
+        ASSERT_TRUE (run.keys ("Return"));
+        ASSERT_TRUE (run.screen->waitUntil ([] (const DemoScreen& s) { return s.button ("Save").has_value(); }, 5000));
+        ASSERT_TRUE (run.type ("Not This"));
+        ASSERT_TRUE (run.keys ("Escape"));
+        ASSERT_TRUE (run.keys ("Tab"));
+        EXPECT_TRUE (run.screen->waitUntil ([] (const DemoScreen& s) { const auto f = s.focus(); return f && f->name == "White"; }, 5000))
+            << "after Escape and Tab the focus is on " << app.focusName();
+        EXPECT_TRUE (run.screen->label ("Opener").has_value());
         ASSERT_TRUE (app.press ("Cancel"));
         ASSERT_TRUE (app.editorClosed());
         EXPECT_TRUE (run.screen->waitUntil ([] (const DemoScreen& s) { return s.focus().has_value(); }, 5000));

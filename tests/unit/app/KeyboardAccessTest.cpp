@@ -272,3 +272,30 @@ namespace
         }
     }
 }
+
+namespace
+{
+    // Escape in the name field puts the name back and leaves the keyboard
+    // where it was: Tab goes on to the colour swatches.
+    TEST (KeyboardAccess, EscapeInTheNameFieldKeepsTabWorking)
+    {
+        App app;
+        app.main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
+        MessagePump::runFor (20);
+        auto& editor = app.main->getSnapshotView().detail;
+        auto* tile = app.find<PressableTile> ([] (PressableTile&) { return true; });
+        ASSERT_NE (tile, nullptr);
+        tile->grabKeyboardFocus();
+        app.window->pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return editor.getNameInput().getCurrentTextEditor() != nullptr; }));
+        const auto name = editor.getNameInput().getText();
+
+        app.window->typeText ("Discarded");
+        app.window->pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_EQ (editor.getNameInput().getText(), name);
+        app.window->pressKey (juce::KeyPress (juce::KeyPress::tabKey));
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE (focused, nullptr);
+        EXPECT_EQ (focused->getName(), "White") << "the focus is on " << typeid (*focused).name() << " " << focused->getName();
+    }
+}
