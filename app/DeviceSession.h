@@ -19,7 +19,7 @@
 
 // The app's side of one controller, without a window: the MIDI link, what the
 // controller has told (status, memory, preset, controls, snapshots), the
-// one-second poll that finds it, every rule for when to read something again,
+// poll that finds it, every rule for when to read something again,
 // and the firmware flow. Views listen and ask; they hold no device state.
 //
 // Sits in app/ rather than device/ because it owns the preset and snapshot
@@ -30,7 +30,9 @@ class DeviceSession : public DeviceMessageHandler,
                       private juce::Timer
 {
 public:
-    static constexpr int pollIntervalMs = 1000;
+    // Half the second in which the app promises to find the controller, so a
+    // late timer on a busy machine still keeps the promise.
+    static constexpr int pollIntervalMs = 500;
 
     // What the session announces, each in the order the device's messages came,
     // called directly from the message that caused it.
@@ -66,9 +68,11 @@ public:
     // devices' ports change nothing), the controller's bootloader, starts a
     // pending firmware update and asks again for what has not been answered.
     void poll();
-    // The timer calls poll() every pollIntervalMs; tests stop it and poll themselves.
+    // The first poll comes as soon as the message loop runs, then one every
+    // pollIntervalMs: a controller plugged in before the start shows at once.
+    // Tests stop it and poll themselves.
     void stopPolling()  { stopTimer(); }
-    void startPolling() { startTimer (pollIntervalMs); }
+    void startPolling() { startTimer (1); }
 
     // Ends the session's work before the things that listen to it go: the poll,
     // a firmware task, every wait for an answer (by closing the ports).
@@ -122,7 +126,12 @@ public:
     Midi& getMidi() noexcept                               { return midi; }
 
 private:
-    void timerCallback() override { poll(); }
+    void timerCallback() override
+    {
+        if (getTimerInterval() != pollIntervalMs)
+            startTimer (pollIntervalMs);
+        poll();
+    }
     void followControllerPorts();
     void askAboutBootloaderLater();
     void askAboutBootloader();

@@ -85,7 +85,12 @@ void PresetView::refresh()
 
         auto* tile = controls.add (new Control (record.page, record.slotIndex, record.name, record.type, record.colour,
                                                slots[(size_t) record.slotIndex].getBounds()));
-        tile->onPress = [this, page = record.page, slot = record.slotIndex] { openEditor (page, slot); };
+        // Pressed from the keyboard (a click comes through mouseUp): typing goes into the name.
+        tile->onPress = [this, page = record.page, slot = record.slotIndex]
+        {
+            openEditor (page, slot);
+            controlDetail.startEditingName();
+        };
         addAndMakeVisible (tile);
     }
 

@@ -91,7 +91,8 @@ void SnapshotView::refresh()
         auto* tile = tiles.add (std::make_unique<Snapshot> (currentBank, record.slot, record.name, record.color,
                                                             cells[static_cast<size_t> (record.slot)]->getBounds()));
         tile->onDrag = [this, tile] (int, int x, int y) { trackDropTarget (*tile, x, y); };
-        tile->onPress = [this, slot = record.slot] { openEditor (slot); };
+        // Pressed from the keyboard (a click comes through dropped()): typing goes into the name.
+        tile->onPress = [this, slot = record.slot] { openEditor (slot); detail.startEditingName(); };
         addAndMakeVisible (tile);
     }
 

@@ -11,6 +11,18 @@ void ColourPickerButton::resized()
 {
 }
 
+bool ColourPickerButton::keyPressed (const juce::KeyPress& key)
+{
+    // JUCE's buttons take Return only; Space chooses a swatch as it does a check box.
+    if (isEnabled() && key.isKeyCode (juce::KeyPress::spaceKey))
+    {
+        triggerClick();
+        return true;
+    }
+
+    return juce::Button::keyPressed (key);
+}
+
 void ColourPickerButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool)
 {
     g.setColour (colour);

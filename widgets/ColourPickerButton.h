@@ -4,7 +4,8 @@
 
 // One square swatch of the colour picker. It toggles on click; the picker puts
 // all six in one radio group. A frame in the swatch's own colour marks the
-// selected swatch and the one under the mouse.
+// selected swatch and the one under the mouse. Return or Space chooses the
+// focused swatch.
 // Message thread only.
 class ColourPickerButton : public juce::Button
 {
@@ -14,6 +15,7 @@ public:
     juce::Colour getColour() const noexcept { return colour; }
 
     void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
 private:

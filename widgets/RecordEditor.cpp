@@ -13,6 +13,8 @@ RecordEditor::RecordEditor (const juce::String& nameCaption)
     nameInput.onTextChange = [this] { editedName = nameInput.getText(); };
     colourPicker.onColourChange = [this] (juce::String hex) { editedColour = hex; };
 
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+
     addAndMakeVisible (nameInput);
     addAndMakeVisible (colourPicker);
     addAndMakeVisible (removeButton);
@@ -29,6 +31,16 @@ void RecordEditor::open (const juce::String& name, const juce::String& colour)
     editedColour = colour;
     nameInput.setText (name, juce::dontSendNotification);
     colourPicker.setSelectedColour (colour);
+}
+
+void RecordEditor::startEditingName()
+{
+    if (! isShowing())
+        return;
+
+    nameInput.showEditor();
+    if (auto* editor = nameInput.getCurrentTextEditor())
+        editor->selectAll();
 }
 
 void RecordEditor::addFieldAbove (juce::Component& field)

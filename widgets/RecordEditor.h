@@ -12,7 +12,8 @@
 // right. It edits a copy of the record's name and colour and never changes a
 // record itself: Save and Remove close the panel and then ask the derived
 // editor to report the request, so whoever is told may rebuild the view under
-// the panel. Cancel only closes it. Message thread only.
+// the panel. Cancel only closes it. While it is open, Tab goes round its own
+// controls only: those it covers are out of reach. Message thread only.
 class RecordEditor : public juce::Component
 {
 public:
@@ -22,6 +23,10 @@ public:
     // Hides the editor and forgets its record, which may have left the list:
     // nothing can be saved after this.
     void close();
+
+    // For a panel opened from the keyboard: the focus goes into the name, its
+    // text selected, so that typing replaces it.
+    void startEditingName();
 
     // Between open() and close(); Save and Remove act only then, and only while shown.
     bool isEditing() const noexcept { return editing; }

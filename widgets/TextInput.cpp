@@ -41,3 +41,14 @@ void TextInput::editorShown (juce::TextEditor* newEditor)
     newEditor->setColour (juce::TextEditor::focusedOutlineColourId,
                        getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
 }
+
+void TextInput::editorAboutToBeHidden (juce::TextEditor*)
+{
+    // The text editor goes with the keyboard focus when Escape or Return closes
+    // it; on X nothing has the focus then and Tab goes nowhere. Keep it here.
+    juce::MessageManager::callAsync ([self = juce::Component::SafePointer<TextInput> (this)]
+    {
+        if (self != nullptr && self->isShowing() && juce::Component::getCurrentlyFocusedComponent() == nullptr)
+            self->grabKeyboardFocus();
+    });
+}

@@ -24,6 +24,7 @@ public:
 
 protected:
     void editorShown (juce::TextEditor* newEditor) override;
+    void editorAboutToBeHidden (juce::TextEditor* oldEditor) override;
 
 private:
     const juce::String caption;

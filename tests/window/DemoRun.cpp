@@ -92,13 +92,13 @@ bool DemoRun::tabTo (const juce::String& name, int maximumPresses)
         const auto before = screen->focus();
         if (! xdotool ("key Tab"))
             return false;
-        // A report comes within 250 ms of a change.
+        // A report comes within 250 ms of a change, later on a busy machine.
         if (! screen->waitUntil ([&] (const DemoScreen& s)
                                  {
                                      const auto now = s.focus();
                                      return now.has_value() != before.has_value()
                                          || (now && (now->name != before->name || now->bounds != before->bounds));
-                                 }, 3000))
+                                 }, 10000))
             return false;
     }
     return focusName() == name;

@@ -75,6 +75,8 @@ namespace
 
             ASSERT_TRUE (WindowTestSupport::click (display, *window, snapshotsTab));
             ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (*demo, "dev>app 01 05 ") == 1; }, 10000));
+            // The grid painted with the list: cell 20's colour is then the empty cell's.
+            ASSERT_TRUE (WindowTestSupport::waitUntilSettled ([&] { return x.capture (*window); }, 5000));
             background = juce::Colour (x.capture (*window).getPixelAt (cellArea (20).getCentreX(), cellArea (20).getCentreY()));
             ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return tileShownIn (0) && ! tileShownIn (20); }, 5000));
         }

@@ -7,6 +7,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestPlatform.h"
 #include "widgets/PressableTile.h"
+#include "widgets/RecordEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -229,5 +230,72 @@ namespace
                 EXPECT_TRUE (name.isNotEmpty()) << "no accessible name: " << typeid (*control).name();
             }
         }
+    }
+}
+
+namespace
+{
+    // Return on a tile opens its editor with the name ready for typing, and Tab
+    // then goes round the editor's own controls only, for both kinds of tile.
+    TEST (KeyboardAccess, ATileEditorOpenedByKeyTakesTypingAndKeepsTabInside)
+    {
+        for (const auto tab : { MainComponent::snapshotsTab, MainComponent::presetTab })
+        {
+            SCOPED_TRACE (tab == MainComponent::presetTab ? "control tile" : "snapshot tile");
+            App app;
+            app.main->getTabs().setCurrentTabIndex (tab);
+            MessagePump::runFor (20);
+            RecordEditor& editor = tab == MainComponent::presetTab ? static_cast<RecordEditor&> (app.main->getPresetView().getControlDetail())
+                                                                     : static_cast<RecordEditor&> (app.main->getSnapshotView().detail);
+            auto* tile = app.find<PressableTile> ([] (PressableTile&) { return true; });
+            ASSERT_NE (tile, nullptr);
+
+            tile->grabKeyboardFocus();
+            app.window->pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+            ASSERT_TRUE (MessagePump::runUntil ([&] { return editor.isShowing(); }));
+            auto* nameEditor = editor.getNameInput().getCurrentTextEditor();
+            ASSERT_NE (nameEditor, nullptr) << "the name is being edited";
+            EXPECT_TRUE (nameEditor->hasKeyboardFocus (false));
+
+            app.window->typeText ("Typed");
+            app.window->pressKey (juce::KeyPress (juce::KeyPress::tabKey));
+            EXPECT_EQ (editor.getNameInput().getText(), "Typed") << "typing replaced the name";
+
+            // Round the editor and back to where Tab started, never outside it.
+            for (int presses = 0; presses < 12; ++presses)
+            {
+                auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                ASSERT_NE (focused, nullptr);
+                EXPECT_TRUE (editor.isParentOf (focused)) << "Tab went to " << focused->getTitle() << ", under the editor";
+                app.window->pressKey (juce::KeyPress (juce::KeyPress::tabKey));
+            }
+        }
+    }
+}
+
+namespace
+{
+    // Escape in the name field puts the name back and leaves the keyboard
+    // where it was: Tab goes on to the colour swatches.
+    TEST (KeyboardAccess, EscapeInTheNameFieldKeepsTabWorking)
+    {
+        App app;
+        app.main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
+        MessagePump::runFor (20);
+        auto& editor = app.main->getSnapshotView().detail;
+        auto* tile = app.find<PressableTile> ([] (PressableTile&) { return true; });
+        ASSERT_NE (tile, nullptr);
+        tile->grabKeyboardFocus();
+        app.window->pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return editor.getNameInput().getCurrentTextEditor() != nullptr; }));
+        const auto name = editor.getNameInput().getText();
+
+        app.window->typeText ("Discarded");
+        app.window->pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_EQ (editor.getNameInput().getText(), name);
+        app.window->pressKey (juce::KeyPress (juce::KeyPress::tabKey));
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE (focused, nullptr);
+        EXPECT_EQ (focused->getName(), "White") << "the focus is on " << typeid (*focused).name() << " " << focused->getName();
     }
 }
