@@ -253,8 +253,30 @@ namespace
         EXPECT_FALSE (view().detail.isVisible());
         EXPECT_EQ (view().getCurrentBank(), 2);
         EXPECT_EQ (tileName (0), "Other bank");
-        EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 05", "7e 04" })) << "the bank is reported back once";
+        EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 05" })) << "the controller's own bank is not selected back";
     }
+
+    // Banks the controller announces are shown, never sent back as a selection
+    // (a late echo would move the controller to an older bank); the user's own
+    // choice is sent once.
+    TEST_F (SnapshotLibrarianFixture, TheControllersBankIsShownAndNeverSelectedBack)
+    {
+        for (const auto bank : { 2, 6, 1 })
+            controller.sendBankNotice (bank);
+        settle();
+        MessagePump::runFor (50);
+        EXPECT_EQ (view().getCurrentBank(), 1);
+        EXPECT_EQ (view().getBankList().getText(), "Bank 2");
+        EXPECT_EQ (controller.getSelectedBank(), 0) << "the controller was not moved";
+        EXPECT_TRUE (takeRequests().isEmpty());
+
+        view().getBankList().setSelectedId (5, juce::sendNotificationSync);
+        settle();
+        EXPECT_EQ (view().getCurrentBank(), 4);
+        EXPECT_EQ (controller.getSelectedBank(), 4);
+        EXPECT_EQ (takeRequests(), juce::StringArray ({ "7e 04" }));
+    }
+
 
     TEST_F (SnapshotLibrarianFixture, BackupThenRestoreBringsTheSnapshotsBack)
     {
