@@ -1,42 +1,89 @@
 #include "device/AnswerQueue.h"
 
+#include <algorithm>
+
 bool AnswerQueue::hasPassed (juce::uint32 now, juce::uint32 since, juce::uint32 duration) noexcept
 {
     // Differences of the wrapping millisecond counter.
     return static_cast<juce::uint32> (now - since) >= duration;
 }
 
+bool AnswerQueue::isOpen (Data kind) const
+{
+    return std::any_of (items.begin(), items.end(), [kind] (const Item& item) { return ! item.isPlace && item.kind == kind; });
+}
+
+int AnswerQueue::countPlaces() const
+{
+    return (int) std::count_if (items.begin(), items.end(), [] (const Item& item) { return item.isPlace; });
+}
+
+void AnswerQueue::beforePairedRequest()
+{
+    // With nothing open, no earlier answer can be taken for this one's.
+    if (items.empty() || sendMarker == nullptr)
+        return;
+
+    // A kind that nothing open shares, so its answer cannot be an older one's;
+    // when both are open, at least not the kind of the request just before.
+    auto kind = Data::deviceInfo;
+    if (isOpen (Data::deviceInfo))
+        kind = (! isOpen (Data::memory) || lastRequested == Data::deviceInfo) ? Data::memory : Data::deviceInfo;
+
+    sendMarker (kind);
+}
+
 AnswerQueue::Ticket AnswerQueue::expect (juce::uint32 timeLimitMs, Handler handler)
 {
-    const auto now = clock();
-    dropExpiredPlaces (now);
-    const auto ticket = nextTicket++;
-    entries.push_back ({ ticket, std::move (handler), now, timeLimitMs });
-    return ticket;
+    Item item;
+    item.ticket = nextTicket++;
+    item.handler = std::move (handler);
+    item.sentAtMs = clock();
+    item.limitMs = timeLimitMs;
+    items.push_back (std::move (item));
+    return items.back().ticket;
 }
 
 void AnswerQueue::forget (Ticket ticket)
 {
-    for (auto& entry : entries)
-    {
-        if (entry.ticket == ticket && entry.handler != nullptr)
-        {
-            entry.handler = nullptr;
-            entry.keptSinceMs = clock();
-            return;
-        }
-    }
+    for (auto& item : items)
+        if (item.isPlace && item.ticket == ticket)
+            item.handler = nullptr;
+}
+
+void AnswerQueue::dataRequested (Data kind)
+{
+    Item item;
+    item.isPlace = false;
+    item.kind = kind;
+    item.sentAtMs = clock();
+    items.push_back (std::move (item));
+    lastRequested = kind;
 }
 
 bool AnswerQueue::answered (bool acknowledged)
 {
-    dropExpiredPlaces (clock());
-
-    if (entries.empty())
+    // Nothing asked is open: a stray or very late answer.
+    if (items.empty())
         return false;
 
-    auto handler = std::move (entries.front().handler);
-    entries.pop_front();
+    const bool first = arrivedCount == 0;
+    if (! first && arrived.front() != acknowledged)
+        arrivedAgree = false;
+
+    // Beyond one more than the places there are, only the count matters.
+    if (arrived.size() <= (size_t) countPlaces())
+        arrived.push_back (acknowledged);
+    ++arrivedCount;
+
+    // Everything before the front place is settled: the first answer since is its own.
+    auto& front = items.front();
+    if (! first || ! front.isPlace || front.settled)
+        return false;
+
+    front.settled = true;
+    auto handler = std::move (front.handler);
+    front.handler = nullptr;
 
     if (handler == nullptr)
         return false;
@@ -45,21 +92,81 @@ bool AnswerQueue::answered (bool acknowledged)
     return true;
 }
 
+void AnswerQueue::dataAnswered (Data kind)
+{
+    const auto match = std::find_if (items.begin(), items.end(),
+                                     [kind] (const Item& item) { return ! item.isPlace && item.kind == kind; });
+
+    // Not asked for (or asked and answered twice): it marks nothing.
+    if (match == items.end())
+        return;
+
+    // Older data requests of other kinds lie before it: their answers were lost,
+    // or this one came twice. Lost ones would have let through the answers of
+    // every request waiting before it; when fewer came, it is taken for a double.
+    const auto oldestData = std::find_if (items.begin(), items.end(), [] (const Item& item) { return ! item.isPlace; });
+    if (match != oldestData)
+    {
+        const auto waiting = std::count_if (items.begin(), match, [] (const Item& item)
+                                            { return item.isPlace && ! item.settled && item.handler != nullptr; });
+        if (arrivedCount < (size_t) waiting)
+            return;
+    }
+
+    // Everything asked before it has been answered by now, or never will be.
+    std::vector<Item> done (std::make_move_iterator (items.begin()), std::make_move_iterator (match + 1));
+    items.erase (items.begin(), match + 1);
+
+    int places = 0;
+    for (const auto& item : done)
+        places += item.isPlace ? 1 : 0;
+
+    const bool inOrder = arrivedCount == (size_t) places && arrived.size() == (size_t) places;
+    const bool allSame = arrivedCount > (size_t) places && arrivedAgree;
+
+    // Handlers may send requests: settle the queue first, call them afterwards.
+    std::vector<std::pair<Handler, Answer>> calls;
+    size_t index = 0;
+
+    for (auto& item : done)
+    {
+        if (! item.isPlace)
+            continue;
+
+        const auto own = index++;
+        if (item.settled || item.handler == nullptr)
+            continue;
+
+        auto answer = Answer::unclear;
+        if (inOrder)
+            answer = arrived[own] ? Answer::ack : Answer::nack;
+        else if (allSame)
+            answer = arrived.front() ? Answer::ack : Answer::nack;
+
+        calls.emplace_back (std::move (item.handler), answer);
+    }
+
+    arrived.clear();
+    arrivedCount = 0;
+    arrivedAgree = true;
+
+    for (auto& [handler, answer] : calls)
+        handler (answer);
+}
+
 void AnswerQueue::checkTimeouts()
 {
     const auto now = clock();
-    dropExpiredPlaces (now);
 
     // Handlers may add requests: collect first, call afterwards.
     std::vector<Handler> due;
 
-    for (auto& entry : entries)
+    for (auto& item : items)
     {
-        if (entry.handler != nullptr && entry.limitMs > 0 && hasPassed (now, entry.sentAtMs, entry.limitMs))
+        if (item.isPlace && item.handler != nullptr && item.limitMs > 0 && hasPassed (now, item.sentAtMs, item.limitMs))
         {
-            due.push_back (std::move (entry.handler));
-            entry.handler = nullptr;
-            entry.keptSinceMs = now;
+            due.push_back (std::move (item.handler));
+            item.handler = nullptr;
         }
     }
 
@@ -69,27 +176,18 @@ void AnswerQueue::checkTimeouts()
 
 void AnswerQueue::connectionLost()
 {
-    auto waiting = std::move (entries);
-    entries.clear();
+    auto waiting = std::move (items);
+    items.clear();
+    arrived.clear();
+    arrivedCount = 0;
+    arrivedAgree = true;
 
-    for (auto& entry : waiting)
-        if (entry.handler != nullptr)
-            entry.handler (Answer::lost);
+    for (auto& item : waiting)
+        if (item.handler != nullptr)
+            item.handler (Answer::lost);
 }
 
 int AnswerQueue::countWaiting() const
 {
-    int count = 0;
-    for (const auto& entry : entries)
-        if (entry.handler != nullptr)
-            ++count;
-    return count;
-}
-
-void AnswerQueue::dropExpiredPlaces (juce::uint32 now)
-{
-    // Only from the front: a place behind a waiter keeps the order of the answers.
-    while (! entries.empty() && entries.front().handler == nullptr
-           && hasPassed (now, entries.front().keptSinceMs, lateAnswerMs))
-        entries.pop_front();
+    return (int) std::count_if (items.begin(), items.end(), [] (const Item& item) { return item.handler != nullptr; });
 }

@@ -4,16 +4,31 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
-// The requests sent to the controller that wait for its Ack or Nack, oldest
-// first. The controller answers in the order it was asked and its answers carry
-// no request id, so each answer belongs to the oldest request still in the
-// queue. Requests that expect no answer never enter it.
+// Pairs the controller's Acks and Nacks with the requests they answer.
 //
-// A waiter that gives up (Cancel, its owner gone) or whose time limit passes
-// leaves its place behind: the answer that may still come for it is taken by
-// that place and goes to no one, never to the next waiter. Such a place is kept
-// for lateAnswerMs, after which its answer counts as lost.
+// The controller answers in the order it was asked, but an Ack or Nack names no
+// request, and one can be lost (a cut frame, a busy device) or, rarely, come
+// twice. So an answer is only ever given to a request when nothing asked before
+// that request can still be answering: the queue also follows every data
+// request (02 k), whose answer (01 k) is told apart by its kind and so marks a
+// point in the stream of answers. Before a request that expects an Ack or Nack
+// leaves while anything asked earlier is still open, the link sends a marker
+// (the device-information or the memory request, whichever is not open
+// already). Then:
+// - the first answer after the last answered data request goes to the request
+//   at the front of the queue, at once;
+// - when a data request is answered, everything asked before it is settled:
+//   the places before it take the answers that came since the previous one, in
+//   order, when there are exactly as many (or all agree, when there are more);
+//   otherwise each still waiting gets `unclear`. An answer of a kind that an
+//   older data request of another kind still waits for means that request's
+//   answer was lost, unless fewer Acks and Nacks came than requests wait
+//   before it: then it is one answered twice, and marks nothing.
+// A lost, late or doubled Ack therefore never reaches a later request: a
+// waiter gets its own answer, or `timedOut`/`unclear`. A waiter that gives up
+// (Cancel, its time limit) keeps its place, which takes its late answer.
 //
 // Plain logic; everything is called on the message thread. Handlers may send
 // requests and expect their answers, but not destroy the queue.
@@ -25,32 +40,44 @@ public:
         ack,
         nack,
         timedOut,   // the request's own time limit passed first
+        unclear,    // an answer was lost or came twice around it: whether the controller took it is unknown
         lost        // the link closed: nothing sent before can be answered
     };
+
+    // The data requests (02 k), each answered by its document (01 k).
+    enum class Data { preset, snapshotList, memory, deviceInfo };
 
     using Handler = std::function<void (Answer)>;
     using Ticket = juce::uint64;
 
-    static constexpr juce::uint32 lateAnswerMs = 5000;
-
     // Milliseconds; tests replace it.
     std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
 
-    // A request that was just sent. timeLimitMs 0: it waits until its answer
-    // comes, it is forgotten or the link closes. The handler is called once.
+    // Set by the link: sends this data request (which then calls dataRequested).
+    std::function<void (Data)> sendMarker;
+
+    // Called just before a request that expects an Ack or Nack is sent: sends a
+    // marker when anything asked earlier is still open.
+    void beforePairedRequest();
+
+    // A request that was just sent (only then). timeLimitMs 0: it waits until
+    // its answer comes, it is forgotten or the link closes. The handler is
+    // called once.
     Ticket expect (juce::uint32 timeLimitMs, Handler handler);
 
     // The waiter no longer wants its answer; its place stays (see above).
     // Nothing for a ticket already answered.
     void forget (Ticket ticket);
 
-    // An Ack or Nack arrived: the oldest place takes it. False when no request
-    // was waiting for it (a stray or very late answer).
+    // An Ack or Nack arrived. True when it went to a waiter at once.
     bool answered (bool acknowledged);
 
-    // Ends the waits whose time limit has passed (their handlers get timedOut)
-    // and drops the places kept for late answers once they have waited long
-    // enough. Waiters call it from their polls.
+    // A data request was sent, and a document answering one arrived.
+    void dataRequested (Data kind);
+    void dataAnswered (Data kind);
+
+    // Ends the waits whose time limit has passed (their handlers get timedOut).
+    // Waiters call it from their polls.
     void checkTimeouts();
 
     // Every waiter gets `lost`, and the queue starts afresh.
@@ -58,22 +85,31 @@ public:
 
     // Requests whose answer someone still waits for.
     int countWaiting() const;
-    // Places in the queue, those kept for late answers included.
-    int size() const noexcept { return (int) entries.size(); }
+    // Requests in the queue whose answers are not settled yet, markers included.
+    int size() const noexcept { return (int) items.size(); }
 
 private:
-    struct Entry
+    struct Item
     {
-        Ticket ticket;
-        Handler handler;         // empty once nobody waits any more
-        juce::uint32 sentAtMs;
-        juce::uint32 limitMs;    // 0: none
-        juce::uint32 keptSinceMs = 0;
+        bool isPlace = true;
+        Data kind = Data::deviceInfo;   // data requests
+        Ticket ticket = 0;              // places
+        Handler handler;                // empty once nobody waits any more
+        bool settled = false;           // a place that took its answer
+        juce::uint32 sentAtMs = 0;
+        juce::uint32 limitMs = 0;       // 0: none
     };
 
     static bool hasPassed (juce::uint32 now, juce::uint32 since, juce::uint32 duration) noexcept;
-    void dropExpiredPlaces (juce::uint32 now);
+    bool isOpen (Data kind) const;
+    int countPlaces() const;
 
-    std::deque<Entry> entries;
+    std::deque<Item> items;
+    // The Acks and Nacks since the last answered data request, in order (the
+    // first few; a device sending endless answers grows nothing).
+    std::vector<bool> arrived;
+    size_t arrivedCount = 0;
+    bool arrivedAgree = true;
+    Data lastRequested = Data::preset;
     Ticket nextTicket = 1;
 };

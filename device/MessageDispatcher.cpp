@@ -43,10 +43,26 @@ void MessageDispatcher::dispatch (Midi& midi,
         case Type::presetUnasked: handler.applyPresetDocument (event->text); break;
         // The next re-read, if one waits, goes before the answer is applied,
         // which may take a while (or ask the user).
-        case Type::presetAnswer: midi.rereadAnswered (ChangeNoticeRereads::preset);       handler.applyPresetDocument (event->text); break;
-        case Type::snapshotList: midi.rereadAnswered (ChangeNoticeRereads::snapshotList); handler.applySnapshotList (event->text); break;
-        case Type::memoryReport: midi.rereadAnswered (ChangeNoticeRereads::memory);       handler.applyMemoryReport (event->text); break;
-        case Type::deviceInfo:   handler.applyDeviceInfo (event->text); break;
+        // Each also settles the Acks and Nacks that came before it (see AnswerQueue).
+        case Type::presetAnswer:
+            midi.getAnswers().dataAnswered (AnswerQueue::Data::preset);
+            midi.rereadAnswered (ChangeNoticeRereads::preset);
+            handler.applyPresetDocument (event->text);
+            break;
+        case Type::snapshotList:
+            midi.getAnswers().dataAnswered (AnswerQueue::Data::snapshotList);
+            midi.rereadAnswered (ChangeNoticeRereads::snapshotList);
+            handler.applySnapshotList (event->text);
+            break;
+        case Type::memoryReport:
+            midi.getAnswers().dataAnswered (AnswerQueue::Data::memory);
+            midi.rereadAnswered (ChangeNoticeRereads::memory);
+            handler.applyMemoryReport (event->text);
+            break;
+        case Type::deviceInfo:
+            midi.getAnswers().dataAnswered (AnswerQueue::Data::deviceInfo);
+            handler.applyDeviceInfo (event->text);
+            break;
         // To the request waiting for it; a stray answer reaches no one.
         case Type::nack: midi.getAnswers().answered (false); break;
         case Type::ack:  midi.getAnswers().answered (true); break;

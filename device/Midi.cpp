@@ -34,6 +34,13 @@ Midi::Midi (DeviceMessageHandler& messageHandler, MidiPortSystem& portSystem)
       rereads ([this] (ChangeNoticeRereads::Kind kind) { sendReread (kind); })
 {
     ports.addListener (this);
+    answers.sendMarker = [this] (AnswerQueue::Data kind)
+    {
+        if (kind == AnswerQueue::Data::memory)
+            requestMemoryInfo();
+        else
+            requestDeviceInfo();
+    };
 }
 
 Midi::~Midi()
@@ -195,6 +202,10 @@ bool Midi::openOutputs()
             outputs[i] = std::move (sender);
         }
 
+        // A new control output: nothing asked on the old one will be answered.
+        if (i == controlPortIndex)
+            endWaits();
+
         if (! ok)
         {
             portHeldElsewhere = portHeldElsewhere || ports.isHeldByAnotherProgram (device.identifier, false);
@@ -209,9 +220,6 @@ bool Midi::openOutputs()
 
 void Midi::closePorts()
 {
-    // Nothing asked before now will be answered.
-    rereads.reset();
-    answers.connectionLost();
     openedPorts = {};
     portHeldElsewhere = false;
 
@@ -226,6 +234,16 @@ void Midi::closePorts()
             inputs[i].reset();
         }
     }
+
+    endWaits();
+}
+
+void Midi::endWaits()
+{
+    // Nothing asked before now will be answered. After the ports have gone, so
+    // that what the waiters send on hearing it goes nowhere and waits for nothing.
+    rereads.reset();
+    answers.connectionLost();
 }
 
 void Midi::closeOutput (size_t i)
@@ -376,10 +394,31 @@ juce::String Midi::onTheWire (const juce::String& text) const
     return textEncoding == TextEncoding::asciiEscapes ? escapeNonAscii (text) : text;
 }
 
-void Midi::send (const juce::MidiMessage& message)
+bool Midi::send (const juce::MidiMessage& message)
 {
-    if (auto port = controlOutput())
-        port->send (message);
+    auto port = controlOutput();
+    if (port == nullptr)
+        return false;
+
+    port->send (message);
+    return true;
+}
+
+bool Midi::sendPaired (const juce::MidiMessage& message)
+{
+    auto port = controlOutput();
+    if (port == nullptr)
+        return false;
+
+    answers.beforePairedRequest();
+    port->send (message);
+    return true;
+}
+
+void Midi::sendDataRequest (AnswerQueue::Data kind, const juce::MidiMessage& message)
+{
+    if (send (message))
+        answers.dataRequested (kind);
 }
 
 void Midi::uploadPresetText (const juce::String& text)
@@ -393,32 +432,33 @@ std::shared_ptr<const BackgroundSend> Midi::uploadPresetTextInBackground (const 
     if (output == nullptr)
         return nullptr;
 
+    answers.beforePairedRequest();
     return BackgroundSend::start (std::move (output), ProtocolRequests::uploadPreset (onTheWire (text)));
 }
 
-void Midi::requestPreset()       { send (ProtocolRequests::requestPreset()); }
-void Midi::requestSnapshotList() { send (ProtocolRequests::requestSnapshotList()); }
-void Midi::requestMemoryInfo()   { send (ProtocolRequests::requestMemoryInfo()); }
-void Midi::requestDeviceInfo()   { send (ProtocolRequests::requestDeviceInfo()); }
+void Midi::requestPreset()       { sendDataRequest (AnswerQueue::Data::preset, ProtocolRequests::requestPreset()); }
+void Midi::requestSnapshotList() { sendDataRequest (AnswerQueue::Data::snapshotList, ProtocolRequests::requestSnapshotList()); }
+void Midi::requestMemoryInfo()   { sendDataRequest (AnswerQueue::Data::memory, ProtocolRequests::requestMemoryInfo()); }
+void Midi::requestDeviceInfo()   { sendDataRequest (AnswerQueue::Data::deviceInfo, ProtocolRequests::requestDeviceInfo()); }
 
-void Midi::updateSnapshot (int bank, int slot, const juce::String& text)
+bool Midi::updateSnapshot (int bank, int slot, const juce::String& text)
 {
-    send (ProtocolRequests::updateSnapshot (bank, slot, onTheWire (text)));
+    return sendPaired (ProtocolRequests::updateSnapshot (bank, slot, onTheWire (text)));
 }
 
-void Midi::removeSnapshot (int bank, int slot)
+bool Midi::removeSnapshot (int bank, int slot)
 {
-    send (ProtocolRequests::removeSnapshot (bank, slot));
+    return sendPaired (ProtocolRequests::removeSnapshot (bank, slot));
 }
 
-void Midi::moveSnapshot (int fromBank, int fromSlot, int toBank, int toSlot)
+bool Midi::moveSnapshot (int fromBank, int fromSlot, int toBank, int toSlot)
 {
-    send (ProtocolRequests::moveSnapshot (fromBank, fromSlot, toBank, toSlot));
+    return sendPaired (ProtocolRequests::moveSnapshot (fromBank, fromSlot, toBank, toSlot));
 }
 
-void Midi::selectSnapshotBank (int bank)
+bool Midi::selectSnapshotBank (int bank)
 {
-    send (ProtocolRequests::selectSnapshotBank (bank));
+    return sendPaired (ProtocolRequests::selectSnapshotBank (bank));
 }
 
 void Midi::requestUpdateMode()

@@ -104,17 +104,20 @@ public:
     // Message thread or the upload worker.
     void uploadPresetText (const juce::String& text);
 
-    // The same upload sent on a thread of its own (see BackgroundSend); any
-    // thread. Nothing when the control output is not open.
+    // The same upload sent on a thread of its own (see BackgroundSend), after
+    // the marker the AnswerQueue may need; message thread. Nothing when the
+    // control output is not open.
     std::shared_ptr<const BackgroundSend> uploadPresetTextInBackground (const juce::String& text);
     void requestPreset();
     void requestSnapshotList();
     void requestMemoryInfo();
     void requestDeviceInfo();
-    void updateSnapshot (int bank, int slot, const juce::String& text);
-    void removeSnapshot (int bank, int slot);
-    void moveSnapshot (int fromBank, int fromSlot, int toBank, int toSlot);
-    void selectSnapshotBank (int bank);
+    // Requests answered by Ack or Nack; message thread. True when handed to the
+    // open control output: only then may the caller expect their answer.
+    bool updateSnapshot (int bank, int slot, const juce::String& text);
+    bool removeSnapshot (int bank, int slot);
+    bool moveSnapshot (int fromBank, int fromSlot, int toBank, int toSlot);
+    bool selectSnapshotBank (int bank);
     void requestUpdateMode();
 
     juce::uint32 getCreationTime() const noexcept { return creationTime; }
@@ -125,7 +128,8 @@ public:
 
     // Message thread: the requests that wait for the device's Ack or Nack. Who
     // sends one of those (upload, snapshot change, bank selection) enters it
-    // here right after the send; closing the ports ends every wait.
+    // here right after a send that was made; the data requests enter it as they
+    // leave. Closing the ports or replacing the control output ends every wait.
     AnswerQueue& getAnswers() noexcept { return answers; }
 
     // Any thread: messages that arrived on the musical ports, and those dropped.
@@ -161,7 +165,10 @@ public:
 
 private:
     juce::String onTheWire (const juce::String& text) const;
-    void send (const juce::MidiMessage& message);
+    bool send (const juce::MidiMessage& message);
+    bool sendPaired (const juce::MidiMessage& message);
+    void sendDataRequest (AnswerQueue::Data kind, const juce::MidiMessage& message);
+    void endWaits();
     static juce::MidiMessage frame (const juce::Array<juce::uint8>& body, const juce::String* text);
     std::shared_ptr<OutputSender> controlOutput() const;
     void closeOutput (size_t index);

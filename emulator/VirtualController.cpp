@@ -211,6 +211,44 @@ void VirtualController::setUploadAnswerDelay (int milliseconds)
     uploadAnswerDelayMs = juce::jmax (0, milliseconds);
 }
 
+void VirtualController::injectAnswerFault (AnsweredBy kind, int nth, AnswerFault fault)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    if (nth > 0)
+        answerFaults.push_back ({ kind, nth, fault });
+}
+
+void VirtualController::clearAnswerFaults()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    answerFaults.clear();
+}
+
+void VirtualController::queueAnswer (AnsweredBy kind, const juce::MidiMessage& message, Clock::time_point due)
+{
+    std::optional<AnswerFault> fault;
+    for (auto& planned : answerFaults)
+        if (planned.kind == kind && --planned.countdown == 0)
+            fault = planned.fault;
+
+    answerFaults.erase (std::remove_if (answerFaults.begin(), answerFaults.end(),
+                                        [] (const PlannedFault& planned) { return planned.countdown <= 0; }),
+                        answerFaults.end());
+
+    // Answers leave in the order the requests came, however long one of them took.
+    due = std::max (due, lastAnswerDue);
+    if (fault == AnswerFault::late)
+        due += std::chrono::milliseconds (lateAnswerMs);
+    lastAnswerDue = due;
+
+    if (fault == AnswerFault::drop)
+        return;
+
+    queue (controlPort, message, due);
+    if (fault == AnswerFault::twice)
+        queue (controlPort, message, due);
+}
+
 void VirtualController::setUploadHandling (UploadHandling handling)
 {
     const std::lock_guard<std::mutex> guard (lock);
@@ -851,7 +889,7 @@ void VirtualController::handleRequest (const ProtocolFrame& frame)
 
     const auto acknowledge = [&] (bool accepted)
     {
-        queueFrame (Command::status, accepted ? Status::accepted : Status::rejected, nullptr, 0, due);
+        queueAnswer (AnsweredBy::acknowledgement, statusFrame (accepted), due);
     };
 
     switch ((frame.command << 8) | frame.subCommand)
@@ -888,7 +926,7 @@ void VirtualController::handleRequest (const ProtocolFrame& frame)
             if (accepted)
                 logPresetChanges (before, uploadDue);
 
-            queueFrame (Command::status, accepted ? Status::accepted : Status::rejected, nullptr, 0, uploadDue);
+            queueAnswer (AnsweredBy::acknowledgement, statusFrame (accepted), uploadDue);
             break;
         }
 
@@ -944,7 +982,16 @@ void VirtualController::handleRequest (const ProtocolFrame& frame)
 
 void VirtualController::answerData (std::uint8_t kind, const juce::String& json, Clock::time_point due)
 {
-    queueText (Command::data, kind, answerNonJson ? juce::String (nonJsonAnswer) : json, due);
+    const auto text = answerNonJson ? juce::String (nonJsonAnswer) : json;
+    queueAnswer (AnsweredBy::document,
+                 ProtocolFrame::build (makerOverride.value_or (makerIdentifier), Command::data, kind, text.toRawUTF8(), text.getNumBytesAsUTF8()),
+                 due);
+}
+
+juce::MidiMessage VirtualController::statusFrame (bool accepted) const
+{
+    return ProtocolFrame::build (makerOverride.value_or (makerIdentifier), Command::status,
+                                 accepted ? Status::accepted : Status::rejected, nullptr, 0);
 }
 
 juce::String VirtualController::deviceInfoJson() const

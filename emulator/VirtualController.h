@@ -122,8 +122,21 @@ public:
     void refuseSnapshotChangesAt (int bank, int slot);
     void clearSnapshotRefusals();
 
-    // Preset uploads are answered this much later still (a slow flash write).
+    // Preset uploads are answered this much later still (a slow flash write);
+    // answers to later requests follow it, as every answer leaves in the order
+    // the requests came.
     void setUploadAnswerDelay (int milliseconds);
+
+    // One answer gone wrong on the way, as a cut frame or a confused firmware
+    // makes it: the answer to the `nth` request from now (1: the next) of those
+    // answered by an Ack or Nack, or of the data requests (02 k), is dropped,
+    // sent lateAnswerMs late (everything after it waits behind it), or sent twice.
+    // The request itself is acted on as usual.
+    enum class AnswerFault { drop, late, twice };
+    enum class AnsweredBy { acknowledgement, document };
+    static constexpr int lateAnswerMs = 2500;
+    void injectAnswerFault (AnsweredBy kind, int nth, AnswerFault fault);
+    void clearAnswerFaults();
 
     enum class UploadHandling
     {
@@ -237,6 +250,8 @@ private:
     // The helpers below expect `lock` to be held.
     void handleRequest (const ProtocolFrame& frame);
     void answerData (std::uint8_t kind, const juce::String& json, Clock::time_point due);
+    void queueAnswer (AnsweredBy kind, const juce::MidiMessage& message, Clock::time_point due);
+    juce::MidiMessage statusFrame (bool accepted) const;
     void queueFrame (std::uint8_t command, std::uint8_t subCommand, const void* payload, size_t size, Clock::time_point due);
     void queueText (std::uint8_t command, std::uint8_t subCommand, const juce::String& text, Clock::time_point due);
     void queue (int port, const juce::MidiMessage& message, Clock::time_point due);
@@ -284,6 +299,9 @@ private:
     int changesToRefuse = 0;
     std::optional<std::pair<int, int>> refusedPlace;
     int uploadAnswerDelayMs = 0;
+    Clock::time_point lastAnswerDue {};
+    struct PlannedFault { AnsweredBy kind; int countdown; AnswerFault fault; };
+    std::vector<PlannedFault> answerFaults;
     UploadHandling uploadHandling = UploadHandling::takeObjects;
 
     juce::Array<juce::MidiMessage> receivedControl; // guarded by incomingLock

@@ -160,6 +160,11 @@ void PresetTransfers::uploadEnded (PresetLoader::Result result, const juce::Stri
             tellLater (title, lostConnectionText);
             break;
 
+        case PresetUpload::Outcome::answerLost:
+            tellLater (title, "The controller's answer to the preset " + presetName
+                                  + " was lost, so it is not known whether it took it; its preset is read again.");
+            break;
+
         case PresetUpload::Outcome::cancelled:
             // The output is stuck behind the unfinished send, and everything sent
             // later would queue behind it: start the connection afresh.

@@ -71,6 +71,12 @@ void PresetUpload::receiveAnswer (AnswerQueue::Answer answer)
         case AnswerQueue::Answer::nack:     answered = true; end (Outcome::refused); break;
         case AnswerQueue::Answer::lost:     end (Outcome::notConnected); break;
         case AnswerQueue::Answer::timedOut: break; // it sets no time limit
+        case AnswerQueue::Answer::unclear:
+            // Show what the controller holds, whatever it did with the upload.
+            while (followUpsSent < 2)
+                sendFollowUp();
+            end (Outcome::answerLost);
+            break;
     }
 }
 

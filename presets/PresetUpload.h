@@ -32,6 +32,7 @@ public:
         refused,
         cancelled,
         notConnected,   // the control output was closed at the start or went meanwhile
+        answerLost,     // an answer around this one was lost: whether the controller took it is unknown
     };
 
     PresetUpload (Midi& midi, const juce::String& text);

@@ -6,5 +6,5 @@ SnapshotBankSelectionList::SnapshotBankSelectionList()
         addItem ("Bank " + juce::String (i), i);
 
     setTitle ("Snapshot bank");
-    setSelectedId (1, juce::sendNotificationAsync);
+    setSelectedId (1, juce::dontSendNotification);
 }

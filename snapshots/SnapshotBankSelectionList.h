@@ -7,8 +7,8 @@
 class SnapshotBankSelectionList : public juce::ComboBox
 {
 public:
-    // Selects "Bank 1" with an asynchronous notification, so the owner's onChange
-    // runs once shortly after construction.
+    // Starts on "Bank 1" without a notification: onChange reports only a bank
+    // the user chooses.
     SnapshotBankSelectionList();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SnapshotBankSelectionList)

@@ -80,10 +80,10 @@ void SnapshotLibrarian::listLoaded()
     rereadWhenAnswered = tracker.isWaitingForChange();
 }
 
-void SnapshotLibrarian::changeSent (SnapshotChangeTracker::Kind kind)
+void SnapshotLibrarian::changeSent (SnapshotChangeTracker::Kind kind, bool sent)
 {
     // Without an open control port the request went nowhere and no answer will come.
-    if (! midi.isControlOutputOpen())
+    if (! sent)
     {
         if (kind == SnapshotChangeTracker::Kind::change)
             changeFailed();
@@ -105,8 +105,7 @@ void SnapshotLibrarian::forgetChanges()
 
 void SnapshotLibrarian::selectBank (int bank)
 {
-    midi.selectSnapshotBank (bank);
-    changeSent (SnapshotChangeTracker::Kind::bankSelection);
+    changeSent (SnapshotChangeTracker::Kind::bankSelection, midi.selectSnapshotBank (bank));
 }
 
 juce::String SnapshotLibrarian::nameOf (int bank, int slot) const
@@ -117,7 +116,8 @@ juce::String SnapshotLibrarian::nameOf (int bank, int slot) const
 
 void SnapshotLibrarian::move (int fromBank, int fromSlot, int toBank, int toSlot)
 {
-    if (list.findInList (fromBank, fromSlot) == nullptr || ! SnapshotList::isValidPosition (toBank, toSlot))
+    if (list.findInList (fromBank, fromSlot) == nullptr || ! SnapshotList::isValidPosition (toBank, toSlot)
+        || (fromBank == toBank && fromSlot == toSlot))
         return;
 
     const auto name = list.findInList (toBank, toSlot) != nullptr
@@ -135,6 +135,9 @@ void SnapshotLibrarian::save (const SnapshotRecord& edited)
 
     const auto renamed = current->name != edited.name;
     const auto recoloured = current->color != edited.color;
+    if (! renamed && ! recoloured)
+        return;
+
     const auto what = renamed == recoloured ? "change of " : (renamed ? "rename of " : "recolour of ");
     perform (SnapshotEdit::store (edited), SnapshotEdit::store (*current), what + nameOf (edited.bankNumber, edited.slot));
 }
@@ -159,19 +162,46 @@ void SnapshotLibrarian::perform (const SnapshotEdit& forward, const SnapshotEdit
 
 void SnapshotLibrarian::undo()
 {
-    if (run == nullptr)
-        history.undo();
+    stepThroughHistory (false);
 }
 
 void SnapshotLibrarian::redo()
 {
-    if (run == nullptr)
+    stepThroughHistory (true);
+}
+
+void SnapshotLibrarian::stepThroughHistory (bool forward)
+{
+    if (run != nullptr)
+        return;
+
+    // The step it reverses may still be refused: wait for its answer.
+    if (tracker.isWaitingForChange())
+    {
+        waitingSteps.push_back (forward);
+        return;
+    }
+
+    if (forward)
         history.redo();
+    else
+        history.undo();
+}
+
+void SnapshotLibrarian::takeWaitingSteps()
+{
+    while (! waitingSteps.empty() && ! tracker.isWaitingForChange() && run == nullptr)
+    {
+        const auto forward = waitingSteps.front();
+        waitingSteps.pop_front();
+        stepThroughHistory (forward);
+    }
 }
 
 void SnapshotLibrarian::apply (const SnapshotEdit& edit)
 {
     const auto held = heldRecords();
+    const auto before = list;
     edit.applyTo (list);
     if (expectedAfterAnswers)
         edit.applyTo (*expectedAfterAnswers);
@@ -186,16 +216,21 @@ void SnapshotLibrarian::apply (const SnapshotEdit& edit)
 
     view.showNotice ({});
 
+    // Nothing to ask the controller for.
+    if (list.holdsSameAs (before))
+        return;
+
     const auto& record = edit.record;
+    bool sent = false;
     switch (edit.kind)
     {
-        case SnapshotEdit::Kind::move:    midi.moveSnapshot (edit.fromBank, edit.fromSlot, edit.toBank, edit.toSlot); break;
-        case SnapshotEdit::Kind::store:   midi.updateSnapshot (record.bankNumber, record.slot, SnapshotList::toJson (record)); break;
-        case SnapshotEdit::Kind::remove:  midi.removeSnapshot (record.bankNumber, record.slot); break;
+        case SnapshotEdit::Kind::move:    sent = midi.moveSnapshot (edit.fromBank, edit.fromSlot, edit.toBank, edit.toSlot); break;
+        case SnapshotEdit::Kind::store:   sent = midi.updateSnapshot (record.bankNumber, record.slot, SnapshotList::toJson (record)); break;
+        case SnapshotEdit::Kind::remove:  sent = midi.removeSnapshot (record.bankNumber, record.slot); break;
         case SnapshotEdit::Kind::restore: break;
     }
 
-    changeSent (SnapshotChangeTracker::Kind::change);
+    changeSent (SnapshotChangeTracker::Kind::change, sent);
 }
 
 juce::Array<SnapshotRecord> SnapshotLibrarian::heldRecords() const
@@ -209,6 +244,7 @@ juce::Array<SnapshotRecord> SnapshotLibrarian::heldRecords() const
 
 void SnapshotLibrarian::forgetHistory (bool sayWhy)
 {
+    waitingSteps.clear();
     if (history.forget() && sayWhy)
         view.showNotice (historyLostNotice);
 }
@@ -244,9 +280,11 @@ void SnapshotLibrarian::changeAnswered (AnswerQueue::Answer answer)
                 changeFailed();
             break;
 
-        // The controller is not answering (or cannot any more): everything still
-        // waiting counts as lost, and its answers, should they come, reach nobody.
+        // The controller is not answering (or cannot any more), or whether it took
+        // the change is unknown: everything still waiting counts as lost, and
+        // its answers, should they come, reach nobody.
         case AnswerQueue::Answer::timedOut:
+        case AnswerQueue::Answer::unclear:
         case AnswerQueue::Answer::lost:
             forgetChanges();
             if (tracker.timedOut())
@@ -254,6 +292,8 @@ void SnapshotLibrarian::changeAnswered (AnswerQueue::Answer answer)
             break;
     }
 
+    // Undo and redo pressed meanwhile go now that nothing they reverse can be refused.
+    takeWaitingSteps();
     afterAnswer();
 }
 
@@ -266,6 +306,7 @@ void SnapshotLibrarian::restoreAnswered (AnswerQueue::Answer answer)
     {
         case AnswerQueue::Answer::ack:      run->acknowledged (clock()); break;
         case AnswerQueue::Answer::nack:     run->refused(); break;
+        case AnswerQueue::Answer::unclear:  run->answerLost (clock()); break;
         case AnswerQueue::Answer::lost:     run->connectionLost(); break;
         case AnswerQueue::Answer::timedOut: break; // the restore keeps its own time
     }
@@ -432,10 +473,16 @@ void SnapshotLibrarian::startRestore (const juce::Array<SnapshotRecord>& held, c
 void SnapshotLibrarian::restoreStep (const SnapshotRestore::Step& step)
 {
     const auto& record = step.record;
-    if (step.kind == SnapshotRestore::Step::Kind::write)
-        midi.updateSnapshot (record.bankNumber, record.slot, SnapshotList::toJson (record));
-    else
-        midi.removeSnapshot (record.bankNumber, record.slot);
+    const auto sent = step.kind == SnapshotRestore::Step::Kind::write
+                          ? midi.updateSnapshot (record.bankNumber, record.slot, SnapshotList::toJson (record))
+                          : midi.removeSnapshot (record.bankNumber, record.slot);
+
+    // Not sent: no answer can come (the caller finishes the run).
+    if (! sent)
+    {
+        run->connectionLost();
+        return;
+    }
 
     // One step waits at a time; no time limit here, the restore keeps its own.
     restoreTicket = midi.getAnswers().expect (0, [this] (AnswerQueue::Answer answer)

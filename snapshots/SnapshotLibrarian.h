@@ -19,7 +19,8 @@
 // It takes the view's requests (moves, swaps, the editor's Save and Remove,
 // a restore) as undoable changes in one history: each changes the list,
 // is sent once and followed until the controller answers; undo and redo send
-// the inverse change the same way. A refused or unanswered change puts the
+// the inverse change the same way, once every change before them is answered
+// (one that changes nothing sends nothing). A refused or unanswered change puts the
 // controller's last confirmed snapshots back on screen, reads them again, says
 // so and clears the history; so does a list from the controller that differs
 // from what the app made it hold. Also backs the snapshots up to a file.
@@ -78,10 +79,12 @@ private:
     void perform (const SnapshotEdit& forward, const SnapshotEdit& backward, const juce::String& name);
     void apply (const SnapshotEdit& edit);
     void forgetHistory (bool sayWhy);
+    void stepThroughHistory (bool forward);
+    void takeWaitingSteps();
     void startRestore (const juce::Array<SnapshotRecord>& held, const SnapshotEdit& edit);
     juce::String nameOf (int bank, int slot) const;
     juce::Array<SnapshotRecord> heldRecords() const;
-    void changeSent (SnapshotChangeTracker::Kind kind);
+    void changeSent (SnapshotChangeTracker::Kind kind, bool sent);
     void changeAnswered (AnswerQueue::Answer answer);
     void restoreAnswered (AnswerQueue::Answer answer);
     void forgetChanges();
@@ -105,6 +108,9 @@ private:
     bool rereadWhenAnswered = false; // a list arrived while changes were on their way
 
     UndoHistory history;
+    // Undo (false) and redo (true) pressed while a change waited for its
+    // answer, taken in order once it is answered; dropped when it fails.
+    std::deque<bool> waitingSteps;
     // The app's list as it stood before a list arrived while changes waited:
     // the list that follows their answers is judged against it.
     std::optional<SnapshotList> expectedAfterAnswers;

@@ -78,6 +78,7 @@ void SnapshotRestore::acknowledged (juce::uint32 nowMs)
         return;
 
     ++done;
+    resends = 0;
     sendCurrent (nowMs);
 }
 
@@ -100,6 +101,22 @@ void SnapshotRestore::checkTimeout (juce::uint32 nowMs)
 {
     if (state == State::running && nowMs - sentAtMs >= answerTimeoutMs)
         fail ("the controller did not answer.");
+}
+
+void SnapshotRestore::answerLost (juce::uint32 nowMs)
+{
+    if (state != State::running)
+        return;
+
+    // Each step writes or clears one place outright, so sending it again is safe.
+    if (resends < maximumResends)
+    {
+        ++resends;
+        sendCurrent (nowMs);
+        return;
+    }
+
+    fail ("the controller's answer was lost.");
 }
 
 void SnapshotRestore::connectionLost()

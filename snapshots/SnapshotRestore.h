@@ -38,6 +38,10 @@ public:
     void acknowledged (juce::uint32 nowMs);
     void refused();
     void checkTimeout (juce::uint32 nowMs);
+    // Whether the controller took the step is unknown (its answer was lost):
+    // the step is sent again, once; a second loss stops the run.
+    static constexpr int maximumResends = 1;
+    void answerLost (juce::uint32 nowMs);
     // The control port has closed: no answer can come any more.
     void connectionLost();
     void cancel();
@@ -62,6 +66,7 @@ private:
     std::function<void (const Step&)> send;
     State state = State::idle;
     int done = 0;
+    int resends = 0;   // of the current step
     juce::uint32 sentAtMs = 0;
     juce::String failureText;
 };

@@ -42,6 +42,7 @@ SnapshotView::SnapshotView (const SnapshotList& list)
     };
 
     addMouseListener (this, true);
+    refresh();
 }
 
 SnapshotView::~SnapshotView()
@@ -66,8 +67,10 @@ void SnapshotView::setBank (int bank)
     if (! SnapshotList::isValidPosition (bank, 0))
         return;
 
+    // Only shown: the controller already shows this bank, and a selection sent
+    // back late would move it to an older one.
     currentBank = bank;
-    bankList.setSelectedId (bank + 1, juce::sendNotificationAsync);
+    bankList.setSelectedId (bank + 1, juce::dontSendNotification);
     refresh();
 }
 

@@ -30,8 +30,8 @@ public:
     // Rebuilds cells and tiles for the current bank; closes the editor.
     void refresh();
 
-    // Shows the bank (0 to 11; others are ignored); the selector reports it
-    // asynchronously unless it is already selected.
+    // Shows the bank (0 to 11; others are ignored) without reporting it:
+    // onBankChange tells only the user's own choice.
     void setBank (int bank);
     int getCurrentBank() const noexcept { return currentBank; }
 

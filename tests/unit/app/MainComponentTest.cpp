@@ -227,7 +227,8 @@ namespace
         deviceSends ({ 0x7E, 0x04, 0x03 });
         EXPECT_EQ (main->getSnapshotView().getCurrentBank(), 3);
         EXPECT_EQ (main->getSnapshotView().getBankList().getText(), "Bank 4");
-        EXPECT_EQ (sentRequests(), juce::StringArray ({ "7e 04" })) << "the selector reports the bank it now shows";
+        MessagePump::runFor (20);
+        EXPECT_TRUE (sentRequests().isEmpty()) << "the controller's own bank is not selected back";
 
         deviceSends ({ 0x7F, 0x00 }, "boot ok");
         ASSERT_EQ (main->getLogView().getRows().size(), 1);

@@ -70,20 +70,27 @@ namespace
         EXPECT_TRUE (requestsSent().isEmpty());
     }
 
-    // Each acknowledgement goes to the oldest request waiting for one, at once.
+    // Each acknowledgement goes to the request it answers: the first at once,
+    // the second once the marker sent between them is answered.
     TEST_F (DispatcherFixture, AcknowledgementsReachTheWaitingRequestsInOrder)
     {
         juce::StringArray received;
         for (const auto* name : { "first", "second" })
+        {
+            ASSERT_TRUE (midi.moveSnapshot (0, 1, 0, 2));
             midi.getAnswers().expect (0, [&received, name] (AnswerQueue::Answer answer)
                                       { received.add (juce::String (name) + (answer == AnswerQueue::Answer::ack ? " ack" : " nack")); });
+        }
+        EXPECT_EQ (requestsSent(), juce::StringArray ({ "06 06", "02 7f", "06 06" }));
 
         control (SysExBytes::message ({ 0x7E, 0x01 }));
+        EXPECT_EQ (received, juce::StringArray ({ "first ack" }));
+        control (SysExBytes::message ({ 0x01, 0x7F }, "{}"));
         control (SysExBytes::message ({ 0x7E, 0x00 }));
         control (SysExBytes::message ({ 0x7E, 0x01 })); // nobody waits for this one
         EXPECT_EQ (received, juce::StringArray ({ "first ack", "second nack" }));
-        EXPECT_EQ (midi.getAnswers().size(), 0);
-        EXPECT_TRUE (handler.calls.isEmpty());
+        EXPECT_EQ (midi.getAnswers().countWaiting(), 0);
+        EXPECT_EQ (handler.calls, juce::StringArray ({ "info:{}" }));
     }
 
     TEST_F (DispatcherFixture, NoticesMakeTheirRequestsInOrder)

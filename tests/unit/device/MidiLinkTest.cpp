@@ -175,6 +175,8 @@ namespace
 
         for (size_t i = 0; i < cases.size(); ++i)
         {
+            // Nothing asked before is open (no answer comes here), so no marker goes first.
+            midi->getAnswers().connectionLost();
             cases[i].request (*midi);
             const auto sent = sentOnControl();
             ASSERT_EQ (sent.size(), 1u) << "case " << i;
@@ -215,6 +217,7 @@ namespace
         connect();
         for (int round = 0; round < 50; ++round)
         {
+            midi->getAnswers().connectionLost();   // no marker before the upload
             const auto send = midi->uploadPresetTextInBackground ("{}");
             ASSERT_NE (send, nullptr);
             midi->requestSnapshotList();

@@ -674,9 +674,9 @@ TEST_F (VirtualControllerTest, UploadsCanBeRefusedIgnoredOrAnsweredLate)
     ASSERT_TRUE (sent.waitForCount (4));
     const auto items = sent.get();
     EXPECT_EQ (bytesOf (items[0].message), frameBytes (0x7E, 0x02));
-    EXPECT_EQ (ProtocolFrame::parse (items[1].message)->subCommand, 0x7E) << "the memory answer is not held back";
-    EXPECT_EQ (payloadText (items[2].message), "I preset: loaded \"Next\"");
-    EXPECT_EQ (bytesOf (items[3].message), ack);
+    EXPECT_EQ (payloadText (items[1].message), "I preset: loaded \"Next\"");
+    EXPECT_EQ (bytesOf (items[2].message), ack);
+    EXPECT_EQ (ProtocolFrame::parse (items[3].message)->subCommand, 0x7E) << "the memory answer comes after the upload's, as asked";
 }
 
 //==============================================================================

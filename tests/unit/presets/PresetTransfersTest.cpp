@@ -130,7 +130,10 @@ namespace
             platform.dialogs.filesToOpen.push_back (writeFile ("any.qpr", text));
             main->loadPreset();
             settle();
-            const auto received = controller.getReceivedControlMessages();
+            // After a refused upload a marker goes first (see AnswerQueue).
+            auto received = controller.getReceivedControlMessages();
+            while (! received.isEmpty() && received.getReference (0).getSysExData()[3] != 0x01)
+                received.remove (0);
             ASSERT_GE (received.size(), 1);
             const auto& upload = received.getReference (0);
             EXPECT_EQ (juce::String::fromUTF8 ((const char*) upload.getSysExData() + 5, upload.getSysExDataSize() - 5), text);
@@ -176,8 +179,8 @@ namespace
         main->loadPreset();
         settle();
 
-        EXPECT_EQ (takeRequests().joinIntoString (", "), "01 01 +" + juce::String (filePreset.getNumBytesAsUTF8()) + ", 01 01 +3")
-            << "nothing asked back for the late Ack";
+        EXPECT_EQ (takeRequests().joinIntoString (", "), "01 01 +" + juce::String (filePreset.getNumBytesAsUTF8()) + ", 02 7f +0, 01 01 +3")
+            << "nothing asked back for the late Ack; the marker before the second keeps it apart";
         EXPECT_EQ (messages().joinIntoString (", "), "The controller refused the preset second.qpr.");
     }
 

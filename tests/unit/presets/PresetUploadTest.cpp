@@ -259,6 +259,8 @@ namespace
         for (const auto& text : texts)
         {
             SCOPED_TRACE (text.length());
+            // Nothing open, so no marker goes before the upload.
+            midi.getAnswers().connectionLost();
             sentMessages.clear();
             PresetUpload upload (midi, text);
             EXPECT_EQ (upload.getPayloadBytes(), (juce::int64) text.getNumBytesAsUTF8());
@@ -283,14 +285,16 @@ namespace
             EXPECT_FALSE (upload.isOver()) << "an earlier Ack is not this upload's";
         }
 
+        // The first one's place is still open: a marker goes before the second.
         PresetUpload second (midi, "{}");
         start (second);
         EXPECT_FALSE (answer ("Ack")) << "the first upload's late Ack reaches nobody";
+        midi.getAnswers().dataAnswered (AnswerQueue::Data::deviceInfo);
         second.poll();
         EXPECT_FALSE (second.isOver());
 
         EXPECT_TRUE (answer ("Nack"));
         EXPECT_EQ (second.getOutcome(), Outcome::refused);
-        EXPECT_EQ (midi.getAnswers().size(), 0);
+        EXPECT_EQ (midi.getAnswers().countWaiting(), 0);
     }
 }

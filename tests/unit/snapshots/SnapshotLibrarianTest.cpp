@@ -165,7 +165,9 @@ namespace
                 librarian().checkTimeouts();
             }
 
-            EXPECT_EQ (takeRequests(), juce::StringArray ({ "06 06", "02 05" })) << silent;
+            // The second time the move before it is still open: a marker goes first.
+            EXPECT_EQ (takeRequests(), silent ? juce::StringArray ({ "02 7f", "06 06", "02 05" })
+                                              : juce::StringArray ({ "06 06", "02 05" })) << silent;
             EXPECT_EQ (view().getNoticeText(), "The controller did not take the change; showing its snapshots again.");
             EXPECT_EQ (tileName (4), "Verse") << silent;
             EXPECT_EQ (tileName (9), "Chorus") << silent;
@@ -192,13 +194,13 @@ namespace
         drag (4, 9);
 
         ASSERT_TRUE (MessagePump::runUntil ([this] { return ! librarian().getTracker().isWaiting(); }));
-        ASSERT_TRUE (MessagePump::runUntil ([this] { return controller.getReceivedControlMessages().size() == 3; }));
+        ASSERT_TRUE (MessagePump::runUntil ([this] { return controller.getReceivedControlMessages().size() == 4; }));
         // The second read went out on the move's answer, which came after the
         // first list: that list, from before the move, is on screen now.
         EXPECT_EQ (tileName (4), "Verse");
         ASSERT_TRUE (MessagePump::runUntil ([this] { return tileName (9) == "Verse" && tileName (4) == "Chorus"; }))
             << "only the second read shows the move";
-        EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 05", "06 06", "02 05" }));
+        EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 05", "02 7f", "06 06", "02 05" }));
         EXPECT_EQ (tileName (9), "Verse") << "the grid ends on what the controller holds";
         EXPECT_EQ (tileName (4), "Chorus");
         EXPECT_EQ (view().getNoticeText(), "");
@@ -217,7 +219,7 @@ namespace
         // Both before the change messages are delivered.
         settle();
 
-        EXPECT_EQ (takeRequests(), juce::StringArray ({ "04 06", "05 06" }));
+        EXPECT_EQ (takeRequests(), juce::StringArray ({ "04 06", "02 7f", "05 06" }));
         EXPECT_EQ (controller.getSnapshot (0, 4), std::optional<StoredSnapshot> ({ "Renamed", "C44795" }));
         EXPECT_FALSE (controller.getSnapshot (0, 9).has_value());
         EXPECT_EQ (tileName (4), "Renamed");
@@ -226,8 +228,15 @@ namespace
 
     TEST_F (SnapshotLibrarianFixture, TheUpdateCarriesTheSnapshotText)
     {
+        // Saved unchanged: nothing to ask for, and no step to undo.
         open (20);
         window->click (view().detail.getSaveButton());
+        settle();
+        EXPECT_TRUE (controller.getReceivedControlMessages().isEmpty());
+        EXPECT_FALSE (librarian().getHistory().canUndo());
+
+        open (20);
+        typeNameAndSave ("Bridge 2");
         settle();
         const auto sent = controller.getReceivedControlMessages();
         ASSERT_EQ (sent.size(), 1);
@@ -236,7 +245,7 @@ namespace
         EXPECT_EQ (data[5], 0);
         EXPECT_EQ (data[6], 20);
         EXPECT_EQ (juce::String::fromUTF8 (reinterpret_cast<const char*> (data + 7), message.getSysExDataSize() - 7),
-                   "{\r\n  \"slot\": 20,\r\n  \"name\": \"Bridge\",\r\n  \"bankNumber\": 0,\r\n  \"color\": \"03A598\"\r\n}");
+                   "{\r\n  \"slot\": 20,\r\n  \"name\": \"Bridge 2\",\r\n  \"bankNumber\": 0,\r\n  \"color\": \"03A598\"\r\n}");
     }
 
     TEST_F (SnapshotLibrarianFixture, FrontPanelNoticesCloseTheEditor)
@@ -253,7 +262,28 @@ namespace
         EXPECT_FALSE (view().detail.isVisible());
         EXPECT_EQ (view().getCurrentBank(), 2);
         EXPECT_EQ (tileName (0), "Other bank");
-        EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 05", "7e 04" })) << "the bank is reported back once";
+        EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 05" })) << "the controller's own bank is not selected back";
+    }
+
+    // Banks the controller announces are shown, never sent back as a selection
+    // (a late echo would move the controller to an older bank); the user's own
+    // choice is sent once.
+    TEST_F (SnapshotLibrarianFixture, TheControllersBankIsShownAndNeverSelectedBack)
+    {
+        for (const auto bank : { 2, 6, 1 })
+            controller.sendBankNotice (bank);
+        settle();
+        MessagePump::runFor (50);
+        EXPECT_EQ (view().getCurrentBank(), 1);
+        EXPECT_EQ (view().getBankList().getText(), "Bank 2");
+        EXPECT_EQ (controller.getSelectedBank(), 0) << "the controller was not moved";
+        EXPECT_TRUE (takeRequests().isEmpty());
+
+        view().getBankList().setSelectedId (5, juce::sendNotificationSync);
+        settle();
+        EXPECT_EQ (view().getCurrentBank(), 4);
+        EXPECT_EQ (controller.getSelectedBank(), 4);
+        EXPECT_EQ (takeRequests(), juce::StringArray ({ "7e 04" }));
     }
 
     TEST_F (SnapshotLibrarianFixture, BackupThenRestoreBringsTheSnapshotsBack)
@@ -285,7 +315,8 @@ namespace
         settle();
 
         EXPECT_EQ (store(), before);
-        EXPECT_EQ (takeRequests(), juce::StringArray ({ "04 06", "04 06", "04 06", "04 06", "05 06", "02 05" }));
+        EXPECT_EQ (takeRequests(), juce::StringArray ({ "04 06", "02 7f", "04 06", "02 7f", "04 06", "02 7f", "04 06", "02 7f",
+                                                        "05 06", "02 05" }));
         EXPECT_EQ (tileName (4), "Verse");
         EXPECT_EQ (tileName (9), "Chorus");
         EXPECT_EQ (tileName (20), "Bridge");
@@ -309,7 +340,7 @@ namespace
         ASSERT_TRUE (MessagePump::runUntil ([this] { return ! librarian().isRestoring(); }));
         settle();
 
-        EXPECT_EQ (takeRequests(), juce::StringArray ({ "04 06", "04 06", "02 05" })) << "nothing after the refusal";
+        EXPECT_EQ (takeRequests(), juce::StringArray ({ "04 06", "02 7f", "04 06", "02 05" })) << "nothing after the refusal";
         EXPECT_EQ (controller.getSnapshot (0, 1), std::optional<StoredSnapshot> ({ "A", "FFFFFF" }));
         EXPECT_FALSE (controller.getSnapshot (0, 2).has_value());
         EXPECT_FALSE (controller.getSnapshot (0, 3).has_value());
@@ -337,6 +368,7 @@ namespace
         EXPECT_FALSE (librarian().isRestoring());
         EXPECT_EQ (platform.dialogs.messages()[0],
                    "The restore stopped. Writing snapshot 1-02 \"A\" failed: the controller did not answer. 0 of 5 changes were made.");
+        settle();   // the list read after it, dropped too
         controller.setSilent (false);
         settle();
         takeRequests();
@@ -352,7 +384,58 @@ namespace
         EXPECT_EQ (platform.dialogs.messages()[1], "The restore was cancelled after 0 of 5 changes.");
         settle();
         MessagePump::runFor (400);
-        EXPECT_EQ (takeRequests(), juce::StringArray ({ "04 06", "02 05" }));
+        // The first restore's step is still open (the silent controller dropped it): a marker goes first.
+        EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 7f", "04 06", "02 05" }));
+    }
+
+    // Undo pressed before the change it reverses is answered waits for that
+    // answer: a refused swap is never swapped back (which would leave the
+    // controller swapped, the state the user undid), a lost answer sends no
+    // undo either, and a taken one is undone once its Ack is in.
+    TEST_F (SnapshotLibrarianFixture, UndoWaitsForTheAnswerOfTheChangeItReverses)
+    {
+        struct Case { const char* name; std::function<void()> fault; const char* notice; juce::StringArray requests; bool swapped; };
+        const Case cases[] = {
+            { "refused", [this] { controller.refuseNextSnapshotChanges (1); }, SnapshotLibrarian::failedChangeNotice,
+              { "06 06", "02 05" }, false },
+            { "answer lost", [this] { controller.injectAnswerFault (VirtualController::AnsweredBy::acknowledgement, 1,
+                                                                    VirtualController::AnswerFault::drop); },
+              SnapshotLibrarian::failedChangeNotice, { "06 06", "02 05" }, true },
+            { "taken", [] {}, "", { "06 06", "02 7f", "06 06" }, false },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            c.fault();
+            drag (4, 9);
+            ASSERT_TRUE (window->pressKey (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 'z')));
+            settle();
+            if (librarian().getTracker().isWaiting())
+            {
+                now += SnapshotChangeTracker::answerTimeoutMs;
+                librarian().checkTimeouts();
+                settle();
+            }
+
+            EXPECT_EQ (takeRequests(), c.requests);
+            EXPECT_EQ (view().getNoticeText(), c.notice);
+            EXPECT_EQ (controller.getSnapshot (0, 9)->name, c.swapped ? "Verse" : "Chorus");
+            EXPECT_EQ (tileName (9), controller.getSnapshot (0, 9)->name) << "the grid shows the controller's store";
+            EXPECT_EQ (tileName (4), controller.getSnapshot (0, 4)->name);
+            EXPECT_FALSE (librarian().getHistory().canUndo());
+            EXPECT_EQ (librarian().getHistory().canRedo(), juce::String (c.name) == "taken");
+
+            // Back as before for the next case.
+            if (c.swapped)
+            {
+                controller.frontPanelStoreSnapshot (0, 4, { "Verse", "529DEC" });
+                controller.frontPanelStoreSnapshot (0, 9, { "Chorus", "F45C51" });
+            }
+            controller.clearAnswerFaults();
+            settle();
+            takeRequests();
+        }
     }
 
     // An upload and snapshot changes wait for their answers at the same time;
@@ -373,9 +456,11 @@ namespace
 
         struct Case { const char* name; bool uploadFirst; std::function<void()> change; juce::StringArray requests; };
         const Case cases[] = {
-            { "a move, then the upload", false, [this] { drag (4, 9); }, { "06 06", "01 01" } },
-            { "the upload, then a move: a Nack for the first of two waiters", true, [this] { drag (4, 9); }, { "01 01", "06 06" } },
-            { "a bank selection, then the upload", false, [this] { librarian().selectBank (2); }, { "7e 04", "01 01" } },
+            // A marker goes before each request sent while another is open.
+            { "a move, then the upload", false, [this] { drag (4, 9); }, { "06 06", "02 7f", "01 01" } },
+            { "the upload, then a move: a Nack for the first of two waiters", true, [this] { drag (4, 9); },
+              { "02 7f", "01 01", "02 7e", "06 06" } },
+            { "a bank selection, then the upload", false, [this] { librarian().selectBank (2); }, { "02 7f", "7e 04", "02 7e", "01 01" } },
         };
 
         for (const auto& c : cases)
@@ -435,7 +520,7 @@ namespace
 
         ASSERT_TRUE (MessagePump::runUntil ([this] { return ! librarian().getTracker().isWaiting(); }, 10000));
         settle();
-        EXPECT_EQ (takeRequests(), juce::StringArray ({ "06 06", "02 05", "06 06", "02 05" }));
+        EXPECT_EQ (takeRequests(), juce::StringArray ({ "06 06", "02 05", "02 7f", "06 06", "02 05" }));
         EXPECT_EQ (view().getNoticeText(), SnapshotLibrarian::failedChangeNotice) << "the second move was refused";
         for (const auto slot : { 4, 9, 20, 30 })
             EXPECT_EQ (tileName (slot), controller.getSnapshot (0, slot).has_value() ? controller.getSnapshot (0, slot)->name
@@ -653,6 +738,12 @@ namespace
     // controller took is a step, undo brings the grid before it back and redo
     // the one after; a refused change or undo, or a capture on the controller,
     // leaves nothing to undo or redo.
+    //
+    // With faults on, the sequence also moves between all 12 banks, presses
+    // undo (and redo) before the change it reverses is answered, and has the
+    // controller's answer to a change lost on the way (the controller made the
+    // change; the app, hearing nothing, reads the snapshots again and keeps no
+    // history).
     class SnapshotGridModel : public SnapshotLibrarianFixture
     {
     protected:
@@ -664,7 +755,8 @@ namespace
             Grid grid;
         };
 
-        static constexpr int bank = 0;
+        int bank = 0;           // the bank the grid shows
+        bool faults = false;
 
         Grid model;
         struct Step
@@ -684,6 +776,13 @@ namespace
             random.setSeed (seed);
             for (int slot = 0; slot < 12; ++slot)
                 controller.setSnapshot (bank, slot, { "Start " + juce::String (slot + 1), ColourPicker::getSwatchHex (slot % ColourPicker::numSwatches) });
+
+            // Every other bank starts with three, so each has some to move.
+            if (faults)
+                for (int b = 1; b < 12; ++b)
+                    for (int slot : { b, 12 + b, 35 - b })
+                        controller.setSnapshot (b, slot, { "Bank " + juce::String (b + 1) + " " + juce::String (slot + 1),
+                                                           ColourPicker::getSwatchHex ((b + slot) % ColourPicker::numSwatches) });
             main->getTabs().setCurrentTabIndex (MainComponent::logsTab);
             main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
             ASSERT_TRUE (quiesce());
@@ -713,6 +812,13 @@ namespace
 
                 if (sent == 0 && ! librarian().getTracker().isWaiting() && ! librarian().isRestoring())
                     return true;
+
+                // Quiet, and still waiting: the answer is lost, and overdue once 2 s have passed.
+                if (sent == 0 && librarian().getTracker().isWaiting())
+                {
+                    now += SnapshotChangeTracker::answerTimeoutMs;
+                    librarian().checkTimeouts();
+                }
             }
 
             return false;
@@ -843,7 +949,10 @@ namespace
 
             if (roll < 92 || occupied.size() < 4)
             {
-                const auto swatch = random.nextInt (ColourPicker::numSwatches);
+                auto swatch = random.nextInt (ColourPicker::numSwatches);
+                // The colour it has already would change nothing, and makes no step.
+                if (ColourPicker::getSwatchHex (swatch).equalsIgnoreCase (model[{ bank, slot }].color))
+                    swatch = (swatch + 1) % ColourPicker::numSwatches;
                 trail.add ("recolour " + juce::String (slot + 1) + " " + ColourPicker::getSwatchHex (swatch));
                 if (! openEditor (slot))
                     return false;
@@ -942,6 +1051,61 @@ namespace
             model = step.grid;
         }
 
+        // The user picks another bank in the selector.
+        void showBank (int newBank)
+        {
+            trail.add ("show bank " + juce::String (newBank + 1));
+            view().getBankList().setSelectedId (newBank + 1, juce::sendNotificationSync);
+            bank = newBank;
+        }
+
+        // A change, and at once (before its answer) undo, now and then redo as
+        // well; the change may be refused or its answer lost.
+        void changeThenUndo (int roll)
+        {
+            const auto refused = roll % 3 == 0, lost = roll % 3 == 1;
+            if (refused)
+                controller.refuseNextSnapshotChanges (1);
+            if (lost)
+                controller.injectAnswerFault (VirtualController::AnsweredBy::acknowledgement, 1, VirtualController::AnswerFault::drop);
+
+            const auto before = model;
+            ASSERT_TRUE (change (refused)) << "the grid did not take the step";
+            const auto after = model;
+            const auto redoToo = random.nextBool();
+            trail.add (juce::String (refused ? "(refused)" : lost ? "(answer lost)" : "") + " undo at once" + (redoToo ? ", redo at once" : ""));
+
+            ASSERT_TRUE (window->pressKey (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 'z')));
+            if (redoToo)
+            {
+                ASSERT_TRUE (window->pressKey (juce::KeyPress ('y', juce::ModifierKeys::commandModifier, 'y')));
+            }
+
+            // Refused: nothing happened and nothing is left to undo. Lost: the
+            // controller made the change, the app cannot know it and keeps no history.
+            if (refused || lost)
+            {
+                remember (true, before, false);
+                return;
+            }
+
+            remember (false, before, false);
+            if (! redoToo)
+            {
+                past.pop_back();
+                future.push_back ({ after, false });
+                model = before;
+            }
+        }
+
+        // Undo, and redo at once, before the undo is answered.
+        void undoThenRedo()
+        {
+            trail.add ("undo, redo at once");
+            ASSERT_TRUE (window->pressKey (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 'z')));
+            ASSERT_TRUE (window->pressKey (juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 'Z')));
+        }
+
         // The whole sequence; stops at the first step that leaves a difference.
         void run (juce::int64 seed, int steps)
         {
@@ -955,7 +1119,31 @@ namespace
                 const auto where = [&] { return "seed " + juce::String (seed) + ", step " + juce::String (i) + ": "
                                                 + trail.joinIntoString ("; ", juce::jmax (0, trail.size() - 6)); };
 
-                if (roll < 4)
+                const auto faultRoll = faults ? random.nextInt (100) : 100;
+
+                if (faultRoll < 6)
+                {
+                    showBank (random.nextInt (12));
+                }
+                else if (faultRoll < 14)
+                {
+                    changeThenUndo (random.nextInt (100));
+                    ASSERT_FALSE (HasFatalFailure()) << where();
+                }
+                else if (faultRoll < 18 && ! past.empty() && ! past.back().restore)
+                {
+                    undoThenRedo();
+                    ASSERT_FALSE (HasFatalFailure()) << where();
+                }
+                else if (faultRoll < 24)
+                {
+                    controller.injectAnswerFault (VirtualController::AnsweredBy::acknowledgement, 1, VirtualController::AnswerFault::drop);
+                    const auto before = model;
+                    ASSERT_TRUE (change (false)) << where() << ": the grid did not take the step";
+                    trail.add ("(answer lost)");
+                    remember (true, before, false);
+                }
+                else if (roll < 4)
                 {
                     backUp (i);
                     ASSERT_FALSE (HasFatalFailure()) << where();
@@ -993,6 +1181,7 @@ namespace
                 }
 
                 ASSERT_TRUE (quiesce()) << where() << ": no quiet within 20 s";
+                controller.clearAnswerFaults();
                 const auto store = describe (readStore());
                 ASSERT_EQ (appGrid(), store) << where();
                 ASSERT_EQ (store, describe (model)) << where();
@@ -1016,6 +1205,19 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (TenSeeds, SnapshotGridSeeds, ::testing::Range (1, 11));
+
+    struct SnapshotGridSeedsWithFaults : public SnapshotGridModel,
+                                         public ::testing::WithParamInterface<int>
+    {
+    };
+
+    TEST_P (SnapshotGridSeedsWithFaults, TheGridAlwaysEqualsTheControllerInEveryBank)
+    {
+        faults = true;
+        run (GetParam(), 400);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (TenSeeds, SnapshotGridSeedsWithFaults, ::testing::Range (1, 11));
 
     // The sequence that found the removed place still holding its record:
     // "remove 1-07; move 1-34 to 1-07; ...; swap 1-07 with 1-28" left the app

@@ -108,32 +108,30 @@ namespace
         }
     };
 
-    TEST_F (SnapshotViewFixture, StartsOnBankOneAndReportsItOnce)
+    TEST_F (SnapshotViewFixture, StartsOnBankOneAndReportsNothing)
     {
+        MessagePump::runFor (20);
         EXPECT_EQ (view->getBankList().getSelectedId(), 1);
         EXPECT_EQ (view->getBankList().getText(), "Bank 1");
         EXPECT_EQ (view->getBankList().getNumItems(), 12);
         EXPECT_EQ (view->getBankList().getItemText (11), "Bank 12");
-        EXPECT_EQ (banksReported, std::vector<int> ({ 0 }));
+        EXPECT_TRUE (banksReported.empty()) << "only a bank the user chooses is reported";
         EXPECT_EQ (tileSlots(), std::vector<int> ({ 4, 9 }));
         EXPECT_EQ (view->getCell (0).getLabel(), "1-01");
         EXPECT_EQ (view->getCell (35).getLabel(), "1-36");
     }
 
-    TEST_F (SnapshotViewFixture, SetBankReportsOnceAndLater)
+    // The controller's bank is shown, never reported back (a late report would
+    // select an older bank on the controller).
+    TEST_F (SnapshotViewFixture, SetBankShowsTheBankAndReportsNothing)
     {
         banksReported.clear();
         view->setBank (3);
-        EXPECT_TRUE (banksReported.empty()) << "reported asynchronously";
         EXPECT_EQ (tileSlots(), std::vector<int> ({ 0 })) << "the tiles are rebuilt at once";
         MessagePump::runFor (20);
-        EXPECT_EQ (banksReported, std::vector<int> ({ 3 }));
+        EXPECT_TRUE (banksReported.empty());
         EXPECT_EQ (view->getBankList().getText(), "Bank 4");
         EXPECT_EQ (view->getCell (0).getLabel(), "4-01");
-
-        view->setBank (3);
-        MessagePump::runFor (20);
-        EXPECT_EQ (banksReported, std::vector<int> ({ 3 })) << "the bank already shown is not reported again";
 
         for (auto bank : { -1, 12, 200 })
         {
@@ -141,7 +139,7 @@ namespace
             MessagePump::runFor (10);
             EXPECT_EQ (view->getCurrentBank(), 3) << bank;
         }
-        EXPECT_EQ (banksReported, std::vector<int> ({ 3 }));
+        EXPECT_TRUE (banksReported.empty());
     }
 
     TEST_F (SnapshotViewFixture, ChoosingABankFromTheSelectorReportsIt)
