@@ -20,11 +20,16 @@ void rawHIDApplication::initialise (const juce::String&)
 
     if (WineRepaintFlush::isRunningUnderWine())
         wineRepaintFlush = std::make_unique<WineRepaintFlush>();
+
+   #if JUCE_LINUX || JUCE_BSD
+    strandedX11Events = std::make_unique<StrandedX11Events>();
+   #endif
 }
 
 void rawHIDApplication::shutdown()
 {
     wineRepaintFlush = nullptr;
+    strandedX11Events = nullptr;
     mainWindow = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Platform.h"
+#include "app/StrandedX11Events.h"
 #include "app/WineRepaintFlush.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -34,4 +35,5 @@ private:
     std::unique_ptr<Platform> platform;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<WineRepaintFlush> wineRepaintFlush;
+    std::unique_ptr<StrandedX11Events> strandedX11Events;
 };

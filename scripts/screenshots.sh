@@ -39,9 +39,7 @@ poll 60 eval '[ "$(log_lines)" -ge 12 ]' || fail "the virtual controller's log s
 
 mkdir -p docs
 for tab in Preset Snapshots MIDI Logs; do
-    # Pictures only: a click the window did not take is given again here (the
-    # screen checks fail on it instead).
-    poll 60 click_tab_when_ready 20 "$tab" 'block_has "\"$tab\" current"' || fail "the \"$tab\" tab did not come up"
+    click_tab_when_ready 30 "$tab" 'block_has "\"$tab\" current"' || fail "the \"$tab\" tab did not come up"
     if [ "$tab" = Snapshots ]; then
         poll 30 block_has 'screen tile "Snapshot" "Intro"' || fail "no snapshot tiles"
     fi

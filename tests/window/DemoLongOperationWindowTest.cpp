@@ -1,3 +1,4 @@
+#include "tests/window/ReportedScreen.h"
 #include "tests/window/TestProcess.h"
 #include "tests/window/WindowTestSupport.h"
 #include "tests/window/XClient.h"
@@ -11,7 +12,7 @@
 namespace
 {
     // Points of our own window at its default size.
-    const juce::Point<int> presetTab { 160, 98 }, snapshotsTab { 230, 98 }, midiTab { 99, 98 };
+    const juce::Point<int> presetTab { 160, 98 }, snapshotsTab { 230, 98 }, midiTab { 99, 98 }, logsTab { 30, 98 };
     const juce::Point<int> loadButton { 732, 512 };   // "Load preset", the editor closed
     const juce::Point<int> updateButton { 460, 51 };  // "Update" on the firmware panel
     const juce::Rectangle<int> snapshotView { 8, 114, 784, 418 };
@@ -312,6 +313,42 @@ namespace
         const auto exitedAfter = s.closeAndTimeExit();
         ASSERT_TRUE (exitedAfter.has_value()) << "no exit within " << exitLimitMs << " ms";
         std::cout << "[ INFO     ] maximum traffic: exited " << *exitedAfter << " ms after the close request" << std::endl;
+        EXPECT_EQ (s.demo->readStandardError(), "");
+    }
+
+    // Each click and the close request come alone, with nothing after them that
+    // would make the window read its events again: each must be taken by itself,
+    // also while the window is still painting the tab the last click showed. (A
+    // test that clicks on hands over a click left unread; a loss is rare, hence
+    // the many rounds.)
+    TEST (DemoQuitWindow, EveryLoneClickAndTheCloseAreTaken)
+    {
+        DemoSession s;
+        s.start ({ "--report-screen" });
+        ASSERT_FALSE (testing::Test::HasFatalFailure());
+        const auto shows = [&] (const char* tab)
+        {
+            return [&s, tab]
+            {
+                return ReportedScreen::lastBlock (s.demo->readStandardOutput()).joinIntoString ("\n")
+                    .contains ("\"" + juce::String (tab) + "\" current");
+            };
+        };
+        ASSERT_TRUE (s.clickTab (snapshotsTab, shows ("Snapshots")));
+
+        for (int round = 0; round < 80; ++round)
+            for (auto [tab, name] : { std::pair { presetTab, "Preset" }, std::pair { snapshotsTab, "Snapshots" } })
+            {
+                ASSERT_TRUE (s.click (tab));
+                if (! WindowTestSupport::waitFor (shows (name), 10000))
+                {
+                    WindowTestSupport::saveScreenshot (s.x.capture (*s.window), "demo-lone-click-not-taken");
+                    FAIL() << "round " << round << ": the click on \"" << name << "\" was not taken within 10 s";
+                }
+            }
+
+        const auto exitedAfter = s.closeAndTimeExit();
+        ASSERT_TRUE (exitedAfter.has_value()) << "no exit within " << exitLimitMs << " ms";
         EXPECT_EQ (s.demo->readStandardError(), "");
     }
 }
