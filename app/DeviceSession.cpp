@@ -19,9 +19,12 @@ DeviceSession::~DeviceSession()
 
 const juce::String DeviceSession::quitDuringUpdateText { "A firmware update is running. Quit anyway? "
                                                         "The controller will stay in update mode." };
+const juce::String DeviceSession::unknownBootloaderText { "A device in update mode was found. "
+                                                         "Update it only if it is your Quorvelium." };
 
 void DeviceSession::close()
 {
+    closed = true;
     stopTimer();
     firmwareUpdater.reset();
     deviceStatus.reset();
@@ -30,7 +33,10 @@ void DeviceSession::close()
 
 bool DeviceSession::mayQuit()
 {
-    if (firmwareUpdater == nullptr || ! firmwareUpdater->writesImage())
+    // A chosen image waiting for the next poll to start is an update under way:
+    // the controller has been told to restart into its bootloader.
+    const auto writesImage = firmwareUpdatePending || (firmwareUpdater != nullptr && firmwareUpdater->writesImage());
+    if (! writesImage)
         return true;
 
     // A second close request while the question is open changes nothing.
@@ -58,28 +64,34 @@ void DeviceSession::snapshotsShown()
 
 void DeviceSession::poll()
 {
-    const auto inputCount = midi.countInputDevices();
+    const auto bootloaders = hidLayer.listBootloaderPaths();
 
-    if (inputCount != midi.inputCountAtOpen)
+    // The controller's ports are left alone while it is in its bootloader or a
+    // firmware task has it; otherwise they are looked at first, since whether
+    // it is connected decides whose a new bootloader is.
+    bootloaderOwnership.forgetUnlisted (bootloaders);
+
+    if (firmwareUpdater == nullptr && ! bootloaderOwnership.isControllerBootloaderPresent())
     {
-        if (midi.openInputs() && midi.openOutputs())
-        {
-            deviceStatus.setConnected();
-        }
-        else
-        {
-            midi.closePorts();
+        // The bootloader has gone: the controller shows as what its ports say.
+        if (deviceStatus.state == DeviceStatus::updateMode)
             deviceStatus.reset();
-            presetSummary.reset();
-        }
+
+        followControllerPorts();
     }
 
-    const auto bootloaderPresent = hidLayer.isBootloaderPresent();
+    bootloaderOwnership.update (bootloaders, deviceStatus.isConnected());
+    hidLayer.setOtherDevices (bootloaderOwnership.others());
+    const auto bootloaderPresent = bootloaderOwnership.isControllerBootloaderPresent();
 
     if (bootloaderPresent)
     {
         midi.closePorts();
         deviceStatus.setUpdateMode();
+    }
+    else if (! bootloaderOwnership.needingAnswer().isEmpty())
+    {
+        askAboutBootloaderLater();
     }
 
     if (firmwareUpdatePending)
@@ -104,6 +116,81 @@ void DeviceSession::poll()
                                                   deviceStatus.isConnected() && deviceStatus.infoReceived,
                                                   deviceStatus.versionText, bootloaderPresent))
         tellUser (*message);
+}
+
+void DeviceSession::followControllerPorts()
+{
+    const auto listed = midi.listControllerPorts();
+
+    // Only a change of the controller's own ports touches the link: other
+    // devices coming and going never interrupt what it is doing.
+    if (listed == midi.getOpenedPorts())
+        return;
+
+    // Ports that did not open are tried again only when they change, or while
+    // another program holds one (it may let go).
+    if (portsThatFailed.has_value() && listed == *portsThatFailed && deviceStatus.state != DeviceStatus::inUse)
+        return;
+
+    // Whatever waited for an answer on the old ports has ended.
+    midi.closePorts();
+
+    if (! listed.isEmpty() && midi.openInputs() && midi.openOutputs())
+    {
+        portsThatFailed.reset();
+
+        // Possibly another controller: its identity and preset are asked for again.
+        deviceStatus.reset();
+        deviceStatus.setConnected();
+        presetSummary.reset();
+        return;
+    }
+
+    const auto heldElsewhere = midi.wasPortHeldElsewhere();
+    midi.closePorts();
+    portsThatFailed = listed;
+    deviceStatus.reset();
+    presetSummary.reset();
+
+    if (heldElsewhere)
+        deviceStatus.setInUse();
+}
+
+void DeviceSession::askAboutBootloaderLater()
+{
+    if (askingAboutBootloader)
+        return;
+
+    askingAboutBootloader = true;
+
+    // From the message loop: a modal question inside the poll's timer callback
+    // would let the timer fire again inside it.
+    juce::MessageManager::callAsync ([weakThis = juce::WeakReference<DeviceSession> (this)]
+    {
+        if (auto* session = weakThis.get())
+            session->askAboutBootloader();
+    });
+}
+
+void DeviceSession::askAboutBootloader()
+{
+    const juce::WeakReference<DeviceSession> weakThis (this);
+
+    for (const auto& path : bootloaderOwnership.needingAnswer())
+    {
+        const auto isTheController = dialogs.ask ("Update mode", unknownBootloaderText, "It is my Quorvelium", "Ignore it");
+
+        // The app may have closed while the question was open.
+        if (weakThis == nullptr)
+            return;
+
+        bootloaderOwnership.answer (path, isTheController);
+    }
+
+    askingAboutBootloader = false;
+
+    if (! closed)
+        poll();
 }
 
 void DeviceSession::announceStatus()
@@ -157,6 +244,8 @@ void DeviceSession::selectFirmware()
         }
 
         midi.requestUpdateMode();
+        bootloaderOwnership.restartRequested (hidLayer.listBootloaderPaths());
+        hidLayer.setOtherDevices (bootloaderOwnership.others());
     }
 
     firmwareImage = std::move (image);
@@ -209,9 +298,8 @@ void DeviceSession::finishFirmwareTask (const FirmwareUpdateOutcome& outcome)
     // Called from inside the updater's own callback, which allows deleting it.
     firmwareUpdater.reset();
 
-    // Whatever happened, look for the controller's ports again at the next poll,
-    // even if the number of MIDI inputs looks unchanged.
-    midi.inputCountAtOpen = -1;
+    // A bootloader that appears from now on was not asked for.
+    bootloaderOwnership.restartOver();
 
     if (outcome.succeeded())
         firmwareReturnWatch.start (outcome.kind, juce::Time::getMillisecondCounter());

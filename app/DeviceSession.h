@@ -5,6 +5,7 @@
 #include "device/DeviceStatus.h"
 #include "device/MemoryStatus.h"
 #include "device/Midi.h"
+#include "firmware/BootloaderOwnership.h"
 #include "firmware/FirmwareImage.h"
 #include "firmware/FirmwareReturnWatch.h"
 #include "firmware/FirmwareUpdater.h"
@@ -13,6 +14,8 @@
 #include "presets/PresetEditKeeper.h"
 #include "presets/PresetSummary.h"
 #include "snapshots/SnapshotList.h"
+
+#include <optional>
 
 // The app's side of one controller, without a window: the MIDI link, what the
 // controller has told (status, memory, preset, controls, snapshots), the
@@ -59,8 +62,9 @@ public:
     void addListener (Listener* listener)    { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
 
-    // One round of the poll: notices plugging and unplugging, the bootloader,
-    // starts a pending firmware update and asks again for what has not been answered.
+    // One round of the poll: notices the controller's own ports changing (other
+    // devices' ports change nothing), the controller's bootloader, starts a
+    // pending firmware update and asks again for what has not been answered.
     void poll();
     // The timer calls poll() every pollIntervalMs; tests stop it and poll themselves.
     void stopPolling()  { stopTimer(); }
@@ -88,10 +92,15 @@ public:
     bool isFirmwareUpdatePending() const noexcept { return firmwareUpdatePending; }
     FirmwareUpdater* getFirmwareUpdater() noexcept { return firmwareUpdater.get(); }
 
-    // On a close request: whether the app may quit now. While a firmware image
-    // is being written it asks first; everything else stops as its Cancel does.
+    // On a close request: whether the app may quit now. While a firmware update
+    // is under way (from the chosen image on) it asks first; everything else
+    // stops as its Cancel does.
     bool mayQuit();
     static const juce::String quitDuringUpdateText;
+
+    // Asked when a device in update mode appears that the app did not restart
+    // into it while no controller is connected: it may be another board's.
+    static const juce::String unknownBootloaderText;
 
     // What the dispatcher delivers (see DeviceMessageHandler).
     void applyPresetDocument (const juce::String& payload) override;
@@ -114,6 +123,9 @@ public:
 
 private:
     void timerCallback() override { poll(); }
+    void followControllerPorts();
+    void askAboutBootloaderLater();
+    void askAboutBootloader();
     void replacePresetDocument (const juce::String& payload);
     void announceStatus();
     void announce (const std::function<void (Listener&)>& callback);
@@ -131,7 +143,11 @@ private:
     Midi midi;   // after everything it delivers to
     PresetEditKeeper presetEditKeeper;
 
+    std::optional<Midi::ControllerPorts> portsThatFailed; // as listed when they last failed to open
     hid::HidLayer hidLayer;
+    BootloaderOwnership bootloaderOwnership;
+    bool askingAboutBootloader = false;
+    bool closed = false;
     FirmwareImage firmwareImage;              // checked when chosen, written at the next poll
     juce::String firmwareFilePath;
     bool firmwareUpdatePending = false;

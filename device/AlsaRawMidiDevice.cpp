@@ -109,8 +109,64 @@ std::vector<pollfd> AlsaRawMidiDevice::prepare (snd_rawmidi_t* handle, size_t bu
     return descriptors;
 }
 
+juce::String AlsaRawMidiDevice::plugIdentity (int client)
+{
+    snd_seq_t* rawSequencer = nullptr;
+    if (snd_seq_open (&rawSequencer, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0)
+        return {};
+    const std::unique_ptr<snd_seq_t, CloseSequencer> sequencer (rawSequencer);
+
+    snd_seq_client_info_t* clientInfo = nullptr;
+    snd_seq_client_info_alloca (&clientInfo);
+    if (snd_seq_get_any_client_info (sequencer.get(), client, clientInfo) < 0)
+        return {};
+
+    const auto card = snd_seq_client_info_get_card (clientInfo);
+    if (card < 0)
+        return {};
+
+    // A USB card's bus and device numbers; the device number is new at every
+    // plug-in, and the file goes with the card when it is unplugged.
+    return juce::File ("/proc/asound/card" + juce::String (card) + "/usbbus").loadFileAsString().trim();
+}
+
+bool AlsaRawMidiDevice::isHeldElsewhere (const juce::String& deviceName, bool isInput)
+{
+    // Opened as the app's own ports open it; the device refuses a second user.
+    snd_rawmidi_t* handle = nullptr;
+    const auto result = isInput ? snd_rawmidi_open (&handle, nullptr, deviceName.toRawUTF8(), SND_RAWMIDI_NONBLOCK)
+                                : snd_rawmidi_open (nullptr, &handle, deviceName.toRawUTF8(), SND_RAWMIDI_NONBLOCK | SND_RAWMIDI_APPEND);
+    if (result >= 0 && handle != nullptr)
+        snd_rawmidi_close (handle);
+
+    return result == -EBUSY;
+}
+
 #else
 
 std::optional<AlsaRawMidiDevice::Found> AlsaRawMidiDevice::forSequencerPort (const juce::String&, bool) { return std::nullopt; }
+juce::String AlsaRawMidiDevice::plugIdentity (int client)
+{
+    snd_seq_t* rawSequencer = nullptr;
+    if (snd_seq_open (&rawSequencer, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0)
+        return {};
+    const std::unique_ptr<snd_seq_t, CloseSequencer> sequencer (rawSequencer);
+
+    snd_seq_client_info_t* clientInfo = nullptr;
+    snd_seq_client_info_alloca (&clientInfo);
+    if (snd_seq_get_any_client_info (sequencer.get(), client, clientInfo) < 0)
+        return {};
+
+    const auto card = snd_seq_client_info_get_card (clientInfo);
+    if (card < 0)
+        return {};
+
+    // A USB card's bus and device numbers; the device number is new at every
+    // plug-in, and the file goes with the card when it is unplugged.
+    return juce::File ("/proc/asound/card" + juce::String (card) + "/usbbus").loadFileAsString().trim();
+}
+
+bool AlsaRawMidiDevice::isHeldElsewhere (const juce::String&, bool) { return false; }
+juce::String AlsaRawMidiDevice::plugIdentity (int) { return {}; }
 
 #endif

@@ -27,6 +27,14 @@ public:
     // that belongs to no card (a program's port, Midi Through) or is not found.
     static std::optional<Found> forSequencerPort (const juce::String& identifier, bool isInput);
 
+    // Any thread: whether the rawmidi device ("hw:1,0,2") refuses to open
+    // because another program has it open (EBUSY); false elsewhere.
+    static bool isHeldElsewhere (const juce::String& deviceName, bool isInput);
+
+    // Any thread: names the USB device behind a sequencer client, differently
+    // for each time it is plugged in; empty for anything else or a card that has gone.
+    static juce::String plugIdentity (int client);
+
    #ifdef __linux__
     // Any thread: sets the driver's buffer of an opened rawmidi handle to
     // `bufferBytes`, polling to wake when `wakeBytes` can be read or written,

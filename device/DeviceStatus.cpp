@@ -20,6 +20,11 @@ void DeviceStatus::setUpdateMode()
     state = updateMode;
 }
 
+void DeviceStatus::setInUse()
+{
+    state = inUse;
+}
+
 bool DeviceStatus::isConnected() const
 {
     return state == connected;
@@ -46,12 +51,11 @@ void DeviceStatus::parse (const juce::String& text)
 {
     juce::var document;
 
-    if (SafeJson::parse (text, document).wasOk())
+    if (SafeJson::parse (text, document).wasOk() && document.getDynamicObject() != nullptr)
     {
         serial = document.getProperty ("serial", {}).toString();
         versionText = document.getProperty ("versionText", {}).toString();
         hwRevision = document.getProperty ("hwRevision", {}).toString();
+        infoReceived = true;
     }
-
-    infoReceived = true;
 }

@@ -6,7 +6,8 @@
 class DeviceStatus
 {
 public:
-    enum State { disconnected = 0, connected = 1, updateMode = 2 };
+    // inUse: the controller's ports are listed but another program holds one.
+    enum State { disconnected = 0, connected = 1, updateMode = 2, inUse = 4 };
 
     int state = disconnected;
     int lastShownState = disconnected;
@@ -14,15 +15,17 @@ public:
     juce::String serial { "serial# N/A" };
     juce::String hwRevision;
     bool infoReceived = false;
-    juce::StringArray stateNames { "Disconnected", "Connected", "Update mode", "Unknown" };
+    juce::StringArray stateNames { "Disconnected", "Connected", "Update mode", "Unknown", "In use by another program" };
 
     juce::String stateName (int stateValue) const;
     void setConnected();
     void setUpdateMode();
+    void setInUse();
     bool isConnected() const;
     bool takeStateChange();
     void reset();
 
-    // Any answer counts as received, even one that is not JSON, so the poll stops asking.
+    // Only an answer that parses counts as received; the poll asks again for
+    // anything else, and what was shown stays.
     void parse (const juce::String& text);
 };

@@ -92,6 +92,7 @@ void JuceMidiPortSystem::silenceSystemErrorOutput()
 }
 
 JuceMidiPortSystem::JuceMidiPortSystem()
+    : unplugged (std::make_shared<UnpluggedClients> ([] (int client) { return AlsaRawMidiDevice::plugIdentity (client); }))
 {
     silenceSystemErrorOutput();
 }
@@ -119,6 +120,8 @@ juce::Array<MidiPortInfo> JuceMidiPortSystem::getOutputs()
 
 std::unique_ptr<MidiInputPort> JuceMidiPortSystem::openInput (const juce::String& identifier, MidiInputPortCallback& callback)
 {
+    portsHeldElsewhere.erase ({ identifier, true });
+
    #if JUCE_LINUX
     // The sequencer's reader of a card keeps 4 KB: a long SysEx answer is cut
     // when the app reads late. The rawmidi device holds 1 MiB.
@@ -127,13 +130,20 @@ std::unique_ptr<MidiInputPort> JuceMidiPortSystem::openInput (const juce::String
     int client = -1, sequencerPort = 0;
     if (const auto device = controlPortDevice (identifier, true);
         device && AlsaSequencerOutput::parseIdentifier (identifier, client, sequencerPort))
+    {
         if (auto port = AlsaRawMidiInput::open (*device, callback, nullptr,
-                                                [gone = unplugged, client, announce = deviceGoneAnnouncement()]
+                                                [gone = unplugged, client, plugged = unplugged->identify (client),
+                                                 announce = deviceGoneAnnouncement()]
                                                 {
-                                                    gone->markGone (client);
+                                                    gone->markGone (client, plugged);
                                                     announce();
                                                 }))
             return port;
+
+        // The sequencer's driver would need the same device: held, it is not ours to use.
+        if (AlsaRawMidiDevice::isHeldElsewhere (*device, true))
+            return heldElsewhere (identifier, true);
+    }
 
     // The musical ports stay on the sequencer, through a client of our own with
     // the largest input pool: JUCE's keeps 200 events and drops messages whenever
@@ -144,18 +154,25 @@ std::unique_ptr<MidiInputPort> JuceMidiPortSystem::openInput (const juce::String
 
     auto port = std::make_unique<JuceInputPort> (identifier, callback);
     if (! port->isOpen())
-        return nullptr;
+        return failedToOpen (identifier, true);
     return port;
 }
 
 std::unique_ptr<MidiOutputPort> JuceMidiPortSystem::openOutput (const juce::String& identifier)
 {
+    portsHeldElsewhere.erase ({ identifier, false });
+
    #if JUCE_LINUX
     // The control port of a card writes to its rawmidi device, which waits
     // for room rather than dropping bytes.
     if (const auto device = controlPortDevice (identifier, false))
+    {
         if (auto link = AlsaRawMidiOutput::open (*device))
             return std::make_unique<PacedOutputPort> (std::move (link), controllerIntakeBytesPerSecond);
+
+        if (AlsaRawMidiDevice::isHeldElsewhere (*device, false))
+            return heldElsewhere (identifier, false);
+    }
 
     // Otherwise (a program's port, a busy device): JUCE sends a SysEx message as
     // one sequencer event, which the sequencer's MIDI driver cuts at its 4 KB
@@ -166,5 +183,28 @@ std::unique_ptr<MidiOutputPort> JuceMidiPortSystem::openOutput (const juce::Stri
 
     if (auto output = juce::MidiOutput::openDevice (identifier))
         return std::make_unique<JuceOutputPort> (std::move (output));
+    return failedToOpen (identifier, false);
+}
+
+std::nullptr_t JuceMidiPortSystem::heldElsewhere (const juce::String& identifier, bool isInput)
+{
+    portsHeldElsewhere.insert ({ identifier, isInput });
     return nullptr;
+}
+
+std::nullptr_t JuceMidiPortSystem::failedToOpen (const juce::String& identifier, bool isInput)
+{
+   #if JUCE_WINDOWS
+    // A port Windows lists but will not open is one another program holds:
+    // WinMM gives a port to one program at a time.
+    return heldElsewhere (identifier, isInput);
+   #else
+    juce::ignoreUnused (identifier, isInput);
+    return nullptr;
+   #endif
+}
+
+bool JuceMidiPortSystem::isHeldByAnotherProgram (const juce::String& identifier, bool isInput)
+{
+    return portsHeldElsewhere.count ({ identifier, isInput }) > 0;
 }

@@ -73,7 +73,6 @@ void Midi::handleAsyncUpdate()
 
 void Midi::midiDeviceGone()
 {
-    inputCountAtOpen = -1;
     if (onDeviceGone != nullptr)
         onDeviceGone();
 }
@@ -109,10 +108,26 @@ std::optional<int> Midi::matchPortName (const juce::String& deviceName, bool isI
     return std::nullopt;
 }
 
+Midi::ControllerPorts Midi::listControllerPorts()
+{
+    ControllerPorts found;
+
+    for (const auto& device : ports.getInputs())
+        if (matchPortName (device.name, true))
+            found.inputs.add (device);
+
+    for (const auto& device : ports.getOutputs())
+        if (matchPortName (device.name, false))
+            found.outputs.add (device);
+
+    return found;
+}
+
 bool Midi::openInputs()
 {
     const auto devices = ports.getInputs();
-    inputCountAtOpen = devices.size();
+    openedPorts.inputs.clear();
+    portHeldElsewhere = false;
     int opened = 0;
 
     for (const auto& device : devices)
@@ -121,6 +136,7 @@ bool Midi::openInputs()
         if (! index)
             continue;
 
+        openedPorts.inputs.add (device);
         const auto i = static_cast<size_t> (*index);
 
         // The old input in this slot goes first: a device that takes one user at
@@ -136,7 +152,10 @@ bool Midi::openInputs()
         inputs[i] = std::move (port);
 
         if (newPort == nullptr)
+        {
+            portHeldElsewhere = ports.isHeldByAnotherProgram (device.identifier, true);
             break;
+        }
 
         newPort->start();
         ++opened;
@@ -148,7 +167,8 @@ bool Midi::openInputs()
 bool Midi::openOutputs()
 {
     const auto devices = ports.getOutputs();
-    int opened = 0;
+    openedPorts.outputs.clear();
+        int opened = 0;
 
     for (const auto& device : devices)
     {
@@ -156,6 +176,7 @@ bool Midi::openOutputs()
         if (! index)
             continue;
 
+        openedPorts.outputs.add (device);
         const auto i = static_cast<size_t> (*index);
 
         // The old output in this slot goes before the new one opens, as with the inputs.
@@ -175,7 +196,10 @@ bool Midi::openOutputs()
         }
 
         if (! ok)
+        {
+            portHeldElsewhere = portHeldElsewhere || ports.isHeldByAnotherProgram (device.identifier, false);
             break;
+        }
 
         ++opened;
     }
@@ -188,6 +212,8 @@ void Midi::closePorts()
     // Nothing asked before now will be answered.
     rereads.reset();
     answers.connectionLost();
+    openedPorts = {};
+    portHeldElsewhere = false;
 
     for (size_t i = 0; i < 3; ++i)
     {
@@ -223,11 +249,6 @@ bool Midi::reopenPorts()
     closePorts();
     const bool inputsOpen = openInputs();
     return openOutputs() && inputsOpen;
-}
-
-int Midi::countInputDevices()
-{
-    return ports.getInputs().size();
 }
 
 void Midi::handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMessage& message)

@@ -41,8 +41,30 @@ public:
     Midi (DeviceMessageHandler& handler, MidiPortSystem& ports);
     ~Midi() override;
 
+    // The controller's ports as the system lists them: every input and output
+    // whose name is one of its three, in the order listed.
+    struct ControllerPorts
+    {
+        juce::Array<MidiPortInfo> inputs, outputs;
+
+        bool isEmpty() const noexcept { return inputs.isEmpty() && outputs.isEmpty(); }
+        bool operator== (const ControllerPorts& other) const { return inputs == other.inputs && outputs == other.outputs; }
+        bool operator!= (const ControllerPorts& other) const { return ! operator== (other); }
+    };
+
+    // Message thread: the controller's ports listed now. Other devices' ports
+    // are not in it, so they never make the link change.
+    ControllerPorts listControllerPorts();
+
+    // Message thread: the controller's ports as they were listed when the link
+    // opened them; empty while it is closed.
+    const ControllerPorts& getOpenedPorts() const noexcept { return openedPorts; }
+
+    // Message thread. False when not all three open; then
+    // wasPortHeldElsewhere() says whether another program held the one that failed.
     bool openInputs();
     bool openOutputs();
+    bool wasPortHeldElsewhere() const noexcept { return portHeldElsewhere; }
     void closePorts();
 
     // Message thread: closes every port and opens the controller's again; false
@@ -56,15 +78,8 @@ public:
     // MIDI input thread.
     void handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMessage& message) override;
 
-    // The number of MIDI inputs the system listed when the inputs were last opened.
-    int inputCountAtOpen = 0;
-
-    // The number of MIDI inputs the system lists now.
-    int countInputDevices();
-
     // Message thread: a device of the port system has gone (see
-    // MidiPortSystem::Listener). The ports count as changed (inputCountAtOpen
-    // is -1), so the next look at them opens or closes them whatever the count.
+    // MidiPortSystem::Listener); the lists no longer show its ports.
     std::function<void()> onDeviceGone;
 
     // How the texts of sendSysExWithText travel. The Linux ALSA sequencer ends a
@@ -161,6 +176,8 @@ private:
     const std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     DeviceMessageHandler& handler;
     MidiPortSystem& ports;
+    ControllerPorts openedPorts;
+    bool portHeldElsewhere = false;
 
     std::atomic<TextEncoding> textEncoding { platformTextEncoding };
 

@@ -13,6 +13,9 @@ struct MidiPortInfo
 {
     juce::String name;
     juce::String identifier;
+
+    bool operator== (const MidiPortInfo& other) const noexcept { return name == other.name && identifier == other.identifier; }
+    bool operator!= (const MidiPortInfo& other) const noexcept { return ! operator== (other); }
 };
 
 // The thin layer between the MIDI link and the system's MIDI service. The real
@@ -41,6 +44,10 @@ public:
     // Null when the port cannot be opened. An input starts stopped.
     virtual std::unique_ptr<MidiInputPort> openInput (const juce::String& identifier, MidiInputPortCallback& callback) = 0;
     virtual std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) = 0;
+
+    // Message thread, right after openInput or openOutput gave null for this
+    // port: whether another program holds it (it may let go later).
+    virtual bool isHeldByAnotherProgram (const juce::String& /*identifier*/, bool /*isInput*/) { return false; }
 
     // Message thread.
     void addListener (Listener* listener);

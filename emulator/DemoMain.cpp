@@ -14,6 +14,8 @@
 // --answer-delay-ms=N makes the controller answer that much later, and
 // --stall-uploads makes it stop reading in the middle of a preset upload, and
 // --firmware-write-delay-ms=N makes its bootloader take each record that much later.
+// --bootloader-present starts with the virtual bootloader there (beside the
+// controller, as another board's would be, or with --unplugged alone).
 class DemoApplication : public rawHIDApplication
 {
 public:
@@ -54,6 +56,9 @@ private:
 
         if (const auto delay = optionValue ("--firmware-write-delay-ms="); delay.isNotEmpty())
             demo.getBootloader().setWriteDelay (juce::jlimit (0, 60000, delay.getIntValue()));
+
+        if (hasOption ("--bootloader-present"))
+            demo.getBootloader().appearNow();
 
         if (hasOption ("--stall-uploads"))
             demo.getController().setUploadHandling (VirtualController::UploadHandling::stopReading);

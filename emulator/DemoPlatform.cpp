@@ -11,6 +11,7 @@ DemoPlatform::DemoPlatform (bool maximumTraffic, bool controllerPluggedIn, bool 
         const auto ending = timedTrace ? " @" + juce::String (juce::Time::getMillisecondCounter()) + "\n" : juce::String ("\n");
         std::cout << (line + ending) << std::flush;
     };
+    bootloader.onTrace = controller.onTrace;
     if (controllerPluggedIn)
         portSystem.plugIn (controller);
     bootloader.attach (controller, portSystem);

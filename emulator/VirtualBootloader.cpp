@@ -248,6 +248,10 @@ std::unique_ptr<hid::HidDevice> VirtualBootloader::open (const juce::String& pat
     transferCount = 0;
     ++numOpenDevices;
     error = {};
+
+    if (onTrace != nullptr)
+        onTrace ("hid open");
+
     return std::make_unique<VirtualBootloaderDevice> (*this, appearance);
 }
 

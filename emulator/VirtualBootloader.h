@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -64,6 +65,10 @@ public:
 
     //==============================================================================
     // Inspection.
+
+    // One line each time the bootloader is opened ("hid open"), for the demo's
+    // trace; called on the opening thread. Set it before the bootloader is used.
+    std::function<void (const juce::String& line)> onTrace;
 
     int getNumWrites() const;          // every report offered, taken or refused
     int getNumRecordsTaken() const;    // in the current transfer

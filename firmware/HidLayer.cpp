@@ -4,15 +4,37 @@ namespace hid
 {
 HidLayer::HidLayer (HidSystem& systemToUse) : system (systemToUse) {}
 
+juce::Array<DeviceInfo> HidLayer::listControllerBootloaders()
+{
+    auto found = system.enumerate (bootloaderVendorId, bootloaderProductId);
+    const std::lock_guard<std::mutex> guard (otherDevicesLock);
+    found.removeIf ([this] (const DeviceInfo& info) { return otherDevices.contains (info.path); });
+    return found;
+}
+
 bool HidLayer::isBootloaderPresent()
 {
-    return ! system.enumerate (bootloaderVendorId, bootloaderProductId).isEmpty();
+    return ! listControllerBootloaders().isEmpty();
 }
 
 DeviceInfo HidLayer::findBootloader()
 {
-    const auto found = system.enumerate (bootloaderVendorId, bootloaderProductId);
+    const auto found = listControllerBootloaders();
     return found.isEmpty() ? DeviceInfo() : found.getReference (0);
+}
+
+juce::StringArray HidLayer::listBootloaderPaths()
+{
+    juce::StringArray paths;
+    for (const auto& info : system.enumerate (bootloaderVendorId, bootloaderProductId))
+        paths.add (info.path);
+    return paths;
+}
+
+void HidLayer::setOtherDevices (const juce::StringArray& paths)
+{
+    const std::lock_guard<std::mutex> guard (otherDevicesLock);
+    otherDevices = paths;
 }
 
 Connection HidLayer::connect (const DeviceInfo& info)

@@ -4,6 +4,7 @@
 #include "firmware/HidSystem.h"
 
 #include <memory>
+#include <mutex>
 
 namespace hid
 {
@@ -11,9 +12,12 @@ namespace hid
 // device with its record and a connected flag; the device is closed when it is
 // replaced and on disconnect.
 //
-// isBootloaderPresent touches none of the state and may be called on any thread
-// (the poll calls it on the message thread). Everything else is called by the
-// firmware worker only, one update at a time.
+// Devices with the bootloader's identifiers that are not the controller's (see
+// BootloaderOwnership) are passed over: set them with setOtherDevices.
+// isBootloaderPresent, listBootloaderPaths and setOtherDevices touch none of
+// the connection's state and may be called on any thread (the poll calls them
+// on the message thread). Everything else is called by the firmware worker
+// only, one update at a time.
 class HidLayer
 {
 public:
@@ -27,6 +31,12 @@ public:
     // The first device the system lists with the bootloader's identifiers, or a
     // default record (empty path) when there is none.
     DeviceInfo findBootloader();
+
+    // Every device listed with the bootloader's identifiers, other devices' included.
+    juce::StringArray listBootloaderPaths();
+
+    // The devices, by path, that are not the controller's bootloader.
+    void setOtherDevices (const juce::StringArray& paths);
 
     // Closes the current device, then opens this one. On failure nothing is
     // open, the flag is false and getLastOpenError says why.
@@ -43,7 +53,11 @@ public:
     void disconnect();
 
 private:
+    juce::Array<DeviceInfo> listControllerBootloaders();
+
     HidSystem& system;
+    std::mutex otherDevicesLock;
+    juce::StringArray otherDevices;
     std::unique_ptr<HidDevice> device;
     DeviceInfo currentInfo;
     bool connected = false;

@@ -85,6 +85,21 @@ void FakeMidiPortSystem::failToOpen (const juce::String& identifier)
     failing.add (identifier);
 }
 
+void FakeMidiPortSystem::holdByAnotherProgram (const juce::String& identifier, bool held)
+{
+    std::lock_guard<std::recursive_mutex> guard (lock);
+    if (held)
+        heldElsewhere.addIfNotAlreadyThere (identifier);
+    else
+        heldElsewhere.removeString (identifier);
+}
+
+bool FakeMidiPortSystem::isHeldByAnotherProgram (const juce::String& identifier, bool)
+{
+    std::lock_guard<std::recursive_mutex> guard (lock);
+    return heldElsewhere.contains (identifier);
+}
+
 juce::Array<MidiPortInfo> FakeMidiPortSystem::getInputs()
 {
     std::lock_guard<std::recursive_mutex> guard (lock);
@@ -108,8 +123,9 @@ std::unique_ptr<MidiInputPort> FakeMidiPortSystem::openInput (const juce::String
     {
         std::lock_guard<std::recursive_mutex> guard (lock);
         const auto inUse = std::any_of (openInputs.begin(), openInputs.end(), [&] (const Input* in) { return in->identifier == identifier; });
-        if (failing.contains (identifier) || (oneUserPerPort && inUse))
+        if (failing.contains (identifier) || heldElsewhere.contains (identifier) || (oneUserPerPort && inUse))
             return nullptr;
+        ++opensSoFar;
     }
     return std::make_unique<Input> (*this, identifier, callback);
 }
@@ -119,8 +135,9 @@ std::unique_ptr<MidiOutputPort> FakeMidiPortSystem::openOutput (const juce::Stri
     {
         std::lock_guard<std::recursive_mutex> guard (lock);
         const auto inUse = std::any_of (openOutputs.begin(), openOutputs.end(), [&] (const Output* out) { return out->identifier == identifier; });
-        if (failing.contains (identifier) || (oneUserPerPort && inUse))
+        if (failing.contains (identifier) || heldElsewhere.contains (identifier) || (oneUserPerPort && inUse))
             return nullptr;
+        ++opensSoFar;
     }
     return std::make_unique<Output> (*this, identifier);
 }
@@ -155,6 +172,12 @@ int FakeMidiPortSystem::countOpenInputs()
 {
     std::lock_guard<std::recursive_mutex> guard (lock);
     return static_cast<int> (openInputs.size());
+}
+
+int FakeMidiPortSystem::countOpensSoFar()
+{
+    std::lock_guard<std::recursive_mutex> guard (lock);
+    return opensSoFar;
 }
 
 int FakeMidiPortSystem::countOpenOutputs()

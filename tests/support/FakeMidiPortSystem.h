@@ -50,6 +50,8 @@ public:
     void addController (const juce::String& suffix = {});
     void removeAll();
     void failToOpen (const juce::String& identifier);
+    // Another program holds the port: it fails to open and says so; `held` false lets go.
+    void holdByAnotherProgram (const juce::String& identifier, bool held = true);
 
     // Each port takes one user at a time, as an ALSA rawmidi device does:
     // opening a port that is open already fails.
@@ -63,6 +65,7 @@ public:
     juce::Array<MidiPortInfo> getOutputs() override;
     std::unique_ptr<MidiInputPort> openInput (const juce::String& identifier, MidiInputPortCallback& callback) override;
     std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) override;
+    bool isHeldByAnotherProgram (const juce::String& identifier, bool isInput) override;
 
     // Open ports by identifier; null when not open.
     Input* findOpenInput (const juce::String& identifier);
@@ -75,6 +78,8 @@ public:
     Delivery deliverTo (const juce::String& identifier, const juce::MidiMessage& message);
     int countOpenInputs();
     int countOpenOutputs();
+    // Every port opened so far, closed ones included.
+    int countOpensSoFar();
 
     // Everything sent, with the identifier of the output it went to.
     struct Sent { juce::String identifier; juce::MidiMessage message; };
@@ -86,8 +91,9 @@ private:
 
     std::recursive_mutex lock; // also held while an input delivers
     juce::Array<MidiPortInfo> inputs, outputs;
-    juce::StringArray failing;
+    juce::StringArray failing, heldElsewhere;
     bool oneUserPerPort = false;
+    int opensSoFar = 0;
     std::vector<Input*> openInputs;
     std::vector<Output*> openOutputs;
     std::vector<Sent> sent;

@@ -144,23 +144,69 @@ namespace
         EXPECT_FALSE (session->isFirmwareUpdatePending());
     }
 
-    TEST_F (SessionFirmware, WhileTheBootloaderIsPresentThePollShowsUpdateModeAndUpdateNeedsNoRequest)
+    // As after a cancelled or failed update, and the app started again: the
+    // bootloader is found with no controller, and used once the user says it is theirs.
+    TEST_F (SessionFirmware, ABootloaderFoundWithoutTheControllerIsUsedOnlyWhenTheUserSaysSo)
     {
+        ports.unplug();
+        bootloader.appearNow();
+
+        for (const bool itIsTheController : { false, true })
+        {
+            SCOPED_TRACE (itIsTheController ? "theirs" : "not theirs");
+            // The app starting.
+            session.reset();
+            session = std::make_unique<DeviceSession> (platform);
+            session->stopPolling();
+            platform.dialogs.asked.clear();
+            platform.dialogs.confirmations.push_back (itIsTheController);
+
+            session->poll();
+            ASSERT_TRUE (MessagePump::runUntil ([&] { return ! platform.dialogs.asked.empty(); }, 5000));
+            ASSERT_EQ (platform.dialogs.asked.size(), 1u);
+            const auto& question = platform.dialogs.asked[0];
+            EXPECT_EQ (question.kind, "ask");
+            EXPECT_EQ (question.text, "A device in update mode was found. Update it only if it is your Quorvelium.");
+            MessagePump::runFor (20);
+
+            session->poll();
+            session->poll();
+            MessagePump::runFor (20);
+            EXPECT_EQ (platform.dialogs.asked.size(), 1u) << "asked once";
+            EXPECT_EQ (session->getDeviceStatus().state, itIsTheController ? DeviceStatus::updateMode : DeviceStatus::disconnected);
+
+            platform.dialogs.filesToOpen.push_back (imageFile ("good.img", 1088));
+            session->selectFirmware();
+            EXPECT_EQ (session->isFirmwareUpdatePending(), itIsTheController);
+            EXPECT_EQ (platform.dialogs.messages(), itIsTheController ? juce::StringArray()
+                                                                      : juce::StringArray ("The controller is not connected. Connect it and try again."));
+            EXPECT_EQ (updateModeRequests(), 0);
+            EXPECT_EQ (bootloader.getNumOpenDevices(), 0);
+            EXPECT_EQ (bootloader.getNumWrites(), 0);
+        }
+    }
+
+    // Another board's bootloader (the same USB identifiers) beside the connected
+    // controller changes nothing: the link stays, nobody is asked, and an
+    // update first restarts the controller rather than writing to that device.
+    TEST_F (SessionFirmware, ABootloaderBesideTheConnectedControllerIsAnotherBoards)
+    {
+        bootloader.appearNow();
         connect();
-        controller.clearReceived();
-        bootloader.enter();   // as after a cancelled or failed update
-        ASSERT_TRUE (MessagePump::runUntil ([&] { return bootloader.isPresent(); }, 5000));
 
-        session->poll();
+        for (int look = 0; look < 3; ++look)
+            session->poll();
+        MessagePump::runFor (20);
 
-        EXPECT_EQ (session->getDeviceStatus().state, DeviceStatus::updateMode);
-        EXPECT_FALSE (session->getMidi().isControlOutputOpen());
-        EXPECT_FALSE (session->canSend());
+        EXPECT_EQ (session->getDeviceStatus().state, DeviceStatus::connected);
+        EXPECT_TRUE (session->canSend());
+        EXPECT_TRUE (platform.dialogs.asked.empty());
 
         platform.dialogs.filesToOpen.push_back (imageFile ("good.img", 1088));
         session->selectFirmware();
-        EXPECT_TRUE (session->isFirmwareUpdatePending());
-        EXPECT_EQ (updateModeRequests(), 0) << "the bootloader is there already";
+        EXPECT_EQ (updateModeRequests(), 1) << "the present device is not taken for the controller's bootloader";
+        EXPECT_EQ (bootloader.getNumOpenDevices(), 0);
+        EXPECT_EQ (bootloader.getNumWrites(), 0);
     }
 
     TEST_F (SessionFirmware, WhenTheControllerIsBackFromTheBootloaderThePortsOpenAgain)
@@ -168,9 +214,11 @@ namespace
         connect();
         bootloader.enter();
         ASSERT_TRUE (MessagePump::runUntil ([&] { return bootloader.isPresent(); }, 5000));
+        platform.dialogs.confirmations.push_back (true);   // restarted from its own panel: the user says it is theirs
         session->poll();
-        session->poll();
-        ASSERT_EQ (session->getDeviceStatus().state, DeviceStatus::updateMode);
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return session->getDeviceStatus().state == DeviceStatus::updateMode; }, 5000));
+        EXPECT_FALSE (session->getMidi().isControlOutputOpen());
+        EXPECT_FALSE (session->canSend());
 
         // Restarted with nothing written: back with its current firmware.
         {
@@ -185,5 +233,28 @@ namespace
         session->poll();
         EXPECT_TRUE (session->getDeviceStatus().isConnected());
         EXPECT_TRUE (session->canSend());
+    }
+
+    // From the chosen image on, the controller has been told to restart into
+    // its bootloader: quitting before the update task has started asks as
+    // quitting during it does.
+    TEST_F (SessionFirmware, QuittingWithAnUpdatePendingAsksFirst)
+    {
+        connect();
+        EXPECT_TRUE (session->mayQuit()) << "nothing under way";
+
+        platform.dialogs.filesToOpen.push_back (imageFile ("good.img", 1088));
+        session->selectFirmware();
+        ASSERT_TRUE (session->isFirmwareUpdatePending());
+
+        for (const bool quit : { false, true })
+        {
+            platform.dialogs.asked.clear();
+            platform.dialogs.confirmations.push_back (quit);
+            EXPECT_EQ (session->mayQuit(), quit);
+            ASSERT_EQ (platform.dialogs.asked.size(), 1u);
+            EXPECT_EQ (platform.dialogs.asked[0].kind, "ask");
+            EXPECT_EQ (platform.dialogs.asked[0].text, DeviceSession::quitDuringUpdateText);
+        }
     }
 }

@@ -110,16 +110,36 @@ namespace
         EXPECT_TRUE (sentRequests().isEmpty());
     }
 
-    TEST_F (DeviceSessionFixture, DeviceInformationThatIsNotJsonEndsItsRequests)
+    // Only a device-information answer that reads as an object counts: the
+    // poll asks again for anything else, and what was shown stays.
+    TEST_F (DeviceSessionFixture, DeviceInformationThatDoesNotParseIsAskedForAgain)
     {
+        connectAndAnswerEverything();
+        ASSERT_EQ (status().hwRevision, "HW version 2.4");
+
+        // Plugged in again: its identity is asked for again.
+        ports.removeAll();
+        session->poll();
         ports.addController();
         session->poll();
         sentRequests();
-        deviceSends ({ 0x01, 0x7F }, "garbage");
+
+        for (const auto* answer : { "garbage", "", "[1,2]", "42", "{\"serial\":" })
+        {
+            SCOPED_TRACE (answer);
+            deviceSends ({ 0x01, 0x7F }, answer);
+            session->poll();
+            EXPECT_TRUE (sentRequests().contains ("02 7f"));
+            EXPECT_TRUE (status().isConnected());
+            EXPECT_FALSE (status().infoReceived);
+            EXPECT_EQ (status().serial, "serial# N/A");
+            EXPECT_EQ (status().hwRevision, "HW version 2.4");
+        }
+
+        deviceSends ({ 0x01, 0x7F }, deviceInfo);
         session->poll();
-        EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 01", "02 7e" }));
-        EXPECT_TRUE (status().isConnected());
-        EXPECT_EQ (status().serial, "serial# N/A");
+        EXPECT_FALSE (sentRequests().contains ("02 7f"));
+        EXPECT_EQ (status().serial, "QV1-0042");
     }
 
     TEST_F (DeviceSessionFixture, UnplugResetsIdentityButKeepsHardwareMemoryAndLists)
@@ -153,30 +173,74 @@ namespace
         EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 7f", "02 01" }));
     }
 
-    TEST_F (DeviceSessionFixture, AnotherDeviceWhileConnectedReopensWithoutAskingAgain)
+    // Other devices' ports coming and going leave the link as it is: the same
+    // open ports, nothing asked again, nothing announced.
+    TEST_F (DeviceSessionFixture, OtherDevicesNeverTouchTheLink)
     {
         connectAndAnswerEverything();
+        auto* control = ports.findOpenInput ("in3");
+        ASSERT_NE (control, nullptr);
+        const auto opens = ports.countOpensSoFar();
 
-        ports.addInput ("Keyboard MIDI 1");
-        session->poll();
-        EXPECT_TRUE (status().isConnected());
-        EXPECT_EQ (ports.countOpenInputs(), 3);
-        EXPECT_TRUE (sentRequests().isEmpty());
-        EXPECT_EQ (status().serial, "QV1-0042");
-        EXPECT_TRUE (listener.heard.isEmpty()) << "nothing changed that a view shows";
+        const std::function<void()> changes[] = {
+            [&] { ports.addInput ("Keyboard MIDI 1"); },
+            [&] { ports.addOutput ("Keyboard MIDI 1"); },
+            [&] { ports.removeAll(); ports.addInput ("Synth"); ports.addController(); },
+            [&] { ports.removeAll(); ports.addController(); ports.addOutput ("Synth"); },
+            [&] { ports.removeAll(); ports.addController(); },
+        };
+
+        for (size_t i = 0; i < std::size (changes); ++i)
+        {
+            SCOPED_TRACE (i);
+            changes[i]();
+            session->poll();
+            EXPECT_EQ (ports.countOpensSoFar(), opens) << "no port was reopened";
+            EXPECT_EQ (ports.findOpenInput ("in3"), control);
+            EXPECT_TRUE (control->started);
+            EXPECT_EQ (ports.countOpenInputs(), 3);
+            EXPECT_EQ (ports.countOpenOutputs(), 3);
+            EXPECT_TRUE (sentRequests().isEmpty());
+            EXPECT_TRUE (listener.heard.isEmpty());
+        }
     }
 
-    TEST_F (DeviceSessionFixture, SameInputCountWithinOneIntervalGoesUnnoticed)
+    // The controller's own ports changing is a new link: other ports in their
+    // place, a port that went, or all listed under new identities (plugged in
+    // again between two looks).
+    TEST_F (DeviceSessionFixture, TheControllersOwnPortsChangingReopensTheLink)
     {
-        ports.addController();
-        session->poll();
+        struct Case { const char* name; std::function<void (FakeMidiPortSystem&)> change; bool connected; };
+        const Case cases[] = {
+            { "replaced by other devices with as many inputs",
+              [] (FakeMidiPortSystem& p) { p.removeAll(); p.addInput ("Synth A"); p.addInput ("Synth B"); p.addInput ("Synth C"); }, false },
+            { "its control input went",
+              [] (FakeMidiPortSystem& p)
+              {
+                  p.removeAll();
+                  p.addInput ("Quorvel Controller", "in1");
+                  p.addInput ("MIDIIN2 (Quorvel Controller)", "in2");
+                  p.addOutput ("Quorvel Controller", "out1");
+                  p.addOutput ("MIDIOUT2 (Quorvel Controller)", "out2");
+                  p.addOutput ("MIDIOUT3 (Quorvel Controller)", "out3");
+              }, false },
+            { "back under new identities", [] (FakeMidiPortSystem& p) { p.removeAll(); p.addController ("-again"); }, true },
+        };
 
-        ports.removeAll();
-        ports.addInput ("Synth A");
-        ports.addInput ("Synth B");
-        ports.addInput ("Synth C");
-        session->poll();
-        EXPECT_TRUE (status().isConnected());
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            ports.removeAll();
+            session->poll();
+            connectAndAnswerEverything();
+
+            c.change (ports);
+            session->poll();
+            EXPECT_EQ (status().isConnected(), c.connected);
+            EXPECT_EQ (ports.countOpenInputs(), c.connected ? 3 : 0);
+            EXPECT_EQ (ports.findOpenInput ("in3"), nullptr) << "the old control input is closed";
+            EXPECT_EQ (sentRequests().contains ("02 7f"), c.connected) << "a controller that is back is asked who it is";
+        }
     }
 
     TEST_F (DeviceSessionFixture, ShownViewsAreReadAgain)

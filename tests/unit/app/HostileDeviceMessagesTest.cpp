@@ -204,15 +204,17 @@ namespace
         for (const auto& message : jsonMessages)
             deviceSends (message.subCommand, {});
 
-        // An empty text is an empty document: no name, no controls, no texts, 0 %;
-        // a snapshot list must be a list, so that one is refused.
+        // An empty text is an empty document: no name, no controls, 0 %; a
+        // snapshot list must be a list and the device information an object,
+        // so those are refused (the information is asked for again).
         EXPECT_EQ (session->getPresetSummary().name, "");
         EXPECT_TRUE (session->getPresetSummary().valid);
         EXPECT_EQ (session->getControlList().size(), 0);
         EXPECT_EQ (session->getMemoryStatus().freePercentage, 0);
-        EXPECT_EQ (session->getDeviceStatus().serial, "");
-        EXPECT_EQ (session->getDeviceStatus().versionText, "");
-        EXPECT_EQ (session->getDeviceStatus().hwRevision, "");
+        EXPECT_EQ (session->getDeviceStatus().serial, "S-1");
+        EXPECT_EQ (session->getDeviceStatus().versionText, "1.0");
+        EXPECT_EQ (session->getDeviceStatus().hwRevision, "HW 1");
+        EXPECT_FALSE (session->getDeviceStatus().infoReceived);
         EXPECT_EQ (session->getSnapshotList().getRecords().size(), 1);
     }
 

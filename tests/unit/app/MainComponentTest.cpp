@@ -105,6 +105,41 @@ namespace
         EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "Live Set") << "a bad document changes nothing shown";
     }
 
+    // A port another program holds shows as such rather than as a bare
+    // "Disconnected", and the link opens once that program lets go; a port
+    // that fails for another reason is shown as before.
+    TEST_F (MainComponentFixture, APortAnotherProgramHoldsShowsAsInUse)
+    {
+        for (const auto* held : { "in3", "out3", "in1", "out2" })
+        {
+            SCOPED_TRACE (held);
+            ports.removeAll();
+            poll();
+            ports.holdByAnotherProgram (held);
+            ports.addController();
+
+            for (int look = 0; look < 2; ++look)
+            {
+                poll();
+                EXPECT_EQ (main->getMonitor().getStatusText(), "In use by another program");
+                EXPECT_EQ (ports.countOpenInputs() + ports.countOpenOutputs(), 0);
+                EXPECT_TRUE (sentRequests().isEmpty());
+            }
+
+            ports.holdByAnotherProgram (held, false);
+            poll();
+            EXPECT_EQ (main->getMonitor().getStatusText(), "Connected");
+            EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 7f", "02 01", "02 7e" }));
+        }
+
+        ports.removeAll();
+        poll();
+        ports.failToOpen ("in2");
+        ports.addController();
+        poll();
+        EXPECT_EQ (main->getMonitor().getStatusText(), "Disconnected");
+    }
+
     TEST_F (MainComponentFixture, UnplugResetsIdentityButKeepsHardwareMemoryAndViews)
     {
         ports.addController();

@@ -121,9 +121,9 @@ namespace
         settle();
         takeRequests();
 
-        // The device information counts as answered; preset and memory are asked again.
+        // Nothing counts as answered: everything is asked again.
         main->getSession().poll();
-        EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 01", "02 7e" }));
+        EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 7f", "02 01", "02 7e" }));
         EXPECT_EQ (main->getQuorvelInfo().getSerialText(), "serial# N/A");
         EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "no preset");
     }
@@ -154,7 +154,7 @@ namespace
         const auto hardware = controller.getHwRevision();
         const auto memory = main->getPresetInfo().getMemoryText();
 
-        // Another device while connected: ports reopened, nothing asked again.
+        // Another device while connected: the link stays as it is, nothing asked again.
         ports.addUnrelatedDevice ("Drum Pad", "");
         takeRequests();
         main->getSession().poll();

@@ -17,7 +17,8 @@ namespace
         EXPECT_EQ (status.stateName (1), "Connected");
         EXPECT_EQ (status.stateName (2), "Update mode");
         EXPECT_EQ (status.stateName (3), "Unknown");
-        EXPECT_EQ (status.stateName (4), "");
+        EXPECT_EQ (status.stateName (4), "In use by another program");
+        EXPECT_EQ (status.stateName (5), "");
         EXPECT_EQ (status.stateName (-1), "");
     }
 
@@ -27,7 +28,6 @@ namespace
         const Case cases[] = {
             { R"({"serial":"QV1-7","versionText":"1.4.2","hwRevision":"HW version 2.4","extra":1})", "QV1-7", "1.4.2", "HW version 2.4" },
             { R"({"serial":1234,"versionText":2.5})", "1234", "2.5", "" },
-            { R"(["serial","QV1"])", "", "", "" },      // not an object: all three empty
             { R"({"Serial":"x"})", "", "", "" },         // keys are case-sensitive
         };
 
@@ -43,9 +43,10 @@ namespace
         }
     }
 
-    TEST (DeviceStatus, TextThatIsNotJsonStillCountsAsAnswered)
+    // The poll asks again until an answer reads as an object.
+    TEST (DeviceStatus, TextThatIsNotAJsonObjectDoesNotCountAsAnswered)
     {
-        const juce::StringArray texts { "not json", "7", "{\"serial\":", juce::String::repeatedString ("[", 5000) };
+        const juce::StringArray texts { "not json", "7", "{\"serial\":", juce::String::repeatedString ("[", 5000), R"(["serial","QV1"])", "" };
         for (const auto& text : texts)
         {
             DeviceStatus status;
@@ -54,7 +55,7 @@ namespace
             EXPECT_EQ (status.serial, "serial# N/A");
             EXPECT_EQ (status.versionText, "N/A");
             EXPECT_EQ (status.hwRevision, "HW 1");
-            EXPECT_TRUE (status.infoReceived);
+            EXPECT_FALSE (status.infoReceived) << text;
         }
     }
 

@@ -82,7 +82,8 @@ namespace
 
         EXPECT_TRUE (midi->openInputs());
         EXPECT_TRUE (midi->openOutputs());
-        EXPECT_EQ (midi->inputCountAtOpen, 4);
+        EXPECT_EQ (midi->getOpenedPorts(), midi->listControllerPorts()) << "the keyboard is not one of them";
+        EXPECT_EQ (midi->getOpenedPorts().inputs.size(), 3);
         EXPECT_EQ (ports.countOpenInputs(), 3);
         EXPECT_EQ (ports.countOpenOutputs(), 3);
         EXPECT_TRUE (ports.findOpenInput ("in1")->started);
@@ -92,6 +93,7 @@ namespace
         EXPECT_EQ (ports.countOpenInputs(), 0);
         EXPECT_EQ (ports.countOpenOutputs(), 0);
         EXPECT_FALSE (midi->isControlOutputOpen());
+        EXPECT_TRUE (midi->getOpenedPorts().isEmpty());
     }
 
     TEST_F (LinkFixture, FailsWithAMissingInput)
@@ -99,7 +101,7 @@ namespace
         ports.addInput ("Quorvel Controller", "in1");
         ports.addInput ("MIDIIN3 (Quorvel Controller)", "in3");
         EXPECT_FALSE (midi->openInputs());
-        EXPECT_EQ (midi->inputCountAtOpen, 2);
+        EXPECT_FALSE (midi->wasPortHeldElsewhere());
     }
 
     TEST_F (LinkFixture, FailsWithTwoControllers)
