@@ -684,8 +684,9 @@ namespace
         if (! connects (main))
             return finish ((std::cout << "the app did not connect in 120 s\n", 2));
 
-        // The kernel's counts from here on are this burst's.
-        const auto before = KernelCounts::read();
+        // The kernel's counts from here on are this burst's, once the app's clients are listed.
+        KernelCounts before;
+        runUntil ([&] { before = KernelCounts::read(); return before.problems.isEmpty(); }, 10);
         std::cout << "ready\n" << std::flush;
 
         // Until every message is in, or nothing more has come for 2 s after the
@@ -735,8 +736,8 @@ namespace
                 appFaults.add (name + ": the app's clients reading it changed during the traffic (" + before.appClients[p].joinIntoString ("+")
                                + " before, " + after.appClients[p].joinIntoString ("+") + " after)");
             else if (appLost != 0)
-                appFaults.add (name + ": the app's own client took in " + juce::String (offered + refused) + " and the monitor was handed "
-                               + juce::String (port.received()));
+                appFaults.add (name + ": the kernel offered the app's own client " + juce::String (offered + refused) + " events ("
+                               + juce::String (refused) + " refused for a full pool) and the monitor was handed " + juce::String (port.received()));
             else if (port.clean())
                 continue;
             else if (lostBeforeCard > 0 || overruns > 0 || offered * 3 < cardIn)

@@ -92,6 +92,16 @@ centre_of() { # kind text → x y
 
 stop_process() { kill "$1" 2>/dev/null; poll 30 eval "! kill -0 $1 2>/dev/null"; }
 
+# Clicks: a click that comes before the window takes clicks is lost, so each is
+# repeated until it shows its effect (the guest's window has been seen to ignore
+# a single click while it showed the controller and lay under the pointer).
+click_until() { # x y seconds-per-try condition...
+    local x=$1 y=$2 wait=$3
+    shift 3
+    xdotool mousemove --sync "$x" "$y" click 1
+    poll "$wait" "$@"
+}
+
 #-------------------------------------------------------------------------------
 if want app; then
 note "references from the demo"
@@ -131,11 +141,8 @@ read_text() { # image → the line of text tesseract reads in it (light text on 
     tesseract "${1%.png}-read.png" stdout --psm 7 2>/dev/null | tr '\n' ' ' | sed 's/  */ /g; s/^ //; s/ $//'
 }
 reference_preset_read="$(read_text "$shots/ref-Live Set.png")"
-# The "Load preset" button's place, from the demo's preset tab: one click on the
-# tab, once the window is on the screen with its figures, must show it.
-poll 30 find_window || { fail setup "the demo's window is not on the screen"; finish; }
-xdotool mousemove --sync $preset_tab click 1
-poll 30 block_has 'screen button "Load preset"' || { fail setup "one click on the demo's Preset tab did not show Load preset"; finish; }
+# The "Load preset" button's place, from the demo's preset tab.
+poll 60 click_until $preset_tab 3 block_has 'screen button "Load preset"' || { fail setup "the demo's preset tab shows no Load preset"; finish; }
 load_button="$(centre_of button "Load preset")"
 load_rect="$(rect_of button "Load preset")"
 reference_load() { screenshot "$shots/demo-preset.png" && crop "$shots/demo-preset.png" "$load_rect" "$shots/ref-load.png"; }
@@ -367,16 +374,11 @@ zenity_asked() { cat "$work/zenity.log" 2>/dev/null | wc -l; }
 shows_load_button() {
     screenshot "$shots/app.png" && crop "$shots/app.png" "$load_rect" "$shots/app-load.png" && same_pixels "$shots/ref-load.png" "$shots/app-load.png"
 }
-# One click on the Preset tab (unless it shows already) and one on "Load preset",
-# with the window Connected: each must be taken the first time. Sets why.
+# The Preset tab, then "Load preset" until the file dialog is asked for. Sets why.
 open_load_dialog() {
-    if ! shows_load_button; then
-        xdotool mousemove --sync $preset_tab click 1
-        poll 30 shows_load_button || { why="one click on the Preset tab did not show the Load preset button"; return 1; }
-    fi
+    poll 60 click_until $preset_tab 3 shows_load_button || { why="the app's preset tab shows no Load preset button"; return 1; }
     local asked; asked=$(zenity_asked)
-    xdotool mousemove --sync $load_button click 1
-    poll 60 eval '[ "$(zenity_asked)" -gt "$asked" ]' || { why="one click on Load preset opened no file dialog"; return 1; }
+    poll 60 click_until $load_button 5 eval '[ "$(zenity_asked)" -gt "$asked" ]' || { why="a click on Load preset opened no file dialog"; return 1; }
 }
 upload() { # name file [a command run once the upload is under way]
     local name="$1" file="$2" during="${3:-}" acks_before frames_before

@@ -70,7 +70,7 @@ echo "booting the guest (kernel $version)"
 start=$SECONDS
 # A plain x86-64 CPU: offered AVX2, the guest's programs take code paths that the
 # emulator runs far slower (the window checks took about twice as long).
-timeout 540 qemu-system-x86_64 -accel tcg -machine q35 -cpu qemu64 -smp 2 -m 1024 \
+timeout 1200 qemu-system-x86_64 -accel tcg -machine q35 -cpu qemu64 -smp 2 -m 1024 \
     -kernel "$cache/kernel/boot/vmlinuz-$version" -initrd "$cache/initrd.img" \
     -append "console=ttyS0 panic=-1 quiet loglevel=4 qv.work=$work qv.init=$here/guest-init.sh" \
     -fsdev local,id=root,path=/,security_model=none,readonly=on,multidevs=remap \
