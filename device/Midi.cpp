@@ -355,6 +355,11 @@ juce::String Midi::onTheWire (const juce::String& text) const
     return textEncoding == TextEncoding::asciiEscapes ? escapeNonAscii (text) : text;
 }
 
+size_t Midi::bytesOnTheWire (const juce::String& text) const
+{
+    return onTheWire (text).getNumBytesAsUTF8();
+}
+
 void Midi::send (const juce::MidiMessage& message)
 {
     if (auto port = controlOutput())

@@ -80,6 +80,9 @@ public:
     void setTextEncoding (TextEncoding encoding) noexcept { textEncoding = encoding; }
     TextEncoding getTextEncoding() const noexcept         { return textEncoding; }
 
+    // Any thread: the bytes a text of sendSysExWithText or an upload takes on the wire.
+    size_t bytesOnTheWire (const juce::String& text) const;
+
     // Frame and send on the control output, if it is open; the body is emptied either way.
     // Message thread or a worker; never waits for another thread's send.
     void sendSysEx (juce::Array<juce::uint8>& body);
