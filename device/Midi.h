@@ -55,6 +55,11 @@ public:
 
     // MIDI input thread.
     void handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMessage& message) override;
+    // MIDI input thread: the dropped message becomes a line of the device's log, with the count so far.
+    void handleOversizedSysEx (MidiInputPort* source, size_t bytes) override;
+
+    // Any thread: messages dropped for being longer than an input takes.
+    juce::uint64 getOversizedMessagesDropped() const noexcept { return oversizedDropped.load(); }
 
     // The number of MIDI inputs the system listed when the inputs were last opened.
     int inputCountAtOpen = 0;
@@ -186,6 +191,7 @@ private:
     std::atomic<unsigned> noticedKinds { 0 }; // one bit per ChangeNoticeRereads::Kind, set on the input thread
     static constexpr int noBank = -1;
     std::atomic<int> noticedBank { noBank };  // the newest bank notice not yet shown, set on the input thread
+    std::atomic<juce::uint64> oversizedDropped { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Midi)
 };
