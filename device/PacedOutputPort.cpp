@@ -39,12 +39,16 @@ PacedOutputPort::PacedOutputPort (std::unique_ptr<Link> linkToUse, int bytesPerS
 PacedOutputPort::~PacedOutputPort()
 {
     {
-        const std::lock_guard<std::mutex> guard (lock);
+        std::unique_lock<std::mutex> guard (lock);
         quitting = true;
+        wake.notify_all();
+
+        // The writer closes a frame under way with its F7 first; only a link that
+        // takes nothing more (the receiver stopped reading) is cut off before that.
+        finishedWriting.wait_for (guard, std::chrono::milliseconds (maxCloseWaitMs), [this] { return finished; });
     }
 
     link->abort();
-    wake.notify_all();
     thread.join();
 }
 
@@ -102,7 +106,11 @@ void PacedOutputPort::run()
         if (queue.empty())
         {
             if (quitting)
+            {
+                finished = true;
+                finishedWriting.notify_all();
                 return;
+            }
 
             wake.wait (guard);
             continue;

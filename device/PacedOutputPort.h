@@ -17,10 +17,12 @@
 //
 // Destroying the port drops what is still queued; a SysEx message under way
 // is closed first, so the receiver sees a cut frame rather than a half one.
+// The close waits at most maxCloseWaitMs for that F7 before it aborts the link.
 class PacedOutputPort : public MidiOutputPort
 {
 public:
     static constexpr int maxPieceBytes = 256;
+    static constexpr int maxCloseWaitMs = 100;
 
     // What writes to the system. Called on the port's thread only.
     class Link
@@ -79,12 +81,14 @@ private:
 
     mutable std::mutex lock;
     std::condition_variable wake;
+    std::condition_variable finishedWriting;
     std::deque<Item> queue;
     juce::int64 queuedBytes = 0;
     juce::int64 doneBytes = 0;
     double nextWriteTime = 0.0;
     bool failed = false;
     bool quitting = false;
+    bool finished = false; // the thread has written its last byte
 
     std::thread thread; // last: starts once everything above exists
 

@@ -1,4 +1,5 @@
 #include "app/rawHIDApplication.h"
+#include "device/JuceMidiPortSystem.h"
 #include "emulator/DemoPlatform.h"
 #include "emulator/ScreenReport.h"
 
@@ -14,6 +15,8 @@
 // --answer-delay-ms=N makes the controller answer that much later, and
 // --stall-uploads makes it stop reading in the middle of a preset upload, and
 // --firmware-write-delay-ms=N makes its bootloader take each record that much later.
+// --paced-control-port sends the control port's messages as the system's outputs
+// do, paced and in pieces, and the trace tells how that stream ended at exit.
 class DemoApplication : public rawHIDApplication
 {
 public:
@@ -54,6 +57,9 @@ private:
 
         if (const auto delay = optionValue ("--firmware-write-delay-ms="); delay.isNotEmpty())
             demo.getBootloader().setWriteDelay (juce::jlimit (0, 60000, delay.getIntValue()));
+
+        if (hasOption ("--paced-control-port"))
+            demo.getPortSystem().setPacedControlInput (JuceMidiPortSystem::controllerIntakeBytesPerSecond);
 
         if (hasOption ("--stall-uploads"))
             demo.getController().setUploadHandling (VirtualController::UploadHandling::stopReading);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <numeric>
 
@@ -55,6 +56,9 @@ namespace
             return record (data, size, true);
         }
 
+        // As the system's links: once aborted, nothing more reaches the receiver.
+        void abort() override { aborted = true; }
+
         std::vector<Write> takeWrites()
         {
             const std::lock_guard<std::mutex> guard (log->lock);
@@ -77,7 +81,7 @@ namespace
             if (beforeWrite)
                 beforeWrite (index);
 
-            if (index == failAtWrite)
+            if (index == failAtWrite || aborted)
                 return false;
 
             const std::lock_guard<std::mutex> guard (log->lock);
@@ -86,6 +90,7 @@ namespace
         }
 
         PacedOutputPort::Clock* clock;
+        std::atomic<bool> aborted { false };
     };
 
     juce::MidiMessage sysExOfSize (int totalBytes)
@@ -278,6 +283,15 @@ namespace
         ASSERT_GE (log->writes.size(), 4u);
         EXPECT_LT (log->writes.size(), (size_t) (420 * 1024 / PacedOutputPort::maxPieceBytes));
         EXPECT_EQ (log->writes.back().bytes, std::vector<juce::uint8> { 0xf7 });
+
+        // On the wire: the frame's first whole pieces, unchanged, then its end.
+        std::vector<juce::uint8> wire;
+        for (const auto& write : log->writes)
+            wire.insert (wire.end(), write.bytes.begin(), write.bytes.end());
+        auto expected = bytesOf (sysExOfSize (420 * 1024));
+        expected.resize ((log->writes.size() - 1) * (size_t) PacedOutputPort::maxPieceBytes);
+        expected.push_back (0xf7);
+        EXPECT_EQ (wire, expected);
     }
 
     // A link like the rawmidi output: a write waits for room that never comes
