@@ -10,7 +10,8 @@
 
 // An output that never hands the system more than it can pass on: a thread of
 // its own sends the queued messages in order, no faster than `bytesPerSecond`,
-// and a SysEx message in pieces of at most maxPieceBytes. A system output that
+// and a SysEx message in pieces of at most maxPieceBytes (and at least the
+// link's minimumPieceBytes). A system output that
 // takes a whole SysEx message as one event and has a small buffer behind it
 // (the Linux sequencer's MIDI driver keeps 4 KB and drops the rest) then
 // carries messages of any length.
@@ -36,6 +37,10 @@ public:
         virtual bool writeSysExPiece (const juce::uint8* data, int size) = 0;
         // Any thread, when the port closes: a write that waits for the output ends early.
         virtual void abort() {}
+        // The fewest bytes a piece may have; set once, before the port writes.
+        // A frame's last piece is kept this long, and the F7 closing a cut frame
+        // goes as this many F7s (one ends the frame, a receiver ignores the others).
+        virtual int minimumPieceBytes() const { return 1; }
     };
 
     // Time for the pacing; a test substitutes its own.
@@ -74,10 +79,12 @@ private:
 
     void run();
     void writeNext (Item& item, std::unique_lock<std::mutex>& lock);
+    int pieceLength (int remaining) const;
 
     std::unique_ptr<Link> link;
     std::unique_ptr<Clock> clock;
     const double secondsPerByte;
+    const int minPieceBytes;
 
     mutable std::mutex lock;
     std::condition_variable wake;
