@@ -88,6 +88,7 @@ AlsaRawMidiInput::AlsaRawMidiInput (std::unique_ptr<Handle> h, MidiInputPortCall
       onGone (std::move (goneHandler))
 {
     parser.onCutSysEx = std::move (cut);
+    parser.onOversizedSysEx = [this] (size_t bytes) { callback.handleOversizedSysEx (this, bytes); };
 }
 
 AlsaRawMidiInput::~AlsaRawMidiInput()

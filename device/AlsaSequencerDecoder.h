@@ -23,6 +23,9 @@ public:
     // Forgets a message under way.
     void reset();
 
+    // Called when a SysEx over the parser's limit was dropped (see MidiStreamParser).
+    void setOversizedHandler (std::function<void (size_t bytes)> handler) { parser.onOversizedSysEx = std::move (handler); }
+
 private:
     snd_midi_event* decoder = nullptr;
     MidiStreamParser parser;

@@ -115,6 +115,7 @@ AlsaSequencerInput::AlsaSequencerInput (std::unique_ptr<Handles> h, MidiInputPor
       callback (target),
       decoder ([this] (const juce::MidiMessage& message) { callback.handleIncomingMidiMessage (this, message); })
 {
+    decoder.setOversizedHandler ([this] (size_t bytes) { callback.handleOversizedSysEx (this, bytes); });
 }
 
 AlsaSequencerInput::~AlsaSequencerInput()

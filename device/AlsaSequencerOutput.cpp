@@ -3,9 +3,14 @@
 #ifdef __linux__
 
 #include <alsa/asoundlib.h>
+#include <poll.h>
 
+#include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -32,31 +37,53 @@ void AlsaSequencerOutput::ownClientClosed (int client)
         ownClients.erase (found);
 }
 
+namespace
+{
+    // Our own client's port, writing to its subscribers.
+    class SystemSequencer : public AlsaSequencerOutput::Sequencer
+    {
+    public:
+        ~SystemSequencer() override
+        {
+            if (client >= 0)
+                AlsaSequencerOutput::ownClientClosed (client);
+            if (sequencer != nullptr)
+                snd_seq_close (sequencer);
+        }
+
+        int outputDirect (snd_seq_event_t& event) override
+        {
+            snd_seq_ev_set_source (&event, (unsigned char) port);
+            snd_seq_ev_set_subs (&event);
+            snd_seq_ev_set_direct (&event);
+            return snd_seq_event_output_direct (sequencer, &event);
+        }
+
+        void waitForRoom (int milliseconds) override
+        {
+            std::vector<pollfd> descriptors ((size_t) juce::jmax (0, snd_seq_poll_descriptors_count (sequencer, POLLOUT)));
+            const auto count = snd_seq_poll_descriptors (sequencer, descriptors.data(), (unsigned int) descriptors.size(), POLLOUT);
+            if (count > 0)
+                poll (descriptors.data(), (nfds_t) count, milliseconds);
+            else
+                std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
+        }
+
+        snd_seq_t* sequencer = nullptr;
+        int port = -1;
+        int client = -1;
+    };
+}
+
 struct AlsaSequencerOutput::Handles
 {
-    snd_seq_t* sequencer = nullptr;
+    std::unique_ptr<Sequencer> sequencer;
     snd_midi_event_t* encoder = nullptr;
-    int port = -1;
-    int client = -1;
 
     ~Handles()
     {
-        if (client >= 0)
-            ownClientClosed (client);
-
         if (encoder != nullptr)
             snd_midi_event_free (encoder);
-        if (sequencer != nullptr)
-            snd_seq_close (sequencer);
-    }
-
-    bool output (snd_seq_event_t& event) const
-    {
-        snd_seq_ev_set_source (&event, (unsigned char) port);
-        snd_seq_ev_set_subs (&event);
-        snd_seq_ev_set_direct (&event);
-        // Direct output hands the event to the receiver now; a full kernel pool makes it wait.
-        return snd_seq_event_output_direct (sequencer, &event) >= 0;
     }
 };
 
@@ -81,32 +108,64 @@ std::unique_ptr<AlsaSequencerOutput> AlsaSequencerOutput::open (const juce::Stri
     if (! parseIdentifier (identifier, client, destinationPort))
         return nullptr;
 
-    auto handles = std::make_unique<Handles>();
+    auto sequencer = std::make_unique<SystemSequencer>();
 
-    if (snd_seq_open (&handles->sequencer, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0)
+    // Non-blocking: a receiver that stops reading fills our pool, and a blocked
+    // write could not be given up when the port closes.
+    if (snd_seq_open (&sequencer->sequencer, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK) < 0)
     {
-        handles->sequencer = nullptr;
+        sequencer->sequencer = nullptr;
         return nullptr;
     }
 
-    snd_seq_set_client_name (handles->sequencer, "Quorvelium");
+    snd_seq_set_client_name (sequencer->sequencer, "Quorvelium");
 
-    if (const auto ownClient = snd_seq_client_id (handles->sequencer); ownClient >= 0)
+    if (const auto ownClient = snd_seq_client_id (sequencer->sequencer); ownClient >= 0)
     {
         ownClientOpened (ownClient);
-        handles->client = ownClient;
+        sequencer->client = ownClient;
     }
 
-    handles->port = snd_seq_create_simple_port (handles->sequencer, "Quorvelium out",
-                                                SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
-                                                SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    sequencer->port = snd_seq_create_simple_port (sequencer->sequencer, "Quorvelium out",
+                                                  SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                                  SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
 
-    if (handles->port < 0
-        || snd_seq_connect_to (handles->sequencer, handles->port, client, destinationPort) < 0
-        || snd_midi_event_new (16, &handles->encoder) < 0)
+    if (sequencer->port < 0 || snd_seq_connect_to (sequencer->sequencer, sequencer->port, client, destinationPort) < 0)
         return nullptr;
 
+    return withSequencer (std::move (sequencer));
+}
+
+std::unique_ptr<AlsaSequencerOutput> AlsaSequencerOutput::withSequencer (std::unique_ptr<Sequencer> sequencer)
+{
+    auto handles = std::make_unique<Handles>();
+    handles->sequencer = std::move (sequencer);
+
+    if (snd_midi_event_new (16, &handles->encoder) < 0)
+    {
+        handles->encoder = nullptr;
+        return nullptr;
+    }
+
     return std::unique_ptr<AlsaSequencerOutput> (new AlsaSequencerOutput (std::move (handles)));
+}
+
+bool AlsaSequencerOutput::output (snd_seq_event_t& event)
+{
+    for (;;)
+    {
+        if (aborted)
+            return false;
+
+        const auto result = handles->sequencer->outputDirect (event);
+        if (result >= 0)
+            return true;
+        if (result != -EAGAIN)
+            return false;
+
+        // The pool is full while the receiver does not read: wait, looking at the abort flag every 100 ms.
+        handles->sequencer->waitForRoom (100);
+    }
 }
 
 AlsaSequencerOutput::AlsaSequencerOutput (std::unique_ptr<Handles> h) : handles (std::move (h))
@@ -128,7 +187,7 @@ bool AlsaSequencerOutput::writeMessage (const juce::MidiMessage& message)
     if (encoded < 0 || event.type == SND_SEQ_EVENT_NONE)
         return true;
 
-    return handles->output (event);
+    return output (event);
 }
 
 bool AlsaSequencerOutput::writeSysExPiece (const juce::uint8* data, int size)
@@ -136,7 +195,7 @@ bool AlsaSequencerOutput::writeSysExPiece (const juce::uint8* data, int size)
     snd_seq_event_t event;
     snd_seq_ev_clear (&event);
     snd_seq_ev_set_sysex (&event, (unsigned int) size, const_cast<juce::uint8*> (data));
-    return handles->output (event);
+    return output (event);
 }
 
 #else
@@ -148,9 +207,16 @@ bool AlsaSequencerOutput::isOwnClient (int) { return false; }
 void AlsaSequencerOutput::ownClientOpened (int) {}
 void AlsaSequencerOutput::ownClientClosed (int) {}
 std::unique_ptr<AlsaSequencerOutput> AlsaSequencerOutput::open (const juce::String&) { return nullptr; }
+std::unique_ptr<AlsaSequencerOutput> AlsaSequencerOutput::withSequencer (std::unique_ptr<Sequencer>) { return nullptr; }
 AlsaSequencerOutput::AlsaSequencerOutput (std::unique_ptr<Handles> h) : handles (std::move (h)) {}
 AlsaSequencerOutput::~AlsaSequencerOutput() = default;
+bool AlsaSequencerOutput::output (snd_seq_event&) { return false; }
 bool AlsaSequencerOutput::writeMessage (const juce::MidiMessage&) { return false; }
 bool AlsaSequencerOutput::writeSysExPiece (const juce::uint8*, int) { return false; }
 
 #endif
+
+void AlsaSequencerOutput::abort()
+{
+    aborted = true;
+}

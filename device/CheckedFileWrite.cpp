@@ -14,6 +14,26 @@ namespace
     {
         return std::filesystem::u8path (file.getFullPathName().toStdString());
     }
+
+    // The file a chain of symbolic links ends at (itself when it is none), so
+    // that the save replaces that file and the links keep pointing at it.
+    std::filesystem::path followLinks (std::filesystem::path path)
+    {
+        for (int hops = 0; hops < 40; ++hops)
+        {
+            std::error_code error;
+            if (! std::filesystem::is_symlink (std::filesystem::symlink_status (path, error)))
+                break;
+
+            const auto next = std::filesystem::read_symlink (path, error);
+            if (error)
+                break;
+
+            path = next.is_absolute() ? next : path.parent_path() / next;
+        }
+
+        return path;
+    }
 }
 
 void CheckedFileWrite::setStreamWrapperForTests (StreamWrapper wrapper)
@@ -21,10 +41,13 @@ void CheckedFileWrite::setStreamWrapperForTests (StreamWrapper wrapper)
     streamWrapper() = std::move (wrapper);
 }
 
-juce::Result CheckedFileWrite::replace (const juce::File& target, const void* data, size_t size)
+juce::Result CheckedFileWrite::replace (const juce::File& given, const void* data, size_t size)
 {
-    if (target == juce::File())
+    if (given == juce::File())
         return juce::Result::fail ("No file was given.");
+
+    const auto followed = followLinks (pathOf (given)).lexically_normal().u8string();
+    const juce::File target (juce::String::fromUTF8 (followed.c_str(), (int) followed.size()));
 
     if (target.isDirectory())
         return juce::Result::fail ("It is a folder, not a file.");
@@ -59,8 +82,17 @@ juce::Result CheckedFileWrite::replace (const juce::File& target, const void* da
             return juce::Result::fail ("The data could not be written; the disk may be full.");
     }
 
-    // rename() replaces the target in one step; a failure leaves it untouched.
+    // The new file gets the old one's permissions (a private file stays private).
     std::error_code error;
+    if (const auto old = std::filesystem::status (pathOf (target), error); ! error && std::filesystem::exists (old))
+    {
+        std::filesystem::permissions (pathOf (temporary.getFile()), old.permissions(), error);
+        if (error)
+            return juce::Result::fail ("The file's permissions could not be kept (" + juce::String (error.message()) + ").");
+    }
+    error.clear();
+
+    // rename() replaces the target in one step; a failure leaves it untouched.
     std::filesystem::rename (pathOf (temporary.getFile()), pathOf (target), error);
 
     if (error)

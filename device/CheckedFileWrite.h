@@ -9,7 +9,9 @@
 // content goes to a temporary file beside the target, every write is checked,
 // the data is flushed to the disk, and only then is the temporary file renamed
 // over the target in one step. On any failure the target stays exactly as it
-// was and the temporary file is removed. The preset, log and snapshot saves all
+// was and the temporary file is removed. A target that is a symbolic link is
+// followed: the file it points at is replaced and the link stays. The new file
+// keeps the old one's permissions. The preset, log and snapshot saves all
 // write through here. Any thread, one call per target at a time.
 class CheckedFileWrite
 {

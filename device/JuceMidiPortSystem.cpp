@@ -6,6 +6,7 @@
 #include "device/AlsaSequencerOutput.h"
 #include "device/Midi.h"
 #include "device/PacedOutputPort.h"
+#include "device/WholeMessageLink.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -60,10 +61,11 @@ namespace
         std::unique_ptr<juce::MidiInput> input;
     };
 
+   #if ! JUCE_WINDOWS
     class JuceOutputPort : public MidiOutputPort
     {
     public:
-        explicit JuceOutputPort (std::unique_ptr<juce::MidiOutput> outputToUse)
+        explicit JuceOutputPort (std::shared_ptr<juce::MidiOutput> outputToUse)
             : output (std::move (outputToUse))
         {
         }
@@ -74,8 +76,9 @@ namespace
         }
 
     private:
-        std::unique_ptr<juce::MidiOutput> output;
+        std::shared_ptr<juce::MidiOutput> output;
     };
+   #endif
 }
 
 #if JUCE_LINUX
@@ -181,9 +184,20 @@ std::unique_ptr<MidiOutputPort> JuceMidiPortSystem::openOutput (const juce::Stri
         return std::make_unique<PacedOutputPort> (std::move (link), controllerIntakeBytesPerSecond);
    #endif
 
-    if (auto output = juce::MidiOutput::openDevice (identifier))
-        return std::make_unique<JuceOutputPort> (std::move (output));
-    return failedToOpen (identifier, false);
+    std::shared_ptr<juce::MidiOutput> output (juce::MidiOutput::openDevice (identifier));
+    if (output == nullptr)
+        return failedToOpen (identifier, false);
+
+   #if JUCE_WINDOWS
+    // JUCE sends a message longer than three bytes as one long message and waits
+    // until it has gone: a whole upload would be one wait that Cancel cannot end.
+    // Paced pieces keep every wait short and let a stop close the frame.
+    return std::make_unique<PacedOutputPort> (std::make_unique<WholeMessageLink> ([output] (const juce::MidiMessage& message)
+                                                                                  { output->sendMessageNow (message); }),
+                                              controllerIntakeBytesPerSecond);
+   #else
+    return std::make_unique<JuceOutputPort> (std::move (output));
+   #endif
 }
 
 std::nullptr_t JuceMidiPortSystem::heldElsewhere (const juce::String& identifier, bool isInput)

@@ -13,7 +13,8 @@
 // and the control port when its rawmidi device cannot be opened, are our own
 // sequencer inputs and outputs (AlsaSequencerInput, AlsaSequencerOutput).
 // Every output is paced to what the controller takes in (see PacedOutputPort);
-// elsewhere the inputs are JUCE's.
+// elsewhere the inputs are JUCE's. On Windows each output is JUCE's MidiOutput
+// behind a paced WholeMessageLink, so a long SysEx goes as pieces that a stop can end.
 class JuceMidiPortSystem : public MidiPortSystem
 {
 public:

@@ -1,6 +1,7 @@
 #include "device/Midi.h"
 #include "device/IncomingMessageCallback.h"
 #include "device/MessageDispatcher.h"
+#include "device/MidiStreamParser.h"
 #include "protocol/ProtocolEvent.h"
 #include "protocol/ProtocolFrame.h"
 #include "protocol/ProtocolRequests.h"
@@ -269,6 +270,26 @@ bool Midi::reopenPorts()
     return openOutputs() && inputsOpen;
 }
 
+void Midi::handleOversizedSysEx (MidiInputPort* source, size_t bytes)
+{
+    if (source == nullptr)
+        return;
+
+    for (size_t i = 0; i < 3; ++i)
+    {
+        if (inputSources[i].load() != source)
+            continue;
+
+        const auto count = ++oversizedDropped;
+        const auto elapsed = static_cast<juce::uint32> (juce::Time::getMillisecondCounter() - creationTime);
+        const auto line = "Quorvelium dropped a message of " + juce::String ((juce::int64) bytes) + " bytes from "
+                          + "port " + portLabels[i] + ": longer than the " + juce::String ((int) (MidiStreamParser::maxSysExBytes >> 20))
+                          + " MiB a message may have (" + juce::String ((juce::int64) count) + " so far).";
+        logLines.push (elapsed, reinterpret_cast<const juce::uint8*> (line.toRawUTF8()), (int) line.getNumBytesAsUTF8());
+        return;
+    }
+}
+
 void Midi::handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMessage& message)
 {
     if (source == nullptr)
@@ -392,6 +413,11 @@ void Midi::sendSysExWithText (juce::Array<juce::uint8>& body, const juce::String
 juce::String Midi::onTheWire (const juce::String& text) const
 {
     return textEncoding == TextEncoding::asciiEscapes ? escapeNonAscii (text) : text;
+}
+
+size_t Midi::bytesOnTheWire (const juce::String& text) const
+{
+    return onTheWire (text).getNumBytesAsUTF8();
 }
 
 bool Midi::send (const juce::MidiMessage& message)

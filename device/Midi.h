@@ -77,6 +77,11 @@ public:
 
     // MIDI input thread.
     void handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMessage& message) override;
+    // MIDI input thread: the dropped message becomes a line of the device's log, with the count so far.
+    void handleOversizedSysEx (MidiInputPort* source, size_t bytes) override;
+
+    // Any thread: messages dropped for being longer than an input takes.
+    juce::uint64 getOversizedMessagesDropped() const noexcept { return oversizedDropped.load(); }
 
     // Message thread: a device of the port system has gone (see
     // MidiPortSystem::Listener); the lists no longer show its ports.
@@ -94,6 +99,9 @@ public:
    #endif
     void setTextEncoding (TextEncoding encoding) noexcept { textEncoding = encoding; }
     TextEncoding getTextEncoding() const noexcept         { return textEncoding; }
+
+    // Any thread: the bytes a text of sendSysExWithText or an upload takes on the wire.
+    size_t bytesOnTheWire (const juce::String& text) const;
 
     // Frame and send on the control output, if it is open; the body is emptied either way.
     // Message thread or a worker; never waits for another thread's send.
@@ -207,6 +215,7 @@ private:
     std::atomic<unsigned> noticedKinds { 0 }; // one bit per ChangeNoticeRereads::Kind, set on the input thread
     static constexpr int noBank = -1;
     std::atomic<int> noticedBank { noBank };  // the newest bank notice not yet shown, set on the input thread
+    std::atomic<juce::uint64> oversizedDropped { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Midi)
 };

@@ -10,6 +10,10 @@ class MidiInputPortCallback
 public:
     virtual ~MidiInputPortCallback() = default;
     virtual void handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMessage& message) = 0;
+
+    // A SysEx longer than the input takes (MidiStreamParser::maxSysExBytes)
+    // arrived and was dropped; `bytes` is its whole length.
+    virtual void handleOversizedSysEx (MidiInputPort* source, size_t bytes) { juce::ignoreUnused (source, bytes); }
 };
 
 // One opened MIDI input of the platform layer. Messages reach the callback only

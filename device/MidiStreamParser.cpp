@@ -8,6 +8,7 @@ void MidiStreamParser::reset()
 {
     sysEx.clear();
     inSysEx = false;
+    bytesOverLimit = 0;
     have = needed = 0;
     runningStatus = 0;
 }
@@ -36,10 +37,23 @@ void MidiStreamParser::emit (const juce::uint8* data, size_t size)
 
 void MidiStreamParser::dropSysEx()
 {
-    if (inSysEx && onCutSysEx)
+    if (inSysEx && bytesOverLimit > 0)
+        endOversizedSysEx (0);
+    else if (inSysEx && onCutSysEx)
         onCutSysEx (sysEx.size());
     sysEx.clear();
     inSysEx = false;
+}
+
+void MidiStreamParser::endOversizedSysEx (size_t endBytes)
+{
+    const auto total = sysEx.size() + bytesOverLimit + endBytes;
+    sysEx.clear();
+    sysEx.shrink_to_fit(); // its memory goes back at once
+    bytesOverLimit = 0;
+
+    if (onOversizedSysEx)
+        onOversizedSysEx (total);
 }
 
 void MidiStreamParser::finish()
@@ -62,6 +76,7 @@ void MidiStreamParser::push (const juce::uint8* data, size_t size)
         if (byte == 0xf0)
         {
             dropSysEx();
+            bytesOverLimit = 0;
             sysEx.assign (1, byte);
             inSysEx = true;
             have = needed = 0;
@@ -71,7 +86,9 @@ void MidiStreamParser::push (const juce::uint8* data, size_t size)
 
         if (byte == 0xf7)
         {
-            if (inSysEx)
+            if (inSysEx && bytesOverLimit > 0)
+                endOversizedSysEx (1);
+            else if (inSysEx)
             {
                 sysEx.push_back (byte);
                 emit (sysEx.data(), sysEx.size());
@@ -99,7 +116,11 @@ void MidiStreamParser::push (const juce::uint8* data, size_t size)
 
         if (inSysEx)
         {
-            sysEx.push_back (byte);
+            // Room is left for the F7 that ends a frame of exactly the limit.
+            if (bytesOverLimit > 0 || sysEx.size() + 1 >= maxSysExBytes)
+                ++bytesOverLimit;
+            else
+                sysEx.push_back (byte);
             continue;
         }
 

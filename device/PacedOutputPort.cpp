@@ -1,6 +1,7 @@
 #include "device/PacedOutputPort.h"
 
 #include <chrono>
+#include <vector>
 
 namespace
 {
@@ -32,6 +33,7 @@ PacedOutputPort::PacedOutputPort (std::unique_ptr<Link> linkToUse, int bytesPerS
     : link (std::move (linkToUse)),
       clock (clockToUse != nullptr ? std::move (clockToUse) : std::make_unique<SteadyClock>()),
       secondsPerByte (1.0 / (double) juce::jmax (1, bytesPerSecond)),
+      minPieceBytes (juce::jlimit (1, maxPieceBytes / 2, link->minimumPieceBytes())),
       thread ([this] { run(); })
 {
 }
@@ -39,12 +41,16 @@ PacedOutputPort::PacedOutputPort (std::unique_ptr<Link> linkToUse, int bytesPerS
 PacedOutputPort::~PacedOutputPort()
 {
     {
-        const std::lock_guard<std::mutex> guard (lock);
+        std::unique_lock<std::mutex> guard (lock);
         quitting = true;
+        wake.notify_all();
+
+        // The writer closes a frame under way with its F7 first; only a link that
+        // takes nothing more (the receiver stopped reading) is cut off before that.
+        finishedWriting.wait_for (guard, std::chrono::milliseconds (maxCloseWaitMs), [this] { return finished; });
     }
 
     link->abort();
-    wake.notify_all();
     thread.join();
 }
 
@@ -102,7 +108,11 @@ void PacedOutputPort::run()
         if (queue.empty())
         {
             if (quitting)
+            {
+                finished = true;
+                finishedWriting.notify_all();
                 return;
+            }
 
             wake.wait (guard);
             continue;
@@ -116,9 +126,9 @@ void PacedOutputPort::run()
             // A frame already begun is closed, so the receiver drops it instead of waiting.
             if (! failed && item.written > 0 && item.written < size)
             {
-                static const juce::uint8 end = 0xf7;
+                const std::vector<juce::uint8> end ((size_t) minPieceBytes, 0xf7);
                 guard.unlock();
-                const bool ok = link->writeSysExPiece (&end, 1);
+                const bool ok = link->writeSysExPiece (end.data(), (int) end.size());
                 guard.lock();
                 failed = failed || ! ok;
             }
@@ -149,7 +159,7 @@ void PacedOutputPort::writeNext (Item& item, std::unique_lock<std::mutex>& guard
     // The item stays at the front while the lock is released: only this thread removes items.
     const auto size = item.message.getRawDataSize();
     const auto* data = item.message.getRawData();
-    const int length = isSysEx (item.message) ? juce::jmin (maxPieceBytes, size - item.written) : size;
+    const int length = isSysEx (item.message) ? pieceLength (size - item.written) : size;
 
     guard.unlock();
     const bool ok = isSysEx (item.message) ? link->writeSysExPiece (data + item.written, length)
@@ -166,4 +176,12 @@ void PacedOutputPort::writeNext (Item& item, std::unique_lock<std::mutex>& guard
 
     item.written += length;
     doneBytes += length;
+}
+
+int PacedOutputPort::pieceLength (int remaining) const
+{
+    // A piece is shortened so that the one after it is not too short.
+    const auto length = juce::jmin (maxPieceBytes, remaining);
+    const auto after = remaining - length;
+    return after > 0 && after < minPieceBytes ? remaining - minPieceBytes : length;
 }

@@ -1,4 +1,5 @@
 #include "app/rawHIDApplication.h"
+#include "device/JuceMidiPortSystem.h"
 #include "emulator/DemoPlatform.h"
 #include "emulator/ScreenReport.h"
 
@@ -20,6 +21,8 @@
 // DemoCommandFile: plugging it in, its front panel).
 // --bootloader-present starts with the virtual bootloader there (beside the
 // controller, as another board's would be, or with --unplugged alone).
+// --paced-control-port sends the control port's messages as the system's outputs
+// do, paced and in pieces, and the trace tells how that stream ended at exit.
 class DemoApplication : public rawHIDApplication
 {
 public:
@@ -68,6 +71,9 @@ private:
 
         if (hasOption ("--bootloader-present"))
             demo.getBootloader().appearNow();
+
+        if (hasOption ("--paced-control-port"))
+            demo.getPortSystem().setPacedControlInput (JuceMidiPortSystem::controllerIntakeBytesPerSecond);
 
         if (hasOption ("--stall-uploads"))
             demo.getController().setUploadHandling (VirtualController::UploadHandling::stopReading);

@@ -72,6 +72,45 @@ void VirtualController::receive (int port, const juce::MidiMessage& message)
     requestWake();
 }
 
+void VirtualController::receiveBytes (int port, const juce::uint8* data, size_t size)
+{
+    if (port != controlPort)
+        return;
+
+    const std::lock_guard<std::mutex> guard (streamLock);
+    streamed = true;
+    controlStream.push (data, size);
+}
+
+void VirtualController::streamedMessage (const juce::MidiMessage& message)
+{
+    if (message.isSysEx())
+        lastStreamedFrameBytes = (size_t) message.getRawDataSize();
+
+    receive (controlPort, message);
+}
+
+void VirtualController::inputEnded()
+{
+    juce::String line;
+
+    {
+        const std::lock_guard<std::mutex> guard (streamLock);
+        if (! streamed)
+            return;
+
+        const auto open = controlStream.getSysExBytesUnderWay();
+        line = open > 0 ? "app>dev end of input: a frame left open after " + juce::String ((juce::int64) open) + " bytes"
+                        : "app>dev end of input: every frame closed, the last after " + juce::String ((juce::int64) lastStreamedFrameBytes) + " bytes";
+        controlStream.reset();
+        streamed = false;
+        lastStreamedFrameBytes = 0;
+    }
+
+    if (onTrace)
+        onTrace (line);
+}
+
 //==============================================================================
 void VirtualController::setMusicalTraffic (bool shouldPlay)
 {

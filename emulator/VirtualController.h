@@ -5,6 +5,7 @@
 #include "emulator/ProtocolTrace.h"
 #include "emulator/StoredSnapshot.h"
 #include "emulator/VirtualSnapshotStore.h"
+#include "device/MidiStreamParser.h"
 #include "protocol/ProtocolTable.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -55,9 +56,20 @@ public:
     // A message the app sent on the controller's input `port`. Only queues it.
     void receive (int port, const juce::MidiMessage& message);
 
+    // Bytes the app sent on `port` as a stream (a paced output's pieces); each
+    // message they complete is received as above. One sender at a time.
+    void receiveBytes (int port, const juce::uint8* data, size_t size);
+
+    // The connection to the app has ended (unplugged). When bytes came as a
+    // stream, traces how the control port's stream ended:
+    //   app>dev end of input: a frame left open after N bytes
+    //   app>dev end of input: every frame closed, the last after N bytes
+    void inputEnded();
+
     // One line per SysEx frame on the control port, in either direction
-    // (see ProtocolTrace); called on the controller's thread. Set it before the
-    // controller is connected or sends anything.
+    // (see ProtocolTrace); called on the controller's thread, and the end of
+    // input on the thread that unplugs. Set it before the controller is
+    // connected or sends anything.
     std::function<void (const juce::String& line)> onTrace;
 
     // With onTrace: after each snapshot list request and each snapshot change
@@ -303,6 +315,13 @@ private:
     struct PlannedFault { AnsweredBy kind; int countdown; AnswerFault fault; };
     std::vector<PlannedFault> answerFaults;
     UploadHandling uploadHandling = UploadHandling::takeObjects;
+
+    // The control port's byte stream (receiveBytes), guarded by streamLock.
+    std::mutex streamLock;
+    MidiStreamParser controlStream { [this] (const juce::MidiMessage& message) { streamedMessage (message); } };
+    bool streamed = false;
+    size_t lastStreamedFrameBytes = 0;
+    void streamedMessage (const juce::MidiMessage& message);
 
     juce::Array<juce::MidiMessage> receivedControl; // guarded by incomingLock
     std::deque<juce::MidiMessage> incoming;         // guarded by incomingLock

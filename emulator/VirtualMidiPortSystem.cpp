@@ -44,6 +44,11 @@ void VirtualMidiPortSystem::setControllerOutputOrder (const juce::Array<int>& po
     hub->setControllerOutputOrder (portIndices);
 }
 
+void VirtualMidiPortSystem::setPacedControlInput (int bytesPerSecond)
+{
+    hub->setPacedControlInput (bytesPerSecond);
+}
+
 juce::String VirtualMidiPortSystem::controllerInputName (int portIndex)
 {
     return VirtualPortHub::controllerInputName (portIndex);

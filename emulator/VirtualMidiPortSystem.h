@@ -41,6 +41,9 @@ public:
     void setControllerInputOrder (const juce::Array<int>& portIndices);
     void setControllerOutputOrder (const juce::Array<int>& portIndices);
 
+    // The controller's control output goes paced, in pieces (see VirtualPortHub::setPacedControlInput).
+    void setPacedControlInput (int bytesPerSecond);
+
     static juce::String controllerInputName (int portIndex);
     static juce::String controllerOutputName (int portIndex);
 

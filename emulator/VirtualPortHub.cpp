@@ -2,7 +2,9 @@
 
 #include "emulator/VirtualController.h"
 #include "emulator/VirtualInputPort.h"
+#include "emulator/VirtualOutputLink.h"
 #include "emulator/VirtualOutputPort.h"
+#include "device/PacedOutputPort.h"
 
 #include <algorithm>
 #include <thread>
@@ -66,7 +68,16 @@ void VirtualPortHub::unplug()
     // Outside the lock: the controller's thread may be waiting for it inside
     // its sink, and setOutputSink waits for that delivery to finish.
     if (previous != nullptr)
+    {
         previous->setOutputSink (nullptr);
+        previous->inputEnded();
+    }
+}
+
+void VirtualPortHub::setPacedControlInput (int bytesPerSecond)
+{
+    const std::lock_guard<std::recursive_mutex> guard (lock);
+    pacedControlRate = juce::jmax (0, bytesPerSecond);
 }
 
 bool VirtualPortHub::isPluggedIn() const
@@ -198,6 +209,9 @@ std::unique_ptr<MidiOutputPort> VirtualPortHub::openOutput (const juce::String& 
     if (index == noControllerPort && ! isUnrelatedPort (identifier, false))
         return nullptr;
 
+    if (index == VirtualController::controlPort && pacedControlRate > 0)
+        return std::make_unique<PacedOutputPort> (std::make_unique<VirtualOutputLink> (shared_from_this(), index, connection), pacedControlRate);
+
     return std::make_unique<VirtualOutputPort> (shared_from_this(), index, connection);
 }
 
@@ -232,6 +246,14 @@ void VirtualPortHub::sendFromApp (int portConnection, int portIndex, const juce:
 
     if (portIndex != noControllerPort && portConnection == connection && controller != nullptr)
         controller->receive (portIndex, message);
+}
+
+void VirtualPortHub::sendBytesFromApp (int portConnection, int portIndex, const juce::uint8* data, int size)
+{
+    const std::lock_guard<std::mutex> guard (sendLock);
+
+    if (portIndex != noControllerPort && portConnection == connection && controller != nullptr)
+        controller->receiveBytes (portIndex, data, (size_t) juce::jmax (0, size));
 }
 
 void VirtualPortHub::deliverFromController (int portConnection, int portIndex, const juce::MidiMessage& message)

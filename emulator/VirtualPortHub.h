@@ -46,6 +46,12 @@ public:
     void setStarted (VirtualInputPort& port, bool started);
     void closeInput (VirtualInputPort& port);
     void sendFromApp (int connection, int portIndex, const juce::MidiMessage& message);
+    void sendBytesFromApp (int connection, int portIndex, const juce::uint8* data, int size);
+
+    // With a rate above 0, the controller's control port is opened as a paced
+    // output (PacedOutputPort) that hands the controller its SysEx in pieces,
+    // as the system's outputs do; 0, the default, hands over whole messages.
+    void setPacedControlInput (int bytesPerSecond);
 
     static juce::String controllerInputName (int portIndex);
     static juce::String controllerOutputName (int portIndex);
@@ -77,6 +83,7 @@ private:
     std::vector<VirtualInputPort*> openInputs;
     std::vector<UnrelatedDevice> unrelatedDevices;
     int nextUnrelatedNumber = 1;
+    int pacedControlRate = 0;
     juce::Array<int> inputOrder { 0, 1, 2 };
     juce::Array<int> outputOrder { 0, 1, 2 };
 };

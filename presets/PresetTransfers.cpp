@@ -135,9 +135,17 @@ void PresetTransfers::upload (const juce::String& text, const juce::String& pres
     if (isUploading())
         return;
 
+    // The limit holds for what is sent: on Linux each non-ASCII character goes as an escape of up to 6 bytes.
     if ((juce::int64) text.getNumBytesAsUTF8() > maximumPresetBytes)
     {
         dialogs.showMessage (title, "The preset " + presetName + " is larger than 1 MiB. Nothing was sent.");
+        return;
+    }
+
+    if ((juce::int64) midi.bytesOnTheWire (text) > maximumPresetBytes)
+    {
+        dialogs.showMessage (title, "The preset " + presetName + " is larger than 1 MiB once its non-ASCII characters are "
+                                    "written as escapes for sending. Nothing was sent.");
         return;
     }
 

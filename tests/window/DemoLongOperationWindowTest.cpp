@@ -394,3 +394,42 @@ namespace
         EXPECT_EQ (s.demo->readStandardError(), "");
     }
 }
+
+namespace
+{
+    // Quitting while a preset goes out in paced pieces: the controller is left
+    // with the cut frame closed by its F7, not inside an unfinished SysEx.
+    TEST (DemoUploadWindow, QuittingDuringAnUploadClosesTheFrame)
+    {
+        DemoSession s;
+        ASSERT_TRUE (s.folder.createDirectory().wasOk());
+        // About 5 s at 81,000 bytes a second.
+        const auto document = "{\"name\":\"Big\",\"pad\":\"" + juce::String::repeatedString ("x", 400000) + "\"}";
+        s.folder.getChildFile ("big.qpr").replaceWithText (document);
+        const auto frameBytes = (int) document.getNumBytesAsUTF8() + 7; // F0, the maker, the command, F7
+        s.start ({ "--paced-control-port", "--choose-file=big.qpr" });
+        ASSERT_FALSE (testing::Test::HasFatalFailure());
+
+        ASSERT_TRUE (s.clickUntil (presetTab, [&] { return s.countTrace ("dev>app 01 01 ") >= 2; }));
+        ASSERT_TRUE (s.click (loadButton));
+        ASSERT_TRUE (s.x.waitForWindow ("Loading a preset", 10000).has_value());
+
+        const auto exitedAfter = s.closeAndTimeExit();
+        ASSERT_TRUE (exitedAfter.has_value()) << "no exit within " << exitLimitMs << " ms";
+        EXPECT_EQ (s.demo->readStandardError(), "");
+
+        juce::StringArray ends;
+        for (const auto& line : juce::StringArray::fromLines (s.demo->readStandardOutput()))
+            if (line.startsWith ("app>dev end of input: "))
+                ends.add (line);
+        ASSERT_EQ (ends.size(), 1) << s.demo->readStandardOutput().getLastCharacters (2000);
+
+        const auto prefix = juce::String ("app>dev end of input: every frame closed, the last after ");
+        ASSERT_TRUE (ends[0].startsWith (prefix) && ends[0].endsWith (" bytes")) << ends[0];
+        const auto closedAfter = ends[0].substring (prefix.length()).getIntValue();
+        std::cout << "[ INFO     ] " << ends[0] << " of " << frameBytes << std::endl;
+        // The upload had begun and was cut: a part of its frame, then the end.
+        EXPECT_GT (closedAfter, 256);
+        EXPECT_LT (closedAfter, frameBytes);
+    }
+}

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 namespace
@@ -55,6 +56,58 @@ namespace
             EXPECT_EQ (target.loadFileAsString(), c.succeeds ? text : juce::String ("the old content"));
             EXPECT_EQ (namesIn (folder), juce::StringArray ({ "target.txt" })) << "no temporary file is left";
             folder.deleteRecursively();
+        }
+    }
+
+    // Saving over a link replaces the file it points at, and a file keeps who may read and write it.
+    TEST (CheckedFileWrite, KeepsLinksAndPermissions)
+    {
+        namespace fs = std::filesystem;
+        using P = fs::perms;
+        struct Case { const char* name; fs::perms permissions; std::vector<const char*> links; };
+        const Case cases[] = {
+            { "a private file", P::owner_read | P::owner_write, {} },
+            { "a file the group may write", P::owner_read | P::owner_write | P::group_read | P::group_write | P::others_read, {} },
+            { "a private file through a link in another folder", P::owner_read | P::owner_write, { "../data/target.txt" } },
+            { "through a link to a link", P::owner_read | P::owner_write | P::group_read, { "../data/target.txt", "first.txt" } },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            juce::TemporaryFile folderName;
+            const auto root = folderName.getFile();
+            const auto data = root.getChildFile ("data"), links = root.getChildFile ("links");
+            ASSERT_TRUE (data.createDirectory().wasOk());
+            ASSERT_TRUE (links.createDirectory().wasOk());
+            const auto target = data.getChildFile ("target.txt");
+            ASSERT_TRUE (target.replaceWithText ("the old content"));
+            const auto pathOfTarget = fs::path (target.getFullPathName().toStdString());
+            fs::permissions (pathOfTarget, c.permissions);
+
+            // Each link points at the one before it; the save goes through the last.
+            auto saved = target;
+            const char* names[] = { "first.txt", "second.txt" };
+            for (size_t i = 0; i < c.links.size(); ++i)
+            {
+                saved = links.getChildFile (names[i]);
+                fs::create_symlink (c.links[i], fs::path (saved.getFullPathName().toStdString()));
+            }
+
+            const auto result = CheckedFileWrite::replaceWithText (saved, "the new content");
+            ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+
+            EXPECT_EQ (target.loadFileAsString(), "the new content");
+            EXPECT_EQ (fs::status (pathOfTarget).permissions() & P::mask, c.permissions);
+            for (size_t i = 0; i < c.links.size(); ++i)
+            {
+                const auto link = fs::path (links.getChildFile (names[i]).getFullPathName().toStdString());
+                EXPECT_TRUE (fs::is_symlink (fs::symlink_status (link))) << names[i];
+                EXPECT_EQ (fs::read_symlink (link), fs::path (c.links[i]));
+            }
+            EXPECT_EQ (namesIn (data), juce::StringArray ({ "target.txt" })) << "no temporary file is left";
+            EXPECT_EQ (namesIn (links).size(), (int) c.links.size());
+            root.deleteRecursively();
         }
     }
 

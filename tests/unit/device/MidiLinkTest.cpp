@@ -343,6 +343,30 @@ namespace
         EXPECT_TRUE (handler.calls[2].endsWith (" booted")) << handler.calls[2];
     }
 
+    // What an input drops for its length shows in the device's log, counted.
+    TEST_F (LinkFixture, OversizedMessagesShowInTheLog)
+    {
+        connect();
+        FakeMidiPortSystem otherPorts;
+        otherPorts.addController();
+        Midi other (handler, otherPorts);
+        ASSERT_TRUE (other.openInputs());
+
+        midi->handleOversizedSysEx (ports.findOpenInput ("in3"), 3000000);
+        midi->handleOversizedSysEx (otherPorts.findOpenInput ("in3"), 5); // not this link's
+        midi->handleOversizedSysEx (ports.findOpenInput ("in1"), 2097153);
+
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return handler.calls.size() == 2; }));
+        MessagePump::runFor (50);
+        ASSERT_EQ (handler.calls.size(), 2);
+        EXPECT_TRUE (handler.calls[0].startsWith ("log:")) << handler.calls[0];
+        EXPECT_TRUE (handler.calls[0].endsWith (" Quorvelium dropped a message of 3000000 bytes from port CTRL: "
+                                                "longer than the 2 MiB a message may have (1 so far).")) << handler.calls[0];
+        EXPECT_TRUE (handler.calls[1].endsWith (" Quorvelium dropped a message of 2097153 bytes from port 1: "
+                                                "longer than the 2 MiB a message may have (2 so far).")) << handler.calls[1];
+        EXPECT_EQ (midi->getOversizedMessagesDropped(), 2u);
+    }
+
     TEST_F (LinkFixture, MessagesFromUnknownSourcesAreIgnored)
     {
         connect();

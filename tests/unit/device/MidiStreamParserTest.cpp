@@ -78,4 +78,61 @@ namespace
             EXPECT_TRUE (parsed.cuts.empty());
         }
     }
+
+    // A device that sends F0 and never stops: the frame is dropped at the limit and reported once with its length.
+    TEST (MidiStreamParser, AFrameOverTheLimitIsDroppedAndReported)
+    {
+        constexpr size_t limit = MidiStreamParser::maxSysExBytes;
+        const Bytes note { 0x90, 60, 100 };
+        const Bytes small { 0xf0, 1, 2, 0xf7 };
+
+        // The frame has `frameBytes` bytes from F0 up to what ends it.
+        enum class End { byF7, byNote, byStreamEnd };
+        struct Case { const char* name; size_t frameBytes; End end; bool handedOn; };
+        const Case cases[] = {
+            { "exactly the limit", limit, End::byF7, true },
+            { "one byte over", limit + 1, End::byF7, false },
+            { "far over", limit + 300000, End::byF7, false },
+            { "over, then cut by a note", limit + 5, End::byNote, false },
+            { "over, still open when the stream ends", limit + 5, End::byStreamEnd, false },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            Bytes frame (c.frameBytes, 0x11);
+            frame.front() = 0xf0;
+            if (c.end == End::byF7)
+                frame.back() = 0xf7;
+
+            Bytes stream (frame);
+            if (c.end == End::byNote)
+                stream.insert (stream.end(), note.begin(), note.end());
+            if (c.end != End::byStreamEnd)
+                stream.insert (stream.end(), small.begin(), small.end());
+
+            std::vector<Bytes> messages;
+            std::vector<size_t> oversized, cuts;
+            MidiStreamParser parser ([&] (const juce::MidiMessage& m)
+                                     { messages.emplace_back (m.getRawData(), m.getRawData() + m.getRawDataSize()); });
+            parser.onCutSysEx = [&] (size_t bytes) { cuts.push_back (bytes); };
+            parser.onOversizedSysEx = [&] (size_t bytes) { oversized.push_back (bytes); };
+            for (size_t i = 0; i < stream.size(); i += 4096)
+                parser.push (stream.data() + i, std::min ((size_t) 4096, stream.size() - i));
+            parser.finish();
+
+            std::vector<Bytes> expected;
+            if (c.handedOn)
+                expected.push_back (frame);
+            if (c.end == End::byNote)
+                expected.push_back (note);
+            if (c.end != End::byStreamEnd)
+                expected.push_back (small);
+
+            EXPECT_EQ (messages.size(), expected.size());
+            EXPECT_TRUE (messages == expected);
+            EXPECT_EQ (oversized, c.handedOn ? std::vector<size_t>() : std::vector<size_t> { c.frameBytes });
+            EXPECT_TRUE (cuts.empty());
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "device/AlsaSequencerOutput.h"
 #include "device/PacedOutputPort.h"
+#include "device/WholeMessageLink.h"
 #include "presets/PresetUpload.h"
 #include "tests/support/FakeMidiPortSystem.h"
 #include "tests/support/RecordingHandler.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <numeric>
 
@@ -55,6 +57,9 @@ namespace
             return record (data, size, true);
         }
 
+        // As the system's links: once aborted, nothing more reaches the receiver.
+        void abort() override { aborted = true; }
+
         std::vector<Write> takeWrites()
         {
             const std::lock_guard<std::mutex> guard (log->lock);
@@ -77,7 +82,7 @@ namespace
             if (beforeWrite)
                 beforeWrite (index);
 
-            if (index == failAtWrite)
+            if (index == failAtWrite || aborted)
                 return false;
 
             const std::lock_guard<std::mutex> guard (log->lock);
@@ -86,6 +91,7 @@ namespace
         }
 
         PacedOutputPort::Clock* clock;
+        std::atomic<bool> aborted { false };
     };
 
     juce::MidiMessage sysExOfSize (int totalBytes)
@@ -278,6 +284,15 @@ namespace
         ASSERT_GE (log->writes.size(), 4u);
         EXPECT_LT (log->writes.size(), (size_t) (420 * 1024 / PacedOutputPort::maxPieceBytes));
         EXPECT_EQ (log->writes.back().bytes, std::vector<juce::uint8> { 0xf7 });
+
+        // On the wire: the frame's first whole pieces, unchanged, then its end.
+        std::vector<juce::uint8> wire;
+        for (const auto& write : log->writes)
+            wire.insert (wire.end(), write.bytes.begin(), write.bytes.end());
+        auto expected = bytesOf (sysExOfSize (420 * 1024));
+        expected.resize ((log->writes.size() - 1) * (size_t) PacedOutputPort::maxPieceBytes);
+        expected.push_back (0xf7);
+        EXPECT_EQ (wire, expected);
     }
 
     // A link like the rawmidi output: a write waits for room that never comes
@@ -330,6 +345,150 @@ namespace
 
         const std::lock_guard<std::mutex> guard (state->lock);
         EXPECT_TRUE (state->endedByAbort);
+    }
+
+    // The Windows output: what JUCE's MidiOutput::sendMessageNow would be handed,
+    // with the port's time (on the manual clock; the steady one when closing is tested).
+    struct WholeMessageFixture
+    {
+        struct Sent { std::vector<juce::uint8> bytes; double time; };
+
+        explicit WholeMessageFixture (bool steadyClock = false)
+        {
+            auto* manual = steadyClock ? nullptr : new ManualClock();
+            port = std::make_unique<PacedOutputPort> (std::make_unique<WholeMessageLink> ([this, manual] (const juce::MidiMessage& message)
+                                                                                          { record (message, manual != nullptr ? manual->now() : 0.0); }),
+                                                      rate, std::unique_ptr<PacedOutputPort::Clock> (manual));
+        }
+
+        std::vector<Sent> takeSent()
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            return sent;
+        }
+
+        static std::vector<size_t> sizesOf (const std::vector<Sent>& all)
+        {
+            std::vector<size_t> sizes;
+            for (const auto& s : all)
+                sizes.push_back (s.bytes.size());
+            return sizes;
+        }
+
+        std::function<void (int)> beforeSend; // with the number of sends so far
+        std::unique_ptr<PacedOutputPort> port; // last: its thread calls record
+
+    private:
+        void record (const juce::MidiMessage& message, double time)
+        {
+            int index = 0;
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                index = (int) sent.size();
+            }
+            if (beforeSend)
+                beforeSend (index);
+            const std::lock_guard<std::mutex> guard (lock);
+            sent.push_back ({ bytesOf (message), time });
+        }
+
+        std::mutex lock;
+        std::vector<Sent> sent;
+    };
+
+    TEST (WholeMessageLink, SendsEachFrameAsPacedPiecesLongerThanAShortMessage)
+    {
+        struct Case { const char* name; int frameSize; std::vector<size_t> pieces; };
+        const Case cases[] = {
+            { "the smallest request", 7, { 7 } },
+            { "exactly one piece", 256, { 256 } },
+            { "a tail of one byte is made four", 257, { 253, 4 } },
+            { "a tail of three bytes is made four", 259, { 255, 4 } },
+            { "a tail of four bytes stays", 260, { 256, 4 } },
+            { "a tail of five bytes stays", 261, { 256, 5 } },
+            { "two pieces and a short tail", 514, { 256, 254, 4 } },
+            { "the demo's preset", 4896, { 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 32 } },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            WholeMessageFixture f;
+            const auto frame = sysExOfSize (c.frameSize);
+            const auto note = juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100);
+            f.port->sendMessageNow (frame);
+            f.port->sendMessageNow (note);
+            ASSERT_TRUE (waitUntilDone (*f.port));
+
+            const auto sent = f.takeSent();
+            ASSERT_FALSE (sent.empty());
+            auto sizes = WholeMessageFixture::sizesOf (sent);
+            EXPECT_EQ (sizes.back(), 3u); // the note goes whole, as a short message
+            sizes.pop_back();
+            EXPECT_EQ (sizes, c.pieces);
+
+            // The frame arrives unchanged, and each write is on the schedule 81,000 bytes a second gives.
+            std::vector<juce::uint8> wire;
+            double bytesBefore = 0;
+            for (const auto& s : sent)
+            {
+                EXPECT_NEAR (s.time, bytesBefore / rate, 1e-9);
+                bytesBefore += (double) s.bytes.size();
+                wire.insert (wire.end(), s.bytes.begin(), s.bytes.end());
+            }
+            auto expected = bytesOf (frame);
+            const auto noteBytes = bytesOf (note);
+            expected.insert (expected.end(), noteBytes.begin(), noteBytes.end());
+            EXPECT_EQ (wire, expected);
+            EXPECT_EQ (f.port->getProgress().sent, (juce::int64) expected.size());
+        }
+    }
+
+    TEST (WholeMessageLink, AStopOrACloseEndsTheFrameBetweenPieces)
+    {
+        const std::vector<juce::uint8> end (4, 0xf7);
+
+        // Stopped while the second piece is being sent: that piece completes, the frame is closed, a request after it goes.
+        {
+            WholeMessageFixture f;
+            f.beforeSend = [&] (int index)
+            {
+                if (index == 1)
+                    f.port->stopSysEx (0, 1);
+            };
+            f.port->sendMessageNow (sysExOfSize (2000));
+            f.port->sendMessageNow (sysExOfSize (7));
+            ASSERT_TRUE (waitUntilDone (*f.port));
+
+            const auto sent = f.takeSent();
+            EXPECT_EQ (WholeMessageFixture::sizesOf (sent), (std::vector<size_t> { 256, 256, 4, 7 }));
+            ASSERT_EQ (sent.size(), 4u);
+            EXPECT_EQ (sent[2].bytes, end);
+            EXPECT_EQ (sent[3].bytes, bytesOf (sysExOfSize (7)));
+            EXPECT_EQ (f.port->getProgress().sent, 2007);
+            EXPECT_EQ (f.port->getProgress().queued, 2007);
+        }
+
+        // Closed while a long frame goes out at the real pace (over five seconds): the frame ends at once.
+        {
+            WholeMessageFixture f (true);
+            std::atomic<int> sends { 0 };
+            f.beforeSend = [&] (int index) { sends = index + 1; };
+            f.port->sendMessageNow (sysExOfSize (420 * 1024));
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+            while (sends < 3 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            ASSERT_GE (sends.load(), 3);
+
+            f.port.reset();
+
+            const auto sent = f.takeSent();
+            ASSERT_GE (sent.size(), 4u);
+            EXPECT_LT (sent.size(), (size_t) (420 * 1024 / PacedOutputPort::maxPieceBytes));
+            EXPECT_EQ (sent.back().bytes, end);
+            for (size_t i = 0; i + 1 < sent.size(); ++i)
+                EXPECT_EQ (sent[i].bytes.size(), (size_t) PacedOutputPort::maxPieceBytes);
+        }
     }
 
     TEST (AlsaSequencerOutput, ReadsOnlyTheSequencersPortIdentifiers)

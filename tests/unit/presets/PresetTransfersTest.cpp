@@ -268,6 +268,42 @@ namespace
         }
     }
 
+    // Where non-ASCII characters go as escapes (Linux), the limit counts the escaped text, as it is sent.
+    TEST_F (TransfersFixture, TheLimitCountsTheBytesAsSent)
+    {
+        connect();
+        main->getSession().getMidi().setTextEncoding (Midi::TextEncoding::asciiEscapes);
+
+        // "é" is 2 bytes in the file and 6 ("\u00e9") on the wire.
+        struct Case { const char* name; int accents; int fileBytes; bool sent; };
+        const Case cases[] = {
+            { "1 MiB once escaped", 1000, 1024 * 1024 - 4000, true },
+            { "a file of 1 MiB that grows when escaped", 1000, 1024 * 1024, false },
+            { "one escape too many", 1000, 1024 * 1024 - 3999, false },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            platform.dialogs.asked.clear();
+            const auto name = juce::String ("accents") + juce::String (c.fileBytes) + ".qpr";
+            const auto text = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), c.accents)
+                              + juce::String::repeatedString ("x", c.fileBytes - 2 * c.accents);
+            ASSERT_EQ ((int) text.getNumBytesAsUTF8(), c.fileBytes);
+            platform.dialogs.filesToOpen.push_back (writeFile (name, text));
+            main->loadPreset();
+
+            EXPECT_EQ (transfers().isUploading(), c.sent);
+            settle();
+
+            const auto wireBytes = c.fileBytes + 4 * c.accents;
+            EXPECT_EQ (takeRequests(), c.sent ? juce::StringArray ("01 01 +" + juce::String (wireBytes)) : juce::StringArray());
+            EXPECT_EQ (messages(), juce::StringArray (c.sent ? "The controller refused the preset " + name + "."
+                                                             : "The preset " + name + " is larger than 1 MiB once its non-ASCII "
+                                                               "characters are written as escapes for sending. Nothing was sent."));
+        }
+    }
+
     TEST_F (TransfersFixture, UnreadableFilesSendNothing)
     {
         connect();
