@@ -410,7 +410,7 @@ namespace
         s.start ({ "--paced-control-port", "--choose-file=big.qpr" });
         ASSERT_FALSE (testing::Test::HasFatalFailure());
 
-        ASSERT_TRUE (s.clickUntil (presetTab, [&] { return s.countTrace ("dev>app 01 01 ") >= 2; }));
+        ASSERT_TRUE (s.clickTab (presetTab, [&] { return s.countTrace ("dev>app 01 01 ") >= 2; }));
         ASSERT_TRUE (s.click (loadButton));
         ASSERT_TRUE (s.x.waitForWindow ("Loading a preset", 10000).has_value());
 
