@@ -145,27 +145,6 @@ bool AlsaRawMidiDevice::isHeldElsewhere (const juce::String& deviceName, bool is
 #else
 
 std::optional<AlsaRawMidiDevice::Found> AlsaRawMidiDevice::forSequencerPort (const juce::String&, bool) { return std::nullopt; }
-juce::String AlsaRawMidiDevice::plugIdentity (int client)
-{
-    snd_seq_t* rawSequencer = nullptr;
-    if (snd_seq_open (&rawSequencer, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0)
-        return {};
-    const std::unique_ptr<snd_seq_t, CloseSequencer> sequencer (rawSequencer);
-
-    snd_seq_client_info_t* clientInfo = nullptr;
-    snd_seq_client_info_alloca (&clientInfo);
-    if (snd_seq_get_any_client_info (sequencer.get(), client, clientInfo) < 0)
-        return {};
-
-    const auto card = snd_seq_client_info_get_card (clientInfo);
-    if (card < 0)
-        return {};
-
-    // A USB card's bus and device numbers; the device number is new at every
-    // plug-in, and the file goes with the card when it is unplugged.
-    return juce::File ("/proc/asound/card" + juce::String (card) + "/usbbus").loadFileAsString().trim();
-}
-
 bool AlsaRawMidiDevice::isHeldElsewhere (const juce::String&, bool) { return false; }
 juce::String AlsaRawMidiDevice::plugIdentity (int) { return {}; }
 
