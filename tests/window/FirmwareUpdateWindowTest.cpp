@@ -5,49 +5,22 @@
 #include "emulator/VirtualMidiPortSystem.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestPlatform.h"
-#include "tests/window/TestProcess.h"
+#include "tests/window/OwnDisplay.h"
 #include "tests/window/WindowTestSupport.h"
-#include "tests/window/XvfbSession.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 
-#include <cstdlib>
-
 namespace
 {
-    const char* const displayGiven = "QUORVELIUM_TEST_DISPLAY";
-
-    // JUCE takes the display when it starts, before any test runs: so each test
-    // starts a private X server and runs itself again in a child process that
-    // has that display from the beginning.
-    bool runInChildOnOwnDisplay()
-    {
-        if (std::getenv (displayGiven) != nullptr)
-            return false;
-
-        XvfbSession xvfb;
-        EXPECT_TRUE (xvfb.isRunning());
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        juce::StringPairArray environment;
-        environment.set ("DISPLAY", xvfb.getDisplayName());
-        environment.set (displayGiven, xvfb.getDisplayName());
-        TestProcess child (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(), environment,
-                           { "--gtest_filter=" + juce::String (info->test_suite_name()) + "." + info->name() });
-        const auto status = child.waitForExit (170000);
-        EXPECT_EQ (status.value_or (-1), 0) << child.readStandardOutput() << child.readStandardError();
-        EXPECT_TRUE (child.readStandardOutput().contains ("[  PASSED  ] 1 test.")) << "the test ran in the child";
-        return true;
-    }
-
     // The main component in a real window on a private display, against the
     // virtual controller and bootloader: the firmware task runs behind its real
     // progress window. Files come from the scripted dialogs; clicks are real
     // X events at the buttons' places on screen.
     struct FirmwareUpdateWindow : public ::testing::Test
     {
-        juce::String display { std::getenv (displayGiven) != nullptr ? std::getenv (displayGiven) : "" };
+        juce::String display { OwnDisplay::given() };
         VirtualController controller;
         VirtualMidiPortSystem ports;
         VirtualBootloader bootloader;
@@ -128,7 +101,7 @@ namespace
 
     TEST_F (FirmwareUpdateWindow, UpdateShowsWaitingThenWritingThenTheNewVersion)
     {
-        if (runInChildOnOwnDisplay())
+        if (OwnDisplay::runCurrentTestInChild())
             return;
 
         platform.dialogs.filesToOpen.push_back (writeImage ("new.img", 600));
@@ -152,7 +125,7 @@ namespace
 
     TEST_F (FirmwareUpdateWindow, ARefusedRecordIsNamedAndLeaveUpdateModeRecovers)
     {
-        if (runInChildOnOwnDisplay())
+        if (OwnDisplay::runCurrentTestInChild())
             return;
 
         platform.dialogs.filesToOpen.push_back (writeImage ("damaged.img", 200, 120));
@@ -176,7 +149,7 @@ namespace
 
     TEST_F (FirmwareUpdateWindow, CancelEndsTheWaitForABootloaderThatNeverComes)
     {
-        if (runInChildOnOwnDisplay())
+        if (OwnDisplay::runCurrentTestInChild())
             return;
 
         bootloader.setNeverAppears (true);
@@ -199,7 +172,7 @@ namespace
 
     TEST_F (FirmwareUpdateWindow, ABootloaderThatCannotBeOpenedIsExplained)
     {
-        if (runInChildOnOwnDisplay())
+        if (OwnDisplay::runCurrentTestInChild())
             return;
 
         bootloader.setOpenRefused (true);
