@@ -116,6 +116,7 @@ public:
     // the marker the AnswerQueue may need; message thread. Nothing when the
     // control output is not open.
     std::shared_ptr<const BackgroundSend> uploadPresetTextInBackground (const juce::String& text);
+    // Data requests (02 k); message thread, as the AnswerQueue follows them.
     void requestPreset();
     void requestSnapshotList();
     void requestMemoryInfo();

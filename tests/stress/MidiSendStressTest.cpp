@@ -31,11 +31,11 @@ namespace
             const auto text = juce::String::repeatedString ("{\"k\":1}", 50);
             while (running.load())
             {
-                midi.requestPreset();
-                midi.updateSnapshot (1, 2, text);
+                // What may be sent off the message thread: the upload and framed messages.
+                midi.uploadPresetText (text);
                 juce::Array<juce::uint8> body { 0x00, 0x22, 0x51, 0x02, 0x7E };
                 midi.sendSysEx (body);
-                requests += 3;
+                requests += 2;
             }
         });
 
@@ -104,7 +104,8 @@ namespace
         {
             while (running.load())
             {
-                midi.requestMemoryInfo();
+                juce::Array<juce::uint8> body { 0x00, 0x22, 0x51, 0x02, 0x7E };
+                midi.sendSysEx (body);
                 std::this_thread::yield();
             }
         });

@@ -27,7 +27,12 @@ namespace
         // The bootloader takes the restart command 1.5 s late: long enough to close the window meanwhile.
         ASSERT_TRUE (run.startConnected ({ "--firmware-write-delay-ms=1500" }));
 
+        // Restarted from its own front panel, not by the app: the app asks
+        // whether the device in update mode is ours before it offers anything.
         run.command ("bootloader");
+        ASSERT_TRUE (run.screen->waitUntil ([] (const DemoScreen& s) { return s.button ("It is my Quorvelium").has_value(); }, 15000))
+            << run.screen->lastBlock().joinIntoString ("\n");
+        ASSERT_TRUE (run.clickOnScreen (run.screen->button ("It is my Quorvelium")->getCentre()));
         ASSERT_TRUE (run.screen->waitUntil ([] (const DemoScreen& s) { return s.button ("Leave update mode").has_value(); }, 15000))
             << run.screen->lastBlock().joinIntoString ("\n");
         ASSERT_TRUE (run.clickOnScreen (run.screen->button ("Leave update mode")->getCentre()));
