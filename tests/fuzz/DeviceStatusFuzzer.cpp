@@ -1,6 +1,6 @@
-// Device information on any payload: always counts as answered; a text the
-// reader refuses leaves the identity as it was, an accepted one gives the
-// serial, version and revision that JUCE's own reader finds in the same text.
+// Device information on any payload: only a JSON object counts as answered;
+// anything else leaves the identity as it was, an object gives the serial,
+// version and revision that JUCE's own reader finds in the same text.
 #include "device/DeviceStatus.h"
 #include "device/SafeJson.h"
 #include "tests/fuzz/FuzzCheck.h"
@@ -14,10 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
     status.versionText = "version before";
     status.hwRevision = "revision before";
     status.parse (text);
-    FUZZ_CHECK (status.infoReceived);
 
     juce::var document;
-    if (SafeJson::parse (text, document).failed())
+    const auto isObject = SafeJson::parse (text, document).wasOk() && document.getDynamicObject() != nullptr;
+    FUZZ_CHECK (status.infoReceived == isObject);
+    if (! isObject)
     {
         FUZZ_CHECK (status.serial == "serial before" && status.versionText == "version before"
                     && status.hwRevision == "revision before");
