@@ -5,20 +5,22 @@ namespace
 {
     // Three times larger, grey, light text made dark: what tesseract reads best.
     constexpr int scale = 3;
+
+    bool writePng (const juce::Image& image, const juce::File& file)
+    {
+        if (! image.isValid())
+            return false;
+        juce::FileOutputStream stream (file);
+        juce::PNGImageFormat png;
+        return stream.openedOk() && png.writeImageToStream (image, stream);
+    }
 }
 
 std::vector<ShownText::Word> ShownText::read (const juce::Image& image)
 {
-    if (! image.isValid())
-        return {};
-
     juce::TemporaryFile captured (".png"), prepared (".png");
-    {
-        juce::FileOutputStream stream (captured.getFile());
-        juce::PNGImageFormat png;
-        if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
-            return {};
-    }
+    if (! writePng (image, captured.getFile()))
+        return {};
 
     // Two readings, as grey and as black and white: each finds words the other
     // misses (dim text of a disabled button, small labels).
@@ -52,16 +54,9 @@ std::vector<ShownText::Word> ShownText::read (const juce::Image& image)
 
 juce::StringArray ShownText::readLine (const juce::Image& image)
 {
-    if (! image.isValid())
-        return {};
-
     juce::TemporaryFile captured (".png"), prepared (".png");
-    {
-        juce::FileOutputStream stream (captured.getFile());
-        juce::PNGImageFormat png;
-        if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
-            return {};
-    }
+    if (! writePng (image, captured.getFile()))
+        return {};
 
     // A margin of the area's own background: tesseract misses letters that touch the edge.
     const auto background = "#" + image.getPixelAt (0, 0).toDisplayString (false);
