@@ -3,19 +3,11 @@
 #include "firmware/BootloaderReport.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
-
-namespace
-{
-    std::uint64_t nowMs()
-    {
-        return (std::uint64_t) std::chrono::duration_cast<std::chrono::milliseconds> (
-                   std::chrono::steady_clock::now().time_since_epoch()).count();
-    }
-}
 
 GadgetBootloaderBridge::GadgetBootloaderBridge (VirtualBootloader& b, Options o)
     : bootloader (b), options (std::move (o)),
@@ -176,7 +168,10 @@ void GadgetBootloaderBridge::serve()
     }
 
     pollfd readable { fd, POLLIN, 0 };
-    if (::poll (&readable, 1, 100) <= 0)
+    const auto ready = ::poll (&readable, 1, pollMilliseconds);
+    if (ready == 0)
+        assembler.heardNothingFor (pollMilliseconds); // a whole wait without a byte
+    if (ready <= 0)
         return;
 
     std::uint8_t piece[4096];
@@ -193,7 +188,13 @@ void GadgetBootloaderBridge::serve()
         return;
     }
 
-    for (auto& record : assembler.add (piece, (size_t) got, nowMs()))
+    const auto droppedBefore = assembler.getDroppedBytes();
+    auto records = assembler.add (piece, (size_t) got);
+    if (assembler.getDroppedBytes() != droppedBefore)
+        trace ("dropped " + juce::String ((juce::int64) (assembler.getDroppedBytes() - droppedBefore))
+               + " bytes of a report begun before a silence");
+
+    for (auto& record : records)
     {
         // As hidraw hands it over: report number 0, then the record.
         std::array<juce::uint8, BootloaderReport::reportSize> report {};

@@ -43,6 +43,7 @@ public:
     void unplug() override;
 
 private:
+    static constexpr int pollMilliseconds = 100;
     enum class Mode { controller, bootloader };
 
     void run();

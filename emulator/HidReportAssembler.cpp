@@ -7,15 +7,20 @@ HidReportAssembler::HidReportAssembler (size_t size, std::uint32_t gap)
 {
 }
 
-std::vector<std::vector<std::uint8_t>> HidReportAssembler::add (const std::uint8_t* data, size_t size, std::uint64_t now)
+void HidReportAssembler::heardNothingFor (std::uint32_t milliseconds)
 {
-    if (! pending.empty() && now - lastPieceAt > gapMilliseconds)
+    silenceMilliseconds += milliseconds;
+}
+
+std::vector<std::vector<std::uint8_t>> HidReportAssembler::add (const std::uint8_t* data, size_t size)
+{
+    if (! pending.empty() && silenceMilliseconds >= gapMilliseconds)
     {
         droppedBytes += pending.size();
         pending.clear();
     }
 
-    lastPieceAt = now;
+    silenceMilliseconds = 0;
     std::vector<std::vector<std::uint8_t>> complete;
 
     while (size > 0)

@@ -14,7 +14,9 @@ namespace
         return bytes;
     }
 
-    struct Piece { size_t start, length; std::uint64_t time; };
+    // `silence`: how long the reader waited without a byte before this piece,
+    // in the reader's waits (a pause of the reader itself hears nothing).
+    struct Piece { size_t start, length; std::vector<std::uint32_t> silence = {}; };
 
     struct Piecing
     {
@@ -24,18 +26,20 @@ namespace
         std::uint64_t dropped;
     };
 
-    TEST (HidReportAssembler, PiecesBecomeWholeReportsAndAGapDropsAReportBegun)
+    TEST (HidReportAssembler, PiecesBecomeWholeReportsAndASilenceDropsAReportBegun)
     {
         const Piecing cases[] = {
-            { "packet-sized pieces", { { 0, 4, 0 }, { 4, 4, 1 }, { 8, 2, 1 }, { 10, 4, 2 }, { 14, 4, 2 }, { 18, 2, 3 },
-                                       { 20, 4, 3 }, { 24, 4, 4 }, { 28, 2, 4 } }, 3, 0 },
-            { "pieces across reports", { { 0, 7, 0 }, { 7, 7, 1 }, { 14, 7, 2 }, { 21, 9, 3 } }, 3, 0 },
-            { "all at once", { { 0, 30, 0 } }, 3, 0 },
+            { "packet-sized pieces", { { 0, 4 }, { 4, 4 }, { 8, 2 }, { 10, 4 }, { 14, 4 }, { 18, 2 },
+                                       { 20, 4 }, { 24, 4 }, { 28, 2 } }, 3, 0 },
+            { "pieces across reports", { { 0, 7 }, { 7, 7 }, { 14, 7 }, { 21, 9 } }, 3, 0 },
+            { "all at once", { { 0, 30 } }, 3, 0 },
             // The first report's last packet never came (an unplug): its 8 bytes go,
-            // and what follows the gap lines up again.
-            { "a gap inside a report", { { 0, 4, 0 }, { 4, 4, 1 }, { 10, 4, 600 }, { 14, 4, 600 }, { 18, 2, 601 },
-                                         { 20, 10, 602 } }, 2, 8 },
-            { "a gap between reports", { { 0, 10, 0 }, { 10, 10, 5000 }, { 20, 10, 9000 } }, 3, 0 },
+            // and what follows the silence lines up again.
+            { "a silence inside a report", { { 0, 4 }, { 4, 4 }, { 10, 4, { 100, 100, 100, 100, 100 } }, { 14, 4 }, { 18, 2 },
+                                             { 20, 10 } }, 2, 8 },
+            { "a silence between reports", { { 0, 10 }, { 10, 10, { 5000 } }, { 20, 10, { 4000 } } }, 3, 0 },
+            // Silences that each stay short, with pieces between them, add up to nothing.
+            { "short silences inside a report", { { 0, 4, { 0 } }, { 4, 4, { 400 } }, { 8, 2, { 100, 300 } }, { 10, 20, { 499 } } }, 3, 0 },
         };
 
         for (const auto& c : cases)
@@ -49,8 +53,12 @@ namespace
 
             std::vector<std::vector<std::uint8_t>> got;
             for (const auto& piece : c.pieces)
-                for (auto& report : assembler.add (stream.data() + piece.start, piece.length, piece.time))
+            {
+                for (auto wait : piece.silence)
+                    assembler.heardNothingFor (wait);
+                for (auto& report : assembler.add (stream.data() + piece.start, piece.length))
                     got.push_back (report);
+            }
 
             ASSERT_EQ (got.size(), c.reports);
             EXPECT_EQ (assembler.getDroppedBytes(), c.dropped);
