@@ -185,4 +185,54 @@ namespace
         EXPECT_EQ (run.closeAndWait (20000).value_or (-1), 0);
         EXPECT_EQ (run.demo->readStandardError(), "");
     }
+
+    // The same for a preset control, whose edits reach the controller with
+    // "Send to controller", pressed with Return too.
+    TEST (DemoTileEditorKeyboard, PresetTilesAndTheirEditor)
+    {
+        KeyboardOnlyDemo app;
+        ASSERT_TRUE (app.start());
+        auto& run = app.run;
+        ASSERT_TRUE (app.showTab ("Preset"));
+        ASSERT_TRUE (run.screen->waitUntil ([] (const DemoScreen& s) { return ! s.tiles ("Control").empty(); }, 10000));
+
+        app.expectFocusRingFollows ("Drums", "Bass");
+        if (testing::Test::HasFatalFailure())
+            return;
+
+        app.openAndType ("Drums", "Kick");
+        if (testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE (app.press ("Blue", "space"));
+        app.expectTabStaysInTheEditor ("Kick");
+        ASSERT_TRUE (app.press ("Save"));
+        ASSERT_TRUE (app.editorClosed());
+
+        app.openAndType ("Kick", "Not This");
+        if (testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE (app.press ("Cancel"));
+        ASSERT_TRUE (app.editorClosed());
+
+        ASSERT_TRUE (run.tabTo ("Bass")) << app.focusName();
+        ASSERT_TRUE (run.keys ("Return"));
+        ASSERT_TRUE (app.press ("Remove"));
+        ASSERT_TRUE (app.editorClosed());
+        EXPECT_TRUE (run.screen->waitUntil ([] (const DemoScreen& s)
+                                            {
+                                                juce::StringArray names;
+                                                for (const auto& tile : s.tiles ("Control"))
+                                                    names.add (tile.name);
+                                                return names.contains ("Kick") && ! names.contains ("Drums") && ! names.contains ("Bass")
+                                                    && ! names.contains ("Not This");
+                                            }, 5000));
+
+        // The controller takes the edits: its log names the renamed control.
+        ASSERT_TRUE (app.press ("Send to controller"));
+        EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return run.trace->text().contains ("I preset: control 1-01 named \"Kick\""); }, 10000))
+            << run.trace->text().getLastCharacters (2000);
+
+        EXPECT_EQ (run.closeAndWait (20000).value_or (-1), 0);
+        EXPECT_EQ (run.demo->readStandardError(), "");
+    }
 }
