@@ -92,14 +92,46 @@ centre_of() { # kind text → x y
 
 stop_process() { kill "$1" 2>/dev/null; poll 30 eval "! kill -0 $1 2>/dev/null"; }
 
-# Clicks: a click that comes before the window takes clicks is lost, so each is
-# repeated until it shows its effect (the guest's window has been seen to ignore
-# a single click while it showed the controller and lay under the pointer).
-click_until() { # x y seconds-per-try condition...
-    local x=$1 y=$2 wait=$3
-    shift 3
-    xdotool mousemove --sync "$x" "$y" click 1
-    poll "$wait" "$@"
+# Clicks: a click that comes while a freshly started window does not take
+# input yet is lost. So the pointer first rests on the status label, where
+# nothing lights up, and then goes onto the target until the target lights up
+# under it (the window takes pointer input); then ONE click must show its
+# effect, or the check fails.
+rest_at=""  # x y of the status label, set once the references are known
+area_still() { # area: the area's crop is the same as the last one taken
+    screenshot "$shots/lit.png" && crop "$shots/lit.png" "$1" "$shots/lit-now.png" || return 1
+    [ -f "$shots/lit-plain.png" ] && same_pixels "$shots/lit-plain.png" "$shots/lit-now.png" && return 0
+    cp "$shots/lit-now.png" "$shots/lit-plain.png"
+    return 1
+}
+area_changed() { # area: the area's crop differs from the one at rest
+    screenshot "$shots/lit.png" && crop "$shots/lit.png" "$1" "$shots/lit-now.png" && ! same_pixels "$shots/lit-plain.png" "$shots/lit-now.png"
+}
+# A screenshot takes seconds in the emulated guest, so each look has a deadline
+# of several screenshots.
+lights_up() { # x y area
+    # Without --sync: it waits for a motion that never comes when the pointer is there already.
+    xdotool mousemove $rest_at || return 1
+    rm -f "$shots/lit-plain.png"
+    poll 20 area_still "$3" || return 1
+    xdotool mousemove "$1" "$2" || return 1
+    poll 15 area_changed "$3"
+}
+# click_when_ready <seconds> <what> <x> <y> <area> <condition...>: sets why and
+# fails when the window never answered the pointer there, or one click did not
+# bring the condition about within 10 s.
+click_when_ready() {
+    local seconds=$1 what=$2 x=$3 y=$4 area=$5
+    shift 5
+    local t; t=$(now)
+    screenshot "$shots/lit.png"
+    local one_shot; one_shot=$(elapsed $t)
+    if ! poll "$seconds" lights_up "$x" "$y" "$area"; then
+        why="$what never lit up under the pointer within $seconds s (a screenshot took $one_shot s)"
+        return 1
+    fi
+    xdotool click 1 || { why="xdotool could not click on $what"; return 1; }
+    poll 10 "$@" || { why="one click on $what did not take effect within 10 s"; return 1; }
 }
 
 #-------------------------------------------------------------------------------
@@ -129,6 +161,8 @@ label_containing() { # part of a text → WxH+X+Y
 }
 for f in "${figures[@]}"; do rect[$f]="$(label_containing "$f")"; done
 preset_tab="$(centre_of tab Preset)"
+preset_tab_rect="$(rect_of tab Preset)"
+rest_at="$(centre_of label Connected)"
 reference_connected() {
     screenshot "$shots/demo.png" || return 1
     local f
@@ -142,7 +176,8 @@ read_text() { # image → the line of text tesseract reads in it (light text on 
 }
 reference_preset_read="$(read_text "$shots/ref-Live Set.png")"
 # The "Load preset" button's place, from the demo's preset tab.
-poll 60 click_until $preset_tab 3 block_has 'screen button "Load preset"' || { fail setup "the demo's preset tab shows no Load preset"; finish; }
+click_when_ready 120 "the demo's Preset tab" $preset_tab "$preset_tab_rect" block_has 'screen button "Load preset"' \
+    || { fail setup "$why (the demo's Load preset button)"; finish; }
 load_button="$(centre_of button "Load preset")"
 load_rect="$(rect_of button "Load preset")"
 reference_load() { screenshot "$shots/demo-preset.png" && crop "$shots/demo-preset.png" "$load_rect" "$shots/ref-load.png"; }
@@ -371,14 +406,19 @@ control_tx() {
     [ -n "$n" ] && awk '/^Output 2/ { o = 1; next } o && /Tx bytes/ { print $4; exit }' "/proc/asound/card$n/midi0" 2>/dev/null
 }
 zenity_asked() { cat "$work/zenity.log" 2>/dev/null | wc -l; }
-shows_load_button() {
+shows_load_button() { # with the pointer at rest: the reference shows the button not lit
+    xdotool mousemove $rest_at || return 1
     screenshot "$shots/app.png" && crop "$shots/app.png" "$load_rect" "$shots/app-load.png" && same_pixels "$shots/ref-load.png" "$shots/app-load.png"
 }
-# The Preset tab, then "Load preset" until the file dialog is asked for. Sets why.
+# The Preset tab unless it shows already, then "Load preset": each one click
+# once the window answers the pointer there. Sets why.
 open_load_dialog() {
-    poll 60 click_until $preset_tab 3 shows_load_button || { why="the app's preset tab shows no Load preset button"; return 1; }
+    if ! shows_load_button; then
+        click_when_ready 120 "the app's Preset tab" $preset_tab "$preset_tab_rect" shows_load_button || { why="$why (the app's Load preset button)"; return 1; }
+    fi
     local asked; asked=$(zenity_asked)
-    poll 60 click_until $load_button 5 eval '[ "$(zenity_asked)" -gt "$asked" ]' || { why="a click on Load preset opened no file dialog"; return 1; }
+    click_when_ready 120 "the app's Load preset button" $load_button "$load_rect" eval '[ "$(zenity_asked)" -gt "$asked" ]' \
+        || { why="$why (the file dialog)"; return 1; }
 }
 upload() { # name file [a command run once the upload is under way]
     local name="$1" file="$2" during="${3:-}" acks_before frames_before
