@@ -103,7 +103,7 @@ namespace
             platform.dialogs.asked.clear();
             platform.dialogs.filesToOpen.push_back (c.file());
 
-            session->selectFirmware();
+            session->getFirmwareUpdate().selectImage();
 
             ASSERT_FALSE (platform.dialogs.asked.empty());
             EXPECT_EQ (platform.dialogs.asked[0].kind, "open");
@@ -111,7 +111,7 @@ namespace
             EXPECT_EQ (platform.dialogs.asked[0].text, "*.img");
             EXPECT_EQ (platform.dialogs.messages().joinIntoString ("|"), c.message == nullptr ? "" : c.message);
             EXPECT_EQ (updateModeRequests(), 0) << "the controller was not told to restart";
-            EXPECT_FALSE (session->isFirmwareUpdatePending());
+            EXPECT_FALSE (session->getFirmwareUpdate().isUpdatePending());
         }
 
         EXPECT_TRUE (ports.isPluggedIn());
@@ -122,14 +122,14 @@ namespace
         connect();
         platform.dialogs.filesToOpen.push_back (imageFile ("good.img", 3 * 1088));
 
-        session->selectFirmware();
+        session->getFirmwareUpdate().selectImage();
 
         EXPECT_TRUE (platform.dialogs.messages().isEmpty());
         EXPECT_EQ (updateModeRequests(), 1);
-        EXPECT_TRUE (session->isFirmwareUpdatePending());
+        EXPECT_TRUE (session->getFirmwareUpdate().isUpdatePending());
 
         // A second press while one is pending asks nothing.
-        session->selectFirmware();
+        session->getFirmwareUpdate().selectImage();
         EXPECT_EQ (platform.dialogs.asked.size(), 1u);
     }
 
@@ -138,10 +138,10 @@ namespace
         ports.unplug();
         platform.dialogs.filesToOpen.push_back (imageFile ("good.img", 1088));
 
-        session->selectFirmware();
+        session->getFirmwareUpdate().selectImage();
 
         EXPECT_EQ (platform.dialogs.messages(), juce::StringArray ("The controller is not connected. Connect it and try again."));
-        EXPECT_FALSE (session->isFirmwareUpdatePending());
+        EXPECT_FALSE (session->getFirmwareUpdate().isUpdatePending());
     }
 
     // As after a cancelled or failed update, and the app started again: the
@@ -176,8 +176,8 @@ namespace
             EXPECT_EQ (session->getDeviceStatus().state, itIsTheController ? DeviceStatus::updateMode : DeviceStatus::disconnected);
 
             platform.dialogs.filesToOpen.push_back (imageFile ("good.img", 1088));
-            session->selectFirmware();
-            EXPECT_EQ (session->isFirmwareUpdatePending(), itIsTheController);
+            session->getFirmwareUpdate().selectImage();
+            EXPECT_EQ (session->getFirmwareUpdate().isUpdatePending(), itIsTheController);
             EXPECT_EQ (platform.dialogs.messages(), itIsTheController ? juce::StringArray()
                                                                       : juce::StringArray ("The controller is not connected. Connect it and try again."));
             EXPECT_EQ (updateModeRequests(), 0);
@@ -203,7 +203,7 @@ namespace
         EXPECT_TRUE (platform.dialogs.asked.empty());
 
         platform.dialogs.filesToOpen.push_back (imageFile ("good.img", 1088));
-        session->selectFirmware();
+        session->getFirmwareUpdate().selectImage();
         EXPECT_EQ (updateModeRequests(), 1) << "the present device is not taken for the controller's bootloader";
         EXPECT_EQ (bootloader.getNumOpenDevices(), 0);
         EXPECT_EQ (bootloader.getNumWrites(), 0);
@@ -244,8 +244,8 @@ namespace
         EXPECT_TRUE (session->mayQuit()) << "nothing under way";
 
         platform.dialogs.filesToOpen.push_back (imageFile ("good.img", 1088));
-        session->selectFirmware();
-        ASSERT_TRUE (session->isFirmwareUpdatePending());
+        session->getFirmwareUpdate().selectImage();
+        ASSERT_TRUE (session->getFirmwareUpdate().isUpdatePending());
 
         for (const bool quit : { false, true })
         {
@@ -254,7 +254,7 @@ namespace
             EXPECT_EQ (session->mayQuit(), quit);
             ASSERT_EQ (platform.dialogs.asked.size(), 1u);
             EXPECT_EQ (platform.dialogs.asked[0].kind, "ask");
-            EXPECT_EQ (platform.dialogs.asked[0].text, DeviceSession::quitDuringUpdateText);
+            EXPECT_EQ (platform.dialogs.asked[0].text, FirmwareUpdateFlow::quitDuringUpdateText);
         }
     }
 }
