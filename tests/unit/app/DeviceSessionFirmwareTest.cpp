@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
     // The session's side of a firmware update, up to the start of the task (the
@@ -233,6 +236,51 @@ namespace
         session->poll();
         EXPECT_TRUE (session->getDeviceStatus().isConnected());
         EXPECT_TRUE (session->canSend());
+    }
+
+    // The whole update without its window: the session shows update mode while
+    // the task runs, and the new version is told once the controller is back.
+    TEST_F (SessionFirmware, AnUpdateIsToldOnceTheControllerIsBackWithItsNewVersion)
+    {
+        struct StateRecorder : public DeviceSession::Listener
+        {
+            explicit StateRecorder (DeviceSession& s) : session (s) {}
+            void sessionStatusChanged() override
+            {
+                const auto state = session.getDeviceStatus().state;
+                if (states.empty() || states.back() != state)
+                    states.push_back (state);
+            }
+            DeviceSession& session;
+            std::vector<int> states;
+        };
+
+        connect();
+        bootloader.setReportInterval (0);
+        StateRecorder recorder (*session);
+        session->addListener (&recorder);
+        session->getFirmwareUpdate().showProgressWindow = false;
+
+        const auto bytes = VirtualFirmwareImage::build ("1.5.0", 3);
+        const auto file = folder.getChildFile ("new.img");
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+        platform.dialogs.filesToOpen.push_back (file);
+        session->getFirmwareUpdate().selectImage();
+        session->startPolling();
+
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return ! platform.dialogs.messages().isEmpty(); }, 15000));
+        // Polls after the message change nothing.
+        session->poll();
+        MessagePump::runFor (50);
+        session->removeListener (&recorder);
+
+        EXPECT_EQ (platform.dialogs.messages(), juce::StringArray ("Firmware updated to 1.5.0."));
+        EXPECT_EQ (bootloader.getInstalledVersion(), "1.5.0");
+        EXPECT_EQ (session->getDeviceStatus().versionText, "1.5.0");
+        EXPECT_TRUE (session->canSend());
+        EXPECT_NE (std::find (recorder.states.begin(), recorder.states.end(), DeviceStatus::updateMode), recorder.states.end());
+        ASSERT_FALSE (recorder.states.empty());
+        EXPECT_EQ (recorder.states.back(), DeviceStatus::connected);
     }
 
     // From the chosen image on, the controller has been told to restart into
