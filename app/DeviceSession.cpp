@@ -17,8 +17,6 @@ DeviceSession::~DeviceSession()
     close();
 }
 
-const juce::String DeviceSession::quitDuringUpdateText { "A firmware update is running. Quit anyway? "
-                                                        "The controller will stay in update mode." };
 const juce::String DeviceSession::unknownBootloaderText { "A device in update mode was found. "
                                                          "Update it only if it is your Quorvelium." };
 
@@ -26,25 +24,9 @@ void DeviceSession::close()
 {
     closed = true;
     stopTimer();
-    firmwareUpdater.reset();
+    firmwareUpdate.stop();
     deviceStatus.reset();
     midi.closePorts();
-}
-
-bool DeviceSession::mayQuit()
-{
-    // A chosen image waiting for the next poll to start is an update under way:
-    // the controller has been told to restart into its bootloader.
-    const auto writesImage = firmwareUpdatePending || (firmwareUpdater != nullptr && firmwareUpdater->writesImage());
-    if (! writesImage)
-        return true;
-
-    // A second close request while the question is open changes nothing.
-    if (askingToQuit)
-        return false;
-
-    const juce::ScopedValueSetter<bool> asking (askingToQuit, true);
-    return dialogs.ask ("Quit", quitDuringUpdateText, "Quit", "Cancel");
 }
 
 bool DeviceSession::canSend() const
@@ -71,7 +53,7 @@ void DeviceSession::poll()
     // it is connected decides whose a new bootloader is.
     bootloaderOwnership.forgetUnlisted (bootloaders);
 
-    if (firmwareUpdater == nullptr && ! bootloaderOwnership.isControllerBootloaderPresent())
+    if (! firmwareUpdate.isTaskRunning() && ! bootloaderOwnership.isControllerBootloaderPresent())
     {
         // The bootloader has gone: the controller shows as what its ports say.
         if (deviceStatus.state == DeviceStatus::updateMode)
@@ -94,8 +76,7 @@ void DeviceSession::poll()
         askAboutBootloaderLater();
     }
 
-    if (firmwareUpdatePending)
-        startFirmwareUpdate();
+    firmwareUpdate.startPendingUpdate();
 
     if (deviceStatus.takeStateChange())
         announceStatus();
@@ -112,10 +93,8 @@ void DeviceSession::poll()
             midi.requestMemoryInfo();
     }
 
-    if (auto message = firmwareReturnWatch.check (juce::Time::getMillisecondCounter(),
-                                                  deviceStatus.isConnected() && deviceStatus.infoReceived,
-                                                  deviceStatus.versionText, bootloaderPresent))
-        tellUser (*message);
+    firmwareUpdate.checkReturn (deviceStatus.isConnected() && deviceStatus.infoReceived,
+                                deviceStatus.versionText, bootloaderPresent);
 }
 
 void DeviceSession::followControllerPorts()
@@ -213,71 +192,7 @@ void DeviceSession::announce (const std::function<void (Listener&)>& callback)
 #endif
 
 //==============================================================================
-void DeviceSession::selectFirmware()
-{
-    if (firmwareUpdater != nullptr || firmwareUpdatePending)
-        return;
-
-    // Choose and check first: a cancelled chooser or a bad file must not leave
-    // the controller stranded in its bootloader.
-    const auto file = dialogs.chooseFileToOpen ("Select firmware to upload...", "*.img");
-
-    if (file == juce::File())
-        return;
-
-    FirmwareImage image;
-    const auto loaded = FirmwareImage::load (file, image);
-
-    if (loaded.failed())
-    {
-        dialogs.showMessage ("Firmware update", "\"" + file.getFileName() + "\" cannot be used as firmware. "
-                                                    + loaded.getErrorMessage());
-        return;
-    }
-
-    if (! hidLayer.isBootloaderPresent())
-    {
-        if (! canSend())
-        {
-            dialogs.showMessage ("Firmware update", "The controller is not connected. Connect it and try again.");
-            return;
-        }
-
-        midi.requestUpdateMode();
-        bootloaderOwnership.restartRequested (hidLayer.listBootloaderPaths());
-        hidLayer.setOtherDevices (bootloaderOwnership.others());
-    }
-
-    firmwareImage = std::move (image);
-    firmwareFilePath = file.getFullPathName();
-    firmwareUpdatePending = true;
-}
-
-void DeviceSession::startFirmwareUpdate()
-{
-    firmwareUpdatePending = false;
-
-    const auto name = firmwareFilePath.fromLastOccurrenceOf (juce::File::getSeparatorString(), false, false);
-
-    if (name.isEmpty() || firmwareImage.isEmpty())
-    {
-        firmwareImage = {};
-        return;
-    }
-
-    launchFirmwareTask (std::make_unique<FirmwareUpdater> (hidLayer, std::move (firmwareImage)));
-    firmwareImage = {};
-}
-
-void DeviceSession::leaveUpdateMode()
-{
-    if (firmwareUpdater != nullptr || firmwareUpdatePending)
-        return;
-
-    launchFirmwareTask (std::make_unique<FirmwareUpdater> (hidLayer));
-}
-
-void DeviceSession::launchFirmwareTask (std::unique_ptr<FirmwareUpdater> updater)
+void DeviceSession::firmwareTaskStarting()
 {
     // The controller leaves (or has left) the MIDI system; its ports are dead meanwhile.
     midi.closePorts();
@@ -285,37 +200,22 @@ void DeviceSession::launchFirmwareTask (std::unique_ptr<FirmwareUpdater> updater
 
     if (deviceStatus.takeStateChange())
         announceStatus();
-
-    firmwareReturnWatch.stop();
-    firmwareUpdater = std::move (updater);
-    firmwareUpdater->onComplete = [this] (const FirmwareUpdateOutcome& outcome) { finishFirmwareTask (outcome); };
-    // Not modal-blocking: the poll goes on showing the state while the worker runs.
-    firmwareUpdater->launchThread (juce::Thread::Priority::normal);
 }
 
-void DeviceSession::finishFirmwareTask (const FirmwareUpdateOutcome& outcome)
+juce::File DeviceSession::chooseFileToOpen (const juce::String& title, const juce::String& patterns)
 {
-    // Called from inside the updater's own callback, which allows deleting it.
-    firmwareUpdater.reset();
-
-    // A bootloader that appears from now on was not asked for.
-    bootloaderOwnership.restartOver();
-
-    if (outcome.succeeded())
-        firmwareReturnWatch.start (outcome.kind, juce::Time::getMillisecondCounter());
-    else
-        tellUser (outcome.message);
+    return dialogs.chooseFileToOpen (title, patterns);
 }
 
-void DeviceSession::tellUser (const juce::String& text)
+void DeviceSession::showMessage (const juce::String& title, const juce::String& text)
 {
-    // Later, from the message loop: a modal box inside a timer callback would
-    // let that timer fire again inside it.
-    juce::MessageManager::callAsync ([weakThis = juce::WeakReference<DeviceSession> (this), text]
-    {
-        if (auto* session = weakThis.get())
-            session->dialogs.showMessage ("Firmware update", text);
-    });
+    dialogs.showMessage (title, text);
+}
+
+bool DeviceSession::ask (const juce::String& title, const juce::String& text,
+                         const juce::String& acceptText, const juce::String& declineText)
+{
+    return dialogs.ask (title, text, acceptText, declineText);
 }
 
 //==============================================================================

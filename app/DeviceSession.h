@@ -6,9 +6,7 @@
 #include "device/MemoryStatus.h"
 #include "device/Midi.h"
 #include "firmware/BootloaderOwnership.h"
-#include "firmware/FirmwareImage.h"
-#include "firmware/FirmwareReturnWatch.h"
-#include "firmware/FirmwareUpdater.h"
+#include "firmware/FirmwareUpdateFlow.h"
 #include "firmware/HidLayer.h"
 #include "presets/ControlList.h"
 #include "presets/PresetEditKeeper.h"
@@ -20,14 +18,16 @@
 // The app's side of one controller, without a window: the MIDI link, what the
 // controller has told (status, memory, preset, controls, snapshots), the
 // poll that finds it, every rule for when to read something again,
-// and the firmware flow. Views listen and ask; they hold no device state.
+// and the firmware update's link to all that (the update itself is
+// FirmwareUpdateFlow's). Views listen and ask; they hold no device state.
 //
 // Sits in app/ rather than device/ because it owns the preset and snapshot
 // models, which belong to the layers above device/.
 //
 // Everything here runs on the message thread.
 class DeviceSession : public DeviceMessageHandler,
-                      private juce::Timer
+                      private juce::Timer,
+                      private FirmwareUpdateFlow::Host
 {
 public:
     // Half the second in which the app promises to find the controller, so a
@@ -83,24 +83,16 @@ public:
     void snapshotsShown();
 
     // Whether a request can reach the controller now.
-    bool canSend() const;
+    bool canSend() const override;
 
-    // Firmware: choose and check an image, then (unless the bootloader is there
-    // already) send the update-mode request; the next poll starts the update
-    // behind its progress window.
-    void selectFirmware();
-    void startFirmwareUpdate();
-    // The restart command alone, to a controller that is in update mode.
-    void leaveUpdateMode();
-    bool isFirmwareTaskRunning() const noexcept   { return firmwareUpdater != nullptr; }
-    bool isFirmwareUpdatePending() const noexcept { return firmwareUpdatePending; }
-    FirmwareUpdater* getFirmwareUpdater() noexcept { return firmwareUpdater.get(); }
+    // The firmware update the firmware panel's buttons start; the poll starts
+    // its tasks and watches for the controller's return.
+    FirmwareUpdateFlow& getFirmwareUpdate() noexcept { return firmwareUpdate; }
 
     // On a close request: whether the app may quit now. While a firmware update
     // is under way (from the chosen image on) it asks first; everything else
     // stops as its Cancel does.
-    bool mayQuit();
-    static const juce::String quitDuringUpdateText;
+    bool mayQuit() { return firmwareUpdate.mayQuit(); }
 
     // Asked when a device in update mode appears that the app did not restart
     // into it while no controller is connected: it may be another board's.
@@ -138,9 +130,14 @@ private:
     void replacePresetDocument (const juce::String& payload);
     void announceStatus();
     void announce (const std::function<void (Listener&)>& callback);
-    void launchFirmwareTask (std::unique_ptr<FirmwareUpdater> updater);
-    void finishFirmwareTask (const FirmwareUpdateOutcome& outcome);
-    void tellUser (const juce::String& text);
+
+    // What the firmware update asks of the link and the user.
+    void requestUpdateMode() override { midi.requestUpdateMode(); }
+    void firmwareTaskStarting() override;
+    juce::File chooseFileToOpen (const juce::String& title, const juce::String& patterns) override;
+    void showMessage (const juce::String& title, const juce::String& text) override;
+    bool ask (const juce::String& title, const juce::String& text,
+              const juce::String& acceptText, const juce::String& declineText) override;
 
     UserDialogs& dialogs;
     DeviceStatus deviceStatus;
@@ -157,12 +154,7 @@ private:
     BootloaderOwnership bootloaderOwnership;
     bool askingAboutBootloader = false;
     bool closed = false;
-    FirmwareImage firmwareImage;              // checked when chosen, written at the next poll
-    juce::String firmwareFilePath;
-    bool firmwareUpdatePending = false;
-    bool askingToQuit = false;
-    FirmwareReturnWatch firmwareReturnWatch;
-    std::unique_ptr<FirmwareUpdater> firmwareUpdater; // after hidLayer: it writes through it
+    FirmwareUpdateFlow firmwareUpdate { *this, hidLayer, bootloaderOwnership }; // after what it uses: its tasks write through hidLayer
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (DeviceSession)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceSession)

@@ -28,8 +28,8 @@ MainComponent::MainComponent (Platform& platform)
     presetTransfers.onUploadAcknowledged = [this] { presetEditHistory.uploadAcknowledged(); };
 
     // Through onClick, so the keyboard and screen readers press them as the mouse does.
-    firmwareInfo.updateButton.onClick = [this] { session.selectFirmware(); };
-    firmwareInfo.leaveButton.onClick = [this] { session.leaveUpdateMode(); };
+    firmwareInfo.updateButton.onClick = [this] { session.getFirmwareUpdate().selectImage(); };
+    firmwareInfo.leaveButton.onClick = [this] { session.getFirmwareUpdate().leaveUpdateMode(); };
 
     tabs.setIndent (0);
     tabs.setOutline (0);

@@ -67,6 +67,7 @@
 #include "device/Midi.h"
 #include "device/PacedOutputPort.h"
 #include "emulator/CountingTraffic.h"
+#include "firmware/FirmwareTask.h"
 #include "presets/ControlList.h"
 #include "snapshots/SnapshotList.h"
 
@@ -237,9 +238,9 @@ namespace
                 std::cout << "status " << now << " at " << uptime() << "\n" << std::flush;
             }
 
-            if (auto* updater = session.getFirmwareUpdater())
+            if (auto* task = session.getFirmwareUpdate().getTask())
             {
-                const auto tenths = (int) (updater->getProgress() * 10.0);
+                const auto tenths = (int) (task->getProgress() * 10.0);
                 if (tenths != shownTenths && tenths >= 0 && tenths <= 10)
                 {
                     shownTenths = tenths;
@@ -263,10 +264,10 @@ namespace
                 if (command.startsWith ("update "))
                 {
                     platform.dialogs.pick (juce::File (command.fromFirstOccurrenceOf (" ", false, false)));
-                    session.selectFirmware();
+                    session.getFirmwareUpdate().selectImage();
                 }
                 else if (command == "leave")
-                    session.leaveUpdateMode();
+                    session.getFirmwareUpdate().leaveUpdateMode();
                 else if (command == "quit")
                 {
                     session.close();

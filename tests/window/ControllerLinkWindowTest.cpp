@@ -144,8 +144,8 @@ namespace
             EXPECT_FALSE (main->getPresetTransfers().isUploading());
             EXPECT_FALSE (main->getSnapshotLibrarian().isRestoring());
             EXPECT_FALSE (main->getSnapshotLibrarian().getTracker().isWaitingForChange());
-            EXPECT_FALSE (session.isFirmwareTaskRunning());
-            EXPECT_FALSE (session.isFirmwareUpdatePending());
+            EXPECT_FALSE (session.getFirmwareUpdate().isTaskRunning());
+            EXPECT_FALSE (session.getFirmwareUpdate().isUpdatePending());
             EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
         }
 
@@ -265,7 +265,7 @@ namespace
                   platform.dialogs.filesToOpen.push_back (writeImage (300));
                   clickOn (main->getFirmwareInfo().updateButton);
               },
-              [&] { return main->getSession().isFirmwareTaskRunning() && bootloader.getNumRecordsTaken() > 30; },
+              [&] { return main->getSession().getFirmwareUpdate().isTaskRunning() && bootloader.getNumRecordsTaken() > 30; },
               [&] { return main->getFirmwareInfo().getVersionText() == "Firmware 1.5.0"; },
               [&]
               {

@@ -3,6 +3,7 @@
 #include "emulator/VirtualController.h"
 #include "emulator/VirtualFirmwareImage.h"
 #include "emulator/VirtualMidiPortSystem.h"
+#include "firmware/FirmwareProgressWindow.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestPlatform.h"
 #include "tests/window/OwnDisplay.h"
@@ -86,8 +87,8 @@ namespace
 
         juce::AlertWindow* progressWindow()
         {
-            auto* updater = main->getSession().getFirmwareUpdater();
-            return updater != nullptr && updater->getAlertWindow()->isShowing() ? updater->getAlertWindow() : nullptr;
+            auto* shown = main->getSession().getFirmwareUpdate().getProgressWindow();
+            return shown != nullptr && shown->getAlertWindow()->isShowing() ? shown->getAlertWindow() : nullptr;
         }
 
         bool told (const juce::String& start)
@@ -108,12 +109,12 @@ namespace
         clickOn (main->getFirmwareInfo().updateButton);
 
         // The next poll starts the task: first the bar without a level, while waiting.
-        ASSERT_TRUE (MessagePump::runUntil ([&] { return progressWindow() != nullptr && main->getSession().getFirmwareUpdater()->getProgress() < 0.0; }, 10000));
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return progressWindow() != nullptr && main->getSession().getFirmwareUpdate().getTask()->getProgress() < 0.0; }, 10000));
         EXPECT_EQ (progressWindow()->getName(), "Updating firmware");
         EXPECT_EQ (main->getMonitor().getStatusText(), "Update mode");
 
         // Then a filling bar while the records go out.
-        ASSERT_TRUE (MessagePump::runUntil ([&] { auto* u = main->getSession().getFirmwareUpdater(); return u != nullptr && u->getProgress() > 0.1; }, 15000));
+        ASSERT_TRUE (MessagePump::runUntil ([&] { auto* u = main->getSession().getFirmwareUpdate().getTask(); return u != nullptr && u->getProgress() > 0.1; }, 15000));
 
         ASSERT_TRUE (MessagePump::runUntil ([&] { return told ("Firmware updated to 1.5.0."); }, 30000))
             << platform.dialogs.messages().joinIntoString ("\n");
@@ -166,7 +167,7 @@ namespace
 
         ASSERT_TRUE (MessagePump::runUntil ([&] { return told ("The update was cancelled before anything was written"); }, 10000))
             << platform.dialogs.messages().joinIntoString ("\n");
-        EXPECT_FALSE (main->getSession().isFirmwareTaskRunning());
+        EXPECT_FALSE (main->getSession().getFirmwareUpdate().isTaskRunning());
         EXPECT_EQ (bootloader.getNumWrites(), 0);
     }
 

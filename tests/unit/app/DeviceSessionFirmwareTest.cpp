@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
     // The session's side of a firmware update, up to the start of the task (the
@@ -103,7 +106,7 @@ namespace
             platform.dialogs.asked.clear();
             platform.dialogs.filesToOpen.push_back (c.file());
 
-            session->selectFirmware();
+            session->getFirmwareUpdate().selectImage();
 
             ASSERT_FALSE (platform.dialogs.asked.empty());
             EXPECT_EQ (platform.dialogs.asked[0].kind, "open");
@@ -111,7 +114,7 @@ namespace
             EXPECT_EQ (platform.dialogs.asked[0].text, "*.img");
             EXPECT_EQ (platform.dialogs.messages().joinIntoString ("|"), c.message == nullptr ? "" : c.message);
             EXPECT_EQ (updateModeRequests(), 0) << "the controller was not told to restart";
-            EXPECT_FALSE (session->isFirmwareUpdatePending());
+            EXPECT_FALSE (session->getFirmwareUpdate().isUpdatePending());
         }
 
         EXPECT_TRUE (ports.isPluggedIn());
@@ -122,14 +125,14 @@ namespace
         connect();
         platform.dialogs.filesToOpen.push_back (imageFile ("good.img", 3 * 1088));
 
-        session->selectFirmware();
+        session->getFirmwareUpdate().selectImage();
 
         EXPECT_TRUE (platform.dialogs.messages().isEmpty());
         EXPECT_EQ (updateModeRequests(), 1);
-        EXPECT_TRUE (session->isFirmwareUpdatePending());
+        EXPECT_TRUE (session->getFirmwareUpdate().isUpdatePending());
 
         // A second press while one is pending asks nothing.
-        session->selectFirmware();
+        session->getFirmwareUpdate().selectImage();
         EXPECT_EQ (platform.dialogs.asked.size(), 1u);
     }
 
@@ -138,10 +141,10 @@ namespace
         ports.unplug();
         platform.dialogs.filesToOpen.push_back (imageFile ("good.img", 1088));
 
-        session->selectFirmware();
+        session->getFirmwareUpdate().selectImage();
 
         EXPECT_EQ (platform.dialogs.messages(), juce::StringArray ("The controller is not connected. Connect it and try again."));
-        EXPECT_FALSE (session->isFirmwareUpdatePending());
+        EXPECT_FALSE (session->getFirmwareUpdate().isUpdatePending());
     }
 
     // As after a cancelled or failed update, and the app started again: the
@@ -176,8 +179,8 @@ namespace
             EXPECT_EQ (session->getDeviceStatus().state, itIsTheController ? DeviceStatus::updateMode : DeviceStatus::disconnected);
 
             platform.dialogs.filesToOpen.push_back (imageFile ("good.img", 1088));
-            session->selectFirmware();
-            EXPECT_EQ (session->isFirmwareUpdatePending(), itIsTheController);
+            session->getFirmwareUpdate().selectImage();
+            EXPECT_EQ (session->getFirmwareUpdate().isUpdatePending(), itIsTheController);
             EXPECT_EQ (platform.dialogs.messages(), itIsTheController ? juce::StringArray()
                                                                       : juce::StringArray ("The controller is not connected. Connect it and try again."));
             EXPECT_EQ (updateModeRequests(), 0);
@@ -203,7 +206,7 @@ namespace
         EXPECT_TRUE (platform.dialogs.asked.empty());
 
         platform.dialogs.filesToOpen.push_back (imageFile ("good.img", 1088));
-        session->selectFirmware();
+        session->getFirmwareUpdate().selectImage();
         EXPECT_EQ (updateModeRequests(), 1) << "the present device is not taken for the controller's bootloader";
         EXPECT_EQ (bootloader.getNumOpenDevices(), 0);
         EXPECT_EQ (bootloader.getNumWrites(), 0);
@@ -235,6 +238,51 @@ namespace
         EXPECT_TRUE (session->canSend());
     }
 
+    // The whole update without its window: the session shows update mode while
+    // the task runs, and the new version is told once the controller is back.
+    TEST_F (SessionFirmware, AnUpdateIsToldOnceTheControllerIsBackWithItsNewVersion)
+    {
+        struct StateRecorder : public DeviceSession::Listener
+        {
+            explicit StateRecorder (DeviceSession& s) : session (s) {}
+            void sessionStatusChanged() override
+            {
+                const auto state = session.getDeviceStatus().state;
+                if (states.empty() || states.back() != state)
+                    states.push_back (state);
+            }
+            DeviceSession& session;
+            std::vector<int> states;
+        };
+
+        connect();
+        bootloader.setReportInterval (0);
+        StateRecorder recorder (*session);
+        session->addListener (&recorder);
+        session->getFirmwareUpdate().showProgressWindow = false;
+
+        const auto bytes = VirtualFirmwareImage::build ("1.5.0", 3);
+        const auto file = folder.getChildFile ("new.img");
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+        platform.dialogs.filesToOpen.push_back (file);
+        session->getFirmwareUpdate().selectImage();
+        session->startPolling();
+
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return ! platform.dialogs.messages().isEmpty(); }, 15000));
+        // Polls after the message change nothing.
+        session->poll();
+        MessagePump::runFor (50);
+        session->removeListener (&recorder);
+
+        EXPECT_EQ (platform.dialogs.messages(), juce::StringArray ("Firmware updated to 1.5.0."));
+        EXPECT_EQ (bootloader.getInstalledVersion(), "1.5.0");
+        EXPECT_EQ (session->getDeviceStatus().versionText, "1.5.0");
+        EXPECT_TRUE (session->canSend());
+        EXPECT_NE (std::find (recorder.states.begin(), recorder.states.end(), DeviceStatus::updateMode), recorder.states.end());
+        ASSERT_FALSE (recorder.states.empty());
+        EXPECT_EQ (recorder.states.back(), DeviceStatus::connected);
+    }
+
     // From the chosen image on, the controller has been told to restart into
     // its bootloader: quitting before the update task has started asks as
     // quitting during it does.
@@ -244,8 +292,8 @@ namespace
         EXPECT_TRUE (session->mayQuit()) << "nothing under way";
 
         platform.dialogs.filesToOpen.push_back (imageFile ("good.img", 1088));
-        session->selectFirmware();
-        ASSERT_TRUE (session->isFirmwareUpdatePending());
+        session->getFirmwareUpdate().selectImage();
+        ASSERT_TRUE (session->getFirmwareUpdate().isUpdatePending());
 
         for (const bool quit : { false, true })
         {
@@ -254,7 +302,7 @@ namespace
             EXPECT_EQ (session->mayQuit(), quit);
             ASSERT_EQ (platform.dialogs.asked.size(), 1u);
             EXPECT_EQ (platform.dialogs.asked[0].kind, "ask");
-            EXPECT_EQ (platform.dialogs.asked[0].text, DeviceSession::quitDuringUpdateText);
+            EXPECT_EQ (platform.dialogs.asked[0].text, FirmwareUpdateFlow::quitDuringUpdateText);
         }
     }
 }
