@@ -266,11 +266,6 @@ void DeviceSession::applyBankChange (int bank)
     announce ([bank] (Listener& l) { l.bankChanged (bank); });
 }
 
-void DeviceSession::addMidiRow (const juce::String& row)
-{
-    announce ([&row] (Listener& l) { l.midiRowArrived (row); });
-}
-
 void DeviceSession::addMidiBatch (const MusicalMessageBatch& batch)
 {
     announce ([&batch] (Listener& l) { l.midiBatchArrived (batch); });

@@ -52,7 +52,6 @@ public:
         virtual void snapshotListLoaded (const SnapshotList& /*previous*/) {}
         // The controller shows this bank now.
         virtual void bankChanged (int /*bank*/) {}
-        virtual void midiRowArrived (const juce::String& /*row*/) {}
         virtual void midiBatchArrived (const MusicalMessageBatch& /*batch*/) {}
         virtual void logLinesArrived (juce::uint64 /*droppedBefore*/, const juce::StringArray& /*rows*/) {}
     };
@@ -104,7 +103,6 @@ public:
     void applyMemoryReport (const juce::String& payload) override;
     void applyDeviceInfo (const juce::String& payload) override;
     void applyBankChange (int bank) override;
-    void addMidiRow (const juce::String& row) override;
     void addMidiBatch (const MusicalMessageBatch& batch) override;
     void addLogLines (juce::uint64 droppedBefore, const juce::StringArray& rows) override;
 

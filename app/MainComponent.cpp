@@ -136,11 +136,6 @@ void MainComponent::bankChanged (int bank)
     snapshotView.setBank (bank);
 }
 
-void MainComponent::midiRowArrived (const juce::String& row)
-{
-    getMidiView().addMessage (row);
-}
-
 void MainComponent::midiBatchArrived (const MusicalMessageBatch& batch)
 {
     getMidiView().addMessages (batch);

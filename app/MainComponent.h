@@ -63,7 +63,6 @@ private:
     void presetReplaced (const juce::String& previousText) override;
     void snapshotListLoaded (const SnapshotList& previous) override;
     void bankChanged (int bank) override;
-    void midiRowArrived (const juce::String& row) override;
     void midiBatchArrived (const MusicalMessageBatch& batch) override;
     void logLinesArrived (juce::uint64 droppedBefore, const juce::StringArray& rows) override;
 

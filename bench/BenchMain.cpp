@@ -4,7 +4,7 @@
 #include "bench/ResponsivenessBench.h"
 #include "device/SafeJson.h"
 #include "presets/PresetDocumentWriter.h"
-#include "device/IncomingMessageCallback.h"
+#include "monitoring/MidiRowFormat.h"
 #include "emulator/VirtualController.h"
 #include "emulator/VirtualMidiPortSystem.h"
 #include "tests/support/FakeMidiPortSystem.h"
@@ -16,6 +16,7 @@
 #include <thread>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -73,27 +74,13 @@ namespace
         double last = 0, worst = 0;
     };
 
-    bool lastRowIs (MainComponent& main, const juce::String& ending)
+    const juce::MidiMessage marker = juce::MidiMessage::programChange (16, 127);
+
+    bool lastRowIsMarker (MainComponent& main)
     {
         const auto& rows = main.getMidiView().getRows();
-        return ! rows.isEmpty() && rows[rows.size() - 1].endsWith (ending);
-    }
-
-    const juce::MidiMessage marker = juce::MidiMessage::programChange (16, 127);
-    const char* const markerRow = "Program Change,16,127";
-
-    enum class Path { batched, perMessage };
-
-    const char* nameOf (Path path) { return path == Path::batched ? "batched  " : "per-message"; }
-
-    // One message into the monitor as the input thread hands it over: through the
-    // link's buffer, or posted on its own as before batching.
-    void handOver (Path path, MainComponent& main, FakeMidiPortSystem::Input& input, const juce::MidiMessage& message)
-    {
-        if (path == Path::batched)
-            input.deliver (message);
-        else
-            (new IncomingMessageCallback (main.getSession().getMidi(), main.getSession(), message, "1", false))->post();
+        return ! rows.empty() && rows.back().getStoredSize() == marker.getRawDataSize()
+               && std::memcmp (rows.back().getData(), marker.getRawData(), (size_t) marker.getRawDataSize()) == 0;
     }
 
     juce::MidiMessage trafficMessage (int i)
@@ -102,8 +89,9 @@ namespace
     }
 
     // All on the message thread, painting excluded: hand over a 60 Hz frame's
-    // worth of messages at 275,000/s, then let the message thread take them.
-    void benchmarkIngest (Path path, MainComponent& main, FakeMidiPortSystem& ports, int messageCount)
+    // worth of messages at 275,000/s as the input thread does, then let the
+    // message thread take them.
+    void benchmarkIngest (MainComponent& main, FakeMidiPortSystem& ports, int messageCount)
     {
         auto& input = *ports.findOpenInput ("in1");
         main.getMidiView().clear();
@@ -114,30 +102,54 @@ namespace
         {
             const auto count = juce::jmin (frame, messageCount - sent);
             for (int i = 0; i < count - 1; ++i)
-                handOver (path, main, input, trafficMessage (sent + i));
-            handOver (path, main, input, marker);
+                input.deliver (trafficMessage (sent + i));
+            input.deliver (marker);
             sent += count;
 
-            if (path == Path::batched)
-                main.getSession().getMidi().deliverMusicalMessages();
-            else
-                MessagePump::runUntil ([&] { return lastRowIs (main, markerRow); }, 600000);
+            main.getSession().getMidi().deliverMusicalMessages();
 
-            if (! lastRowIs (main, markerRow))
+            if (! lastRowIsMarker (main))
                 std::printf ("ingest: a frame did not arrive\n");
             main.getMidiView().getRows(); // the table's state is complete here
             main.getMidiView().clear();
         }
 
         const auto elapsed = secondsSince (start);
-        std::printf ("ingest %s: %d messages in %.3f s: %.0f messages/s\n", nameOf (path), messageCount, elapsed, messageCount / elapsed);
+        std::printf ("ingest: %d messages in %.3f s: %.0f messages/s\n", messageCount, elapsed, messageCount / elapsed);
+    }
+
+    // What painting adds: every cell of a full table made once, as drawing a
+    // cell makes it (a screen shows a few dozen rows at a time).
+    void benchmarkCells (MainComponent& main, FakeMidiPortSystem& ports)
+    {
+        auto& input = *ports.findOpenInput ("in1");
+        main.getMidiView().clear();
+        for (int i = 0; i < maxTableRows; ++i)
+            input.deliver (i % 2 == 0 ? trafficMessage (i) : juce::MidiMessage::noteOn (1 + i % 16, i % 128, (juce::uint8) 100));
+        main.getSession().getMidi().deliverMusicalMessages();
+
+        const auto& rows = main.getMidiView().getShownRows();
+        constexpr int repetitions = 20;
+        size_t characters = 0;
+        const auto start = Clock::now();
+
+        for (int r = 0; r < repetitions; ++r)
+            for (const auto& row : rows)
+                for (int column = 1; column <= MidiRowFormat::numColumns; ++column)
+                    characters += (size_t) MidiRowFormat::cellText (row, (MidiRowFormat::Column) column).length();
+
+        const auto cells = (double) repetitions * (double) rows.size() * MidiRowFormat::numColumns;
+        const auto elapsed = secondsSince (start);
+        std::printf ("monitor cells: %d rows x %d columns made in %.0f us per table, %.0f ns per cell (%zu characters)\n",
+                     (int) rows.size(), MidiRowFormat::numColumns, elapsed / repetitions * 1e6, elapsed / cells * 1e9, characters);
+        main.getMidiView().clear();
     }
 
     struct FloodResult { double rate, seconds, worstLateMs, newestAfterMs; juce::int64 peakGrowthKb; juce::uint64 dropped; bool finished; };
 
     // A producer thread hands over `messageCount` messages, as fast as it can or
     // paced in 1 ms frames; the message thread runs as in the app.
-    FloodResult flood (Path path, MainComponent& main, FakeMidiPortSystem& ports, int messageCount, int perMillisecond)
+    FloodResult flood (MainComponent& main, FakeMidiPortSystem& ports, int messageCount, int perMillisecond)
     {
         auto& input = *ports.findOpenInput ("in1");
         main.getMidiView().clear();
@@ -153,18 +165,18 @@ namespace
             auto nextFrame = Clock::now();
             for (int i = 0; i < messageCount - 1; ++i)
             {
-                handOver (path, main, input, trafficMessage (i));
+                input.deliver (trafficMessage (i));
                 if (perMillisecond > 0 && (i + 1) % perMillisecond == 0)
                 {
                     nextFrame += std::chrono::milliseconds (1);
                     std::this_thread::sleep_until (nextFrame);
                 }
             }
-            handOver (path, main, input, marker);
+            input.deliver (marker);
             finishedAt = juce::Time::getMillisecondCounterHiRes();
         });
 
-        const bool done = MessagePump::runUntil ([&] { return lastRowIs (main, markerRow); }, 600000);
+        const bool done = MessagePump::runUntil ([&] { return lastRowIsMarker (main); }, 600000);
         const auto shownAt = juce::Time::getMillisecondCounterHiRes();
         const auto elapsed = secondsSince (start);
         producer.join();
@@ -173,11 +185,11 @@ namespace
                  statusKilobytes ("VmHWM:") - baseline, main.getSession().getMidi().getMusicalCounts().dropped - droppedBefore, done };
     }
 
-    void reportFlood (const char* what, Path path, const FloodResult& r)
+    void reportFlood (const char* what, const FloodResult& r)
     {
-        std::printf ("%s %s: %.0f messages/s over %.2f s, peak memory +%.1f MB, message thread late by %.0f ms at worst, "
+        std::printf ("%s: %.0f messages/s over %.2f s, peak memory +%.1f MB, message thread late by %.0f ms at worst, "
                      "newest row %.0f ms after the last message, %llu dropped%s\n",
-                     what, nameOf (path), r.rate, r.seconds, (double) r.peakGrowthKb / 1024.0, r.worstLateMs,
+                     what, r.rate, r.seconds, (double) r.peakGrowthKb / 1024.0, r.worstLateMs,
                      r.newestAfterMs, (unsigned long long) r.dropped, r.finished ? "" : " (did not finish)");
     }
 
@@ -417,15 +429,10 @@ int main (int argc, char** argv)
 
     main->getTabs().setCurrentTabIndex (MainComponent::midiTab);
 
-    for (auto path : { Path::batched, Path::perMessage })
-        benchmarkIngest (path, *main, ports, messageCount);
-
-    // The per-message path takes minutes over the full figures, so it gets a
-    // shorter share of each: its rates and lateness already tell.
-    reportFlood ("flood", Path::batched, flood (Path::batched, *main, ports, floodCount, 0));
-    reportFlood ("flood (1/5)", Path::perMessage, flood (Path::perMessage, *main, ports, messageCount, 0));
-    reportFlood ("275k/s for 4 s", Path::batched, flood (Path::batched, *main, ports, 1100000, 275));
-    reportFlood ("275k/s for 0.5 s", Path::perMessage, flood (Path::perMessage, *main, ports, 137500, 275));
+    benchmarkIngest (*main, ports, messageCount);
+    benchmarkCells (*main, ports);
+    reportFlood ("flood", flood (*main, ports, floodCount, 0));
+    reportFlood ("275k/s for 4 s", flood (*main, ports, 1100000, 275));
 
     const auto snapshots = snapshotListText();
     const auto preset = presetDocumentText();

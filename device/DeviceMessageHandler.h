@@ -16,7 +16,6 @@ public:
     virtual void applyMemoryReport (const juce::String& payload) = 0;
     virtual void applyDeviceInfo (const juce::String& payload) = 0;
     virtual void applyBankChange (int bank) = 0;
-    virtual void addMidiRow (const juce::String& row) = 0;
     // The musical messages that arrived since the last batch, oldest first.
     virtual void addMidiBatch (const MusicalMessageBatch& batch) = 0;
     // Log rows ("<ms> <text>"), oldest first; droppedBefore lines older than

@@ -4,15 +4,11 @@
 
 IncomingMessageCallback::IncomingMessageCallback (Midi& midiLink,
                                                   DeviceMessageHandler& messageHandler,
-                                                  const juce::MidiMessage& received,
-                                                  const juce::String& label,
-                                                  bool isFromControlPort)
+                                                  const juce::MidiMessage& received)
     : midi (midiLink),
       linkAlive (midiLink.getLifetime()),
       handler (messageHandler),
-      message (received),
-      portLabel (label),
-      fromControlPort (isFromControlPort)
+      message (received)
 {
 }
 
@@ -22,5 +18,5 @@ void IncomingMessageCallback::messageCallback()
     if (! linkAlive->load())
         return;
 
-    MessageDispatcher::dispatch (midi, handler, message, portLabel, fromControlPort, midi.timestampText());
+    MessageDispatcher::dispatch (midi, handler, message, midi.timestampText());
 }

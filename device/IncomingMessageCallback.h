@@ -10,17 +10,15 @@
 
 class Midi;
 
-// One received MIDI message on its way from the input thread to the message
-// thread, where it is dispatched. Made on the input thread; dropped unread
-// when the link has gone before the message thread gets to it.
+// One message from the control port on its way from the input thread to the
+// message thread, where it is dispatched. Made on the input thread; dropped
+// unread when the link has gone before the message thread gets to it.
 class IncomingMessageCallback : public juce::CallbackMessage
 {
 public:
     IncomingMessageCallback (Midi& midi,
                              DeviceMessageHandler& handler,
-                             const juce::MidiMessage& message,
-                             const juce::String& portLabel,
-                             bool fromControlPort);
+                             const juce::MidiMessage& message);
 
     // Message thread.
     void messageCallback() override;
@@ -30,6 +28,4 @@ private:
     const std::shared_ptr<const std::atomic<bool>> linkAlive;
     DeviceMessageHandler& handler;
     const juce::MidiMessage message;
-    const juce::String portLabel;
-    const bool fromControlPort;
 };

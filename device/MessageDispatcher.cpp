@@ -1,6 +1,5 @@
 #include "device/MessageDispatcher.h"
 #include "device/Midi.h"
-#include "device/MidiMessageDescription.h"
 #include "protocol/ProtocolEvent.h"
 
 MessageDispatcher::ControlKind MessageDispatcher::controlKind (const juce::MidiMessage& message) noexcept
@@ -22,16 +21,8 @@ MessageDispatcher::ControlKind MessageDispatcher::controlKind (const juce::MidiM
 void MessageDispatcher::dispatch (Midi& midi,
                                   DeviceMessageHandler& handler,
                                   const juce::MidiMessage& message,
-                                  const juce::String& portLabel,
-                                  bool fromControlPort,
                                   const juce::String& timestamp)
 {
-    if (! fromControlPort)
-    {
-        handler.addMidiRow (timestamp + " " + portLabel + "," + describeMidiMessage (message));
-        return;
-    }
-
     const auto event = ProtocolEvent::decode (message);
     if (! event)
         return;

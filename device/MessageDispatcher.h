@@ -18,11 +18,10 @@ public:
     // MIDI input thread.
     static ControlKind controlKind (const juce::MidiMessage& message) noexcept;
 
-    // Message thread.
+    // Message thread. A message from the control port (musical messages reach
+    // the monitor in batches, see MusicalMessageBuffer).
     static void dispatch (Midi& midi,
                           DeviceMessageHandler& handler,
                           const juce::MidiMessage& message,
-                          const juce::String& portLabel,
-                          bool fromControlPort,
                           const juce::String& timestamp);
 };

@@ -336,7 +336,7 @@ void Midi::handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMes
                     break;
 
                 case MessageDispatcher::ControlKind::other:
-                    (new IncomingMessageCallback (*this, handler, message, portLabels[i], true))->post();
+                    (new IncomingMessageCallback (*this, handler, message))->post();
                     break;
             }
 

@@ -41,16 +41,19 @@ namespace
     }
 }
 
-LogLine parseLogLine (const juce::String& line)
+juce::String logTimeText (juce::int64 milliseconds)
 {
-    const auto ms = leadingInteger (line);
-    const auto v = (double) ms;
+    const auto v = (double) milliseconds;
 
     const auto hours = truncatedModulo (v / 3600.0 / 1000.0, 24);
     const auto minutes = truncatedModulo (v / 60.0 / 1000.0, 60);
     const auto seconds = truncatedModulo (v / 1000.0, 60);
-    const auto millis = (int) (ms % 1000);
+    const auto millis = (int) (milliseconds % 1000);
 
-    return { juce::String::formatted ("%02d:%02d:%02d.%03d", hours, minutes, seconds, millis),
-             line.fromFirstOccurrenceOf (" ", false, false) };
+    return juce::String::formatted ("%02d:%02d:%02d.%03d", hours, minutes, seconds, millis);
+}
+
+LogLine parseLogLine (const juce::String& line)
+{
+    return { logTimeText (leadingInteger (line)), line.fromFirstOccurrenceOf (" ", false, false) };
 }

@@ -5,7 +5,7 @@
 // The monitor and log tables keep at most this many rows, dropping the oldest.
 inline constexpr int maxTableRows = 2000;
 
-// A stored row ("<milliseconds> <content>") split for display.
+// A stored log row ("<milliseconds> <content>") split for display.
 struct LogLine
 {
     juce::String time; // the leading millisecond count as "hh:mm:ss.mmm"
@@ -17,3 +17,6 @@ struct LogLine
 // millisecond counts, which a 32-bit int would turn negative after 24.8 days.
 // Hours wrap at 24.
 LogLine parseLogLine (const juce::String& line);
+
+// A millisecond count as "hh:mm:ss.mmm"; hours wrap at 24.
+juce::String logTimeText (juce::int64 milliseconds);

@@ -33,30 +33,40 @@ LogView::LogView (UserDialogs* dialogsToUse) : dialogs (dialogsToUse)
 void LogView::addMessage (const juce::String& row)
 {
     ++linesReceived;
-    table.addRow (row);
+    append (juce::StringArray (row));
 }
 
-void LogView::addMessages (juce::uint64 droppedBefore, const juce::StringArray& rows)
+void LogView::addMessages (juce::uint64 droppedBefore, const juce::StringArray& newRows)
 {
-    linesReceived += (juce::uint64) rows.size();
+    linesReceived += (juce::uint64) newRows.size();
     linesDropped += droppedBefore;
 
-    if (rows.isEmpty() && droppedBefore == 0)
+    if (newRows.isEmpty() && droppedBefore == 0)
         return;
 
     if (droppedBefore == 0)
     {
-        table.removeAndAppend (0, rows, 0, rows.size());
+        append (newRows);
         return;
     }
 
-    // Dated like the oldest line that made it, the first after the gap (rows[0]
+    // Dated like the oldest line that made it, the first after the gap (newRows[0]
     // of an empty array is empty).
     juce::StringArray withGap;
-    withGap.ensureStorageAllocated (rows.size() + 1);
-    withGap.add (droppedRow (rows[0].upToFirstOccurrenceOf (" ", false, false), droppedBefore));
-    withGap.addArray (rows);
-    table.removeAndAppend (0, withGap, 0, withGap.size());
+    withGap.ensureStorageAllocated (newRows.size() + 1);
+    withGap.add (droppedRow (newRows[0].upToFirstOccurrenceOf (" ", false, false), droppedBefore));
+    withGap.addArray (newRows);
+    append (withGap);
+}
+
+void LogView::append (const juce::StringArray& newRows)
+{
+    rows.addArray (newRows);
+
+    if (rows.size() > maxTableRows)
+        rows.removeRange (0, rows.size() - maxTableRows);
+
+    table.rowsChanged (true);
 }
 
 juce::String LogView::droppedRow (const juce::String& time, juce::uint64 dropped)
@@ -66,7 +76,8 @@ juce::String LogView::droppedRow (const juce::String& time, juce::uint64 dropped
 
 void LogView::clear()
 {
-    table.clearRows();
+    rows.clear();
+    table.rowsChanged (false);
 }
 
 void LogView::saveLog()

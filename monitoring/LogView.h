@@ -16,7 +16,7 @@ public:
     void addMessage (const juce::String& row);
     // Rows oldest first, with one table refresh. Lines lost before them show
     // as one row of their own ("1,234 log lines dropped").
-    void addMessages (juce::uint64 droppedBefore, const juce::StringArray& rows);
+    void addMessages (juce::uint64 droppedBefore, const juce::StringArray& newRows);
     static juce::String droppedRow (const juce::String& time, juce::uint64 dropped);
 
     // Log lines received since the view was made, and those its rows report as dropped.
@@ -40,16 +40,22 @@ public:
     // Column 1 the formatted time, column 2 the whole message.
     static juce::String cellText (const juce::String& row, int columnId);
 
-    const juce::StringArray& getRows() const { return table.getRows(); }
+    const juce::StringArray& getRows() const { return rows; }
     int getNumRows() { return table.getNumRows(); }
     juce::TableListBox& getTable() { return table.getTable(); }
 
     void resized() override;
 
 private:
+    // Adds rows, dropping the oldest beyond maxTableRows, and shows the newest.
+    void append (const juce::StringArray& newRows);
+
     UserDialogs* const dialogs;
     juce::uint64 linesReceived = 0, linesDropped = 0;
-    RowTable table { cellText };
+    // Before the table, which reads them as it is made.
+    juce::StringArray rows;
+    RowTable table { [this] { return rows.size(); },
+                     [this] (int rowNumber, int columnId) { return cellText (rows[rowNumber], columnId); } };
     juce::TextButton saveButton { "Save log" };
     juce::TextButton clearButton { "Clear log" };
     juce::TextButton copyButton { "Copy to clipboard" };

@@ -18,25 +18,6 @@ MidiMessageKind midiMessageKindOfStatus (juce::uint8 status) noexcept
     }
 }
 
-MidiMessageKind midiMessageKindOfRow (const juce::String& row)
-{
-    juce::StringArray fields;
-    fields.addTokens (row.fromFirstOccurrenceOf (" ", false, false), ",", {});
-    const auto& kind = fields[1];
-
-    if (kind == "Note On" || kind == "Note Off")  return MidiMessageKind::notes;
-    if (kind == "Controller")                     return MidiMessageKind::controllers;
-    if (kind == "Program Change")                 return MidiMessageKind::programChanges;
-    if (kind == "SysEx")                          return MidiMessageKind::sysEx;
-    if (kind == "Start" || kind == "Stop")        return MidiMessageKind::realTime;
-
-    // Everything else the description calls unknown shows its bytes: the status decides.
-    if (kind == "Unknown" && fields[3].length() >= 2)
-        return midiMessageKindOfStatus ((juce::uint8) fields[3].substring (0, 2).getHexValue32());
-
-    return MidiMessageKind::other;
-}
-
 juce::String midiMessageKindName (MidiMessageKind kind)
 {
     switch (kind)

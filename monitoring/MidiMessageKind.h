@@ -19,9 +19,5 @@ inline constexpr int numMidiMessageKinds = 6;
 // The kind of a message by its first (status) byte.
 MidiMessageKind midiMessageKindOfStatus (juce::uint8 status) noexcept;
 
-// The kind of a stored monitor row ("<ms> <port>,<kind>,<channel>,<data>"), read
-// back from its text for rows that come without their message.
-MidiMessageKind midiMessageKindOfRow (const juce::String& row);
-
 // The text of the filter that shows or hides the kind.
 juce::String midiMessageKindName (MidiMessageKind kind);

@@ -1,14 +1,14 @@
 #include "monitoring/MidiMonitorRows.h"
 
-bool MidiMonitorRows::passes (MidiMessageKind kind, int port) const noexcept
+bool MidiMonitorRows::passes (const MidiMonitorRow& row) const noexcept
 {
-    return kindShown[(size_t) kind] && isPortShown (port);
+    return kindShown[(size_t) row.getKind()] && isPortShown (row.getPort());
 }
 
 bool MidiMonitorRows::showsEverything() const noexcept
 {
-    for (auto shown : kindShown)
-        if (! shown)
+    for (auto kindIsShown : kindShown)
+        if (! kindIsShown)
             return false;
 
     return portShown[0] && portShown[1];
@@ -16,30 +16,22 @@ bool MidiMonitorRows::showsEverything() const noexcept
 
 void MidiMonitorRows::refreshShown()
 {
-    const auto& texts = paused ? frozenTexts : keptTexts;
-    const auto& tags = paused ? frozenTags : keptTags;
+    const auto& rows = paused ? frozen : kept;
 
     if (showsEverything())
     {
-        shownTexts = texts;
+        shown = rows;
         return;
     }
 
-    shownTexts.clearQuick();
+    shown.clear();
 
-    for (int i = 0; i < texts.size(); ++i)
-        if (passes (tags[(size_t) i].first, tags[(size_t) i].second))
-            shownTexts.add (texts[i]);
+    for (const auto& row : rows)
+        if (passes (row))
+            shown.push_back (row);
 }
 
-MidiMonitorRows::ShownChange MidiMonitorRows::add (Row row)
-{
-    std::vector<Row> one;
-    one.push_back (std::move (row));
-    return addAll (std::move (one));
-}
-
-MidiMonitorRows::ShownChange MidiMonitorRows::addAll (std::vector<Row>&& newRows, juce::int64 arrived, juce::int64 droppedBefore)
+MidiMonitorRows::ShownChange MidiMonitorRows::addAll (std::vector<MidiMonitorRow>&& newRows, juce::int64 arrived, juce::int64 droppedBefore)
 {
     ShownChange change;
     const auto received = juce::jmax (arrived, (juce::int64) newRows.size());
@@ -55,32 +47,30 @@ MidiMonitorRows::ShownChange MidiMonitorRows::addAll (std::vector<Row>&& newRows
     // Only the newest rows can stay.
     const auto count = juce::jmin ((int) newRows.size(), maxTableRows);
     const auto first = newRows.size() - (size_t) count;
-    const auto excess = keptTexts.size() + count - maxTableRows;
+    const auto excess = (int) kept.size() + count - maxTableRows;
 
     if (excess > 0)
     {
         // The shown rows are the kept ones that pass, in the same order.
         if (! paused)
             for (int i = 0; i < excess; ++i)
-                change.removedFromFront += passes (keptTags[(size_t) i].first, keptTags[(size_t) i].second) ? 1 : 0;
+                change.removedFromFront += passes (kept[(size_t) i]) ? 1 : 0;
 
-        keptTexts.removeRange (0, excess);
-        keptTags.erase (keptTags.begin(), keptTags.begin() + excess);
-        shownTexts.removeRange (0, change.removedFromFront);
+        kept.erase (kept.begin(), kept.begin() + excess);
+        shown.erase (shown.begin(), shown.begin() + change.removedFromFront);
     }
 
     for (auto i = first; i < newRows.size(); ++i)
     {
         auto& row = newRows[i];
 
-        if (! paused && passes (row.kind, row.port))
+        if (! paused && passes (row))
         {
-            shownTexts.add (row.text);
+            shown.push_back (row);
             ++change.appended;
         }
 
-        keptTexts.add (std::move (row.text));
-        keptTags.emplace_back (row.kind, row.port);
+        kept.push_back (std::move (row));
     }
 
     return change;
@@ -88,10 +78,8 @@ MidiMonitorRows::ShownChange MidiMonitorRows::addAll (std::vector<Row>&& newRows
 
 MidiMonitorRows::ShownChange MidiMonitorRows::clear()
 {
-    keptTexts.clear();
-    keptTags.clear();
-    frozenTexts.clear();
-    frozenTags.clear();
+    kept.clear();
+    frozen.clear();
     arrivedWhilePaused = 0;
     refreshShown();
     return { true, 0, 0 };
@@ -107,13 +95,11 @@ MidiMonitorRows::ShownChange MidiMonitorRows::setPaused (bool shouldBePaused)
 
     if (paused)
     {
-        frozenTexts = keptTexts;
-        frozenTags = keptTags;
+        frozen = kept;
         return {};
     }
 
-    frozenTexts.clear();
-    frozenTags.clear();
+    frozen.clear();
     refreshShown();
     return { true, 0, 0 };
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "monitoring/LogLine.h"
-#include "monitoring/MidiMessageKind.h"
+#include "monitoring/MidiMonitorRow.h"
 
 #include <array>
 #include <vector>
@@ -13,13 +13,6 @@
 class MidiMonitorRows
 {
 public:
-    struct Row
-    {
-        juce::String text;
-        MidiMessageKind kind;
-        int port; // 0 or 1
-    };
-
     // How what is shown changed: all of it, or rows left at the front and came at the end.
     struct ShownChange
     {
@@ -30,12 +23,11 @@ public:
         bool any() const noexcept { return whole || removedFromFront > 0 || appended > 0; }
     };
 
-    ShownChange add (Row row);
     // Oldest first. `arrived` is how many messages came with these rows: more
-    // than the rows when only the newest of a batch were described;
+    // than the rows when only the newest of a batch became rows;
     // `droppedBefore` how many were lost on the way before them. A pause counts
     // them all.
-    ShownChange addAll (std::vector<Row>&& newRows, juce::int64 arrived = -1, juce::int64 droppedBefore = 0);
+    ShownChange addAll (std::vector<MidiMonitorRow>&& newRows, juce::int64 arrived = -1, juce::int64 droppedBefore = 0);
 
     ShownChange clear();
 
@@ -45,7 +37,7 @@ public:
     juce::int64 getArrivedWhilePaused() const noexcept { return arrivedWhilePaused; }
 
     // Since the monitor was made, whatever was cleared or paused meanwhile:
-    // the messages handed to it, described as rows or only counted, and those
+    // the messages handed to it, made into rows or only counted, and those
     // reported lost on the way. The table keeps only the newest rows; these
     // say whether it saw everything.
     juce::int64 getTotalReceived() const noexcept { return totalReceived; }
@@ -57,23 +49,18 @@ public:
     bool isPortShown (int port) const noexcept { return juce::isPositiveAndBelow (port, 2) && portShown[(size_t) port]; }
 
     // Every kept row, oldest first, shown or not.
-    const juce::StringArray& getKept() const noexcept { return keptTexts; }
+    const std::vector<MidiMonitorRow>& getKept() const noexcept { return kept; }
     // What the table shows, oldest first.
-    const juce::StringArray& getShown() const noexcept { return shownTexts; }
+    const std::vector<MidiMonitorRow>& getShown() const noexcept { return shown; }
 
 private:
-    bool passes (MidiMessageKind kind, int port) const noexcept;
+    bool passes (const MidiMonitorRow& row) const noexcept;
     bool showsEverything() const noexcept;
     void refreshShown();
 
-    juce::StringArray keptTexts;
-    std::vector<std::pair<MidiMessageKind, int>> keptTags; // beside keptTexts
-
-    // What was kept when the pause began.
-    juce::StringArray frozenTexts;
-    std::vector<std::pair<MidiMessageKind, int>> frozenTags;
-
-    juce::StringArray shownTexts;
+    std::vector<MidiMonitorRow> kept;
+    std::vector<MidiMonitorRow> frozen; // what was kept when the pause began
+    std::vector<MidiMonitorRow> shown;
     std::array<bool, numMidiMessageKinds> kindShown { true, true, true, true, true, true };
     std::array<bool, 2> portShown { true, true };
     bool paused = false;

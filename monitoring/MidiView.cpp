@@ -1,18 +1,17 @@
 #include "monitoring/MidiView.h"
 
 #include "device/MusicalMessageBatch.h"
-#include "monitoring/LogLine.h"
-#include "device/MidiMessageDescription.h"
 
 MidiView::MidiView()
 {
     // Port and Channel start below their minimum on purpose; the limits only
     // apply once the header resizes them.
-    table.addColumn ("Time", 1, 120, 100, 150);
-    table.addColumn ("Port", 2, 80, 100, 150);
-    table.addColumn ("Message", 3, 120, 100, 150);
-    table.addColumn ("Channel", 4, 80, 100, 150);
-    table.addColumn ("Data", 5, 384, 50, 1000);
+    using Column = MidiRowFormat::Column;
+    table.addColumn ("Time", (int) Column::time, 120, 100, 150);
+    table.addColumn ("Port", (int) Column::port, 80, 100, 150);
+    table.addColumn ("Message", (int) Column::message, 120, 100, 150);
+    table.addColumn ("Channel", (int) Column::channel, 80, 100, 150);
+    table.addColumn ("Data", (int) Column::data, 384, 50, 1000);
     getTable().setTitle ("MIDI messages");
     addAndMakeVisible (table);
 
@@ -23,34 +22,22 @@ MidiView::MidiView()
 
 void MidiView::show (const MidiMonitorRows::ShownChange& change)
 {
-    const auto& shown = model.getShown();
-
     // A paused table keeps its place; only what it shows changes.
-    if (change.whole)
-        table.setRows (shown, ! model.isPaused());
-    else if (change.any())
-        table.removeAndAppend (change.removedFromFront, shown, shown.size() - change.appended, change.appended);
+    if (change.any())
+        table.rowsChanged (! (change.whole && model.isPaused()));
 
     if (onRowsChange)
         onRowsChange();
 }
 
-void MidiView::addMessage (const juce::String& row)
-{
-    const auto port = row.fromFirstOccurrenceOf (" ", false, false).startsWith ("2,") ? 1 : 0;
-    show (model.add ({ row, midiMessageKindOfRow (row), port }));
-}
-
 void MidiView::addMessages (const MusicalMessageBatch& batch)
 {
-    std::vector<MidiMonitorRows::Row> rows;
+    std::vector<MidiMonitorRow> rows;
     rows.reserve ((size_t) juce::jmin (batch.size(), maxTableRows));
 
     batch.visitNewest (maxTableRows, [&rows] (const MusicalMessageBatch::Message& message)
     {
-        rows.push_back ({ describeMonitorRow (message.elapsedMs, message.port, message.data, message.storedSize, message.size),
-                          midiMessageKindOfStatus (message.data[0]),
-                          message.port });
+        rows.emplace_back (message.elapsedMs, message.port, message.data, message.storedSize, message.size);
     });
 
     show (model.addAll (std::move (rows), (juce::int64) batch.size(), (juce::int64) batch.getDropped()));
@@ -59,7 +46,7 @@ void MidiView::addMessages (const MusicalMessageBatch& batch)
 void MidiView::clear()
 {
     model.clear();
-    table.clearRows();
+    table.rowsChanged (false);
 
     if (onRowsChange)
         onRowsChange();
@@ -80,20 +67,14 @@ void MidiView::setPortShown (int port, bool shouldShow)
     show (model.setPortShown (port, shouldShow));
 }
 
-juce::String MidiView::cellText (const juce::String& row, int columnId)
+juce::String MidiView::cellText (int rowNumber, int columnId) const
 {
-    const auto line = parseLogLine (row);
+    const auto& shown = model.getShown();
 
-    if (columnId == 1)
-        return line.time;
-
-    if (columnId < 2 || columnId > 5)
+    if (! juce::isPositiveAndBelow (rowNumber, (int) shown.size()) || columnId < 1 || columnId > MidiRowFormat::numColumns)
         return {};
 
-    // Plain comma split: empty fields count, nothing is quoted.
-    juce::StringArray fields;
-    fields.addTokens (line.text, ",", {});
-    return fields[columnId - 2];
+    return MidiRowFormat::cellText (shown[(size_t) rowNumber], (MidiRowFormat::Column) columnId);
 }
 
 void MidiView::resized()

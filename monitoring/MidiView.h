@@ -1,22 +1,22 @@
 #pragma once
 
 #include "monitoring/MidiMonitorRows.h"
+#include "monitoring/MidiRowFormat.h"
 #include "monitoring/RowTable.h"
 
 class MusicalMessageBatch;
 
-// The table of the MIDI monitor: one stored row per message from the
-// controller's musical ports ("<ms> <port>,<kind>,<channel>,<data>"), newest
-// last and in view unless paused, with a "Clear log" button. Filters hide rows
-// without losing them. All operations run on the message thread.
+// The table of the MIDI monitor: one row per message from the controller's
+// musical ports (see MidiMonitorRow), newest last and in view unless paused,
+// with a "Clear log" button. Filters hide rows without losing them. All
+// operations run on the message thread.
 class MidiView : public juce::Component
 {
 public:
     MidiView();
 
-    void addMessage (const juce::String& row);
     // One table refresh for the whole batch; of a batch longer than the row
-    // limit only the newest rows are described.
+    // limit only the newest become rows.
     void addMessages (const MusicalMessageBatch& batch);
     void clear();
 
@@ -34,14 +34,14 @@ public:
     // Called after rows arrived, were cleared, or the pause changed.
     std::function<void()> onRowsChange;
 
-    // The text a cell shows: column 1 the formatted time, columns 2 to 5 the
-    // comma-separated fields after it (empty when the row has fewer).
-    static juce::String cellText (const juce::String& row, int columnId);
+    // The text the table draws in a cell of a shown row (empty beyond the rows
+    // and columns), made as it is drawn.
+    juce::String cellText (int rowNumber, int columnId) const;
 
     // Every kept row, shown or hidden by a filter.
-    const juce::StringArray& getRows() const { return model.getKept(); }
+    const std::vector<MidiMonitorRow>& getRows() const { return model.getKept(); }
     // The rows the table shows.
-    const juce::StringArray& getShownRows() const { return table.getRows(); }
+    const std::vector<MidiMonitorRow>& getShownRows() const { return model.getShown(); }
     int getNumRows() { return table.getNumRows(); }
     juce::TableListBox& getTable() { return table.getTable(); }
 
@@ -50,9 +50,11 @@ public:
 private:
     void show (const MidiMonitorRows::ShownChange& change);
 
-    RowTable table { cellText };
-    juce::TextButton clearButton { "Clear log" };
+    // Before the table, which reads it as it is made.
     MidiMonitorRows model;
+    RowTable table { [this] { return (int) model.getShown().size(); },
+                     [this] (int rowNumber, int columnId) { return cellText (rowNumber, columnId); } };
+    juce::TextButton clearButton { "Clear log" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiView)
 };

@@ -1,8 +1,7 @@
 #include "monitoring/RowTable.h"
 
-#include "monitoring/LogLine.h"
-
-RowTable::RowTable (CellText cellTextToUse) : cellText (cellTextToUse)
+RowTable::RowTable (NumRows numRowsToUse, CellText cellTextToUse)
+    : numRows (std::move (numRowsToUse)), cellText (std::move (cellTextToUse))
 {
     table.setModel (this);
     table.setMultipleSelectionEnabled (true);
@@ -20,46 +19,7 @@ void RowTable::addColumn (const juce::String& name, int columnId, int width, int
                                  juce::TableHeaderComponent::notSortable);
 }
 
-void RowTable::addRow (const juce::String& row)
-{
-    rows.add (row);
-
-    if (rows.size() > maxTableRows)
-        rows.remove (0);
-
-    refresh (true);
-}
-
-void RowTable::setRows (const juce::StringArray& newRows, bool scrollToNewest)
-{
-    rows = newRows;
-
-    if (rows.size() > maxTableRows)
-        rows.removeRange (0, rows.size() - maxTableRows);
-
-    refresh (scrollToNewest);
-}
-
-void RowTable::removeAndAppend (int removeFromFront, const juce::StringArray& source, int start, int count)
-{
-    rows.removeRange (0, removeFromFront);
-
-    for (int i = start; i < start + count; ++i)
-        rows.add (source[i]);
-
-    if (rows.size() > maxTableRows)
-        rows.removeRange (0, rows.size() - maxTableRows);
-
-    refresh (true);
-}
-
-void RowTable::clearRows()
-{
-    rows.clear();
-    refresh (false);
-}
-
-void RowTable::refresh (bool scrollToNewest)
+void RowTable::rowsChanged (bool scrollToNewest)
 {
     table.updateContent();
 
@@ -74,7 +34,7 @@ void RowTable::resized()
 
 int RowTable::getNumRows()
 {
-    return rows.size();
+    return numRows();
 }
 
 void RowTable::paintRowBackground (juce::Graphics& g, int rowNumber, int, int, bool rowIsSelected)
@@ -97,7 +57,9 @@ void RowTable::paintCell (juce::Graphics& g, int rowNumber, int columnId, int wi
     auto& lf = getLookAndFeel();
     g.setColour (rowIsSelected ? selectedTextColour : lf.findColour (juce::ListBox::textColourId));
     g.setFont (font);
-    g.drawText (cellText (rows[rowNumber], columnId), 2, 0, width - 4, height, juce::Justification::centredLeft, true);
+    // The list may still paint a row that has just gone.
+    if (juce::isPositiveAndBelow (rowNumber, numRows()))
+        g.drawText (cellText (rowNumber, columnId), 2, 0, width - 4, height, juce::Justification::centredLeft, true);
 
     // A one-pixel separator at the cell's right edge.
     g.setColour (lf.findColour (juce::ListBox::backgroundColourId));

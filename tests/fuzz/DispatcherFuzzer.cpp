@@ -1,6 +1,7 @@
 // Raw MIDI bytes on one of the controller's inputs, cut into messages the way
-// JUCE's input thread cuts a driver's byte stream, dispatched into a live main
-// component. Musical ports only ever add monitor rows; the control port never does.
+// JUCE's input thread cuts a driver's byte stream, into a live main component:
+// a musical port's through the link's buffer, the control port's dispatched.
+// Musical ports only ever add monitor rows; the control port never does.
 #include "app/MainComponent.h"
 #include "device/MessageDispatcher.h"
 #include "monitoring/LogLine.h"
@@ -35,14 +36,18 @@ namespace
 
     struct Dispatch
     {
-        juce::String label;
-        bool control = false;
+        FakeMidiPortSystem::Input* musicalInput = nullptr; // none for the control port
         int messages = 0;
 
         void handleIncomingMidiMessage (void*, const juce::MidiMessage& message)
         {
-            auto& main = *app->main;
-            MessageDispatcher::dispatch (main.getSession().getMidi(), main.getSession(), message, label, control, main.getSession().getMidi().timestampText());
+            auto& session = app->main->getSession();
+
+            if (musicalInput != nullptr)
+                musicalInput->deliver (message);
+            else
+                MessageDispatcher::dispatch (session.getMidi(), session, message, session.getMidi().timestampText());
+
             ++messages;
         }
 
@@ -64,10 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
     // First byte: the port (bits 0-1) and the size of the chunks the driver delivers (bits 2-5).
     const int port = juce::jmin (2, data[0] & 3);
     const int chunk = 1 + ((data[0] >> 2) & 15);
-    Dispatch dispatch { port == 2 ? juce::String ("CTRL") : juce::String (port + 1), port == 2 };
+    Dispatch dispatch { port == 2 ? nullptr : app->ports.findOpenInput ("in" + juce::String (port + 1)) };
 
     auto& main = *app->main;
-    const auto rowsBefore = main.getMidiView().getRows().size();
+    const auto rowsBefore = (int) main.getMidiView().getRows().size();
 
     juce::MidiDataConcatenator concatenator (64);
     for (size_t offset = 1; offset < size; offset += static_cast<size_t> (chunk))
@@ -76,9 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
         concatenator.pushMidiData (data + offset, static_cast<int> (length), 0.0, static_cast<void*> (nullptr), dispatch);
     }
 
-    const auto rowsAfter = main.getMidiView().getRows().size();
+    main.getSession().getMidi().deliverMusicalMessages();
+    const auto rowsAfter = (int) main.getMidiView().getRows().size();
 
-    if (dispatch.control)
+    if (dispatch.musicalInput == nullptr)
         FUZZ_CHECK (rowsAfter == rowsBefore);
     else
         FUZZ_CHECK (rowsAfter == juce::jmin (maxTableRows, rowsBefore + dispatch.messages));

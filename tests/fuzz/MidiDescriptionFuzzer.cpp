@@ -1,6 +1,8 @@
-// Monitor descriptions of whatever MIDI the input machinery can make of a byte
-// stream: always "kind,channel,data", SysEx shown byte for byte.
-#include "device/MidiMessageDescription.h"
+// Monitor cells of whatever MIDI the input machinery can make of a byte
+// stream: every row named, its filter group the one its name says, SysEx shown
+// byte for byte, and a SysEx kept in part ending with its full size.
+#include "device/MusicalMessageBatch.h"
+#include "monitoring/MidiRowFormat.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -8,17 +10,39 @@
 
 namespace
 {
+    // The filter group a row's name stands for, where the name says it.
+    bool groupAgreesWithName (MidiMessageKind kind, const juce::String& name)
+    {
+        if (name == "Note On" || name == "Note Off") return kind == MidiMessageKind::notes;
+        if (name == "Controller")                    return kind == MidiMessageKind::controllers;
+        if (name == "Program Change")                return kind == MidiMessageKind::programChanges;
+        if (name == "SysEx")                         return kind == MidiMessageKind::sysEx;
+        if (name == "Start" || name == "Stop")       return kind == MidiMessageKind::realTime;
+        return true;
+    }
+
     struct Describer
     {
         void handleIncomingMidiMessage (void*, const juce::MidiMessage& message)
         {
-            const auto description = describeMidiMessage (message);
-            FUZZ_CHECK (description.containsChar (','), description);
-            FUZZ_CHECK (description.upToFirstOccurrenceOf (",", false, false).isNotEmpty(), description);
-            FUZZ_CHECK (description.fromFirstOccurrenceOf (",", false, false).containsChar (','), description);
+            using Column = MidiRowFormat::Column;
+            const auto size = message.getRawDataSize();
+            const auto stored = juce::jmin (size, MusicalMessageBatch::maxStoredBytes);
+            const MidiMonitorRow row (0, 0, message.getRawData(), stored, size);
+
+            const auto name = MidiRowFormat::cellText (row, Column::message);
+            const auto data = MidiRowFormat::cellText (row, Column::data);
+            FUZZ_CHECK (name.isNotEmpty());
+            FUZZ_CHECK (groupAgreesWithName (row.getKind(), name), name);
+
+            const auto hex = juce::String::toHexString (message.getRawData(), stored, 1);
+            const auto suffix = juce::String::fromUTF8 (" \xe2\x80\xa6 (") + juce::String (size) + " bytes)";
 
             if (message.isSysEx())
-                FUZZ_CHECK (description == "SysEx,," + juce::String::toHexString (message.getRawData(), message.getRawDataSize(), 1));
+            {
+                FUZZ_CHECK (MidiRowFormat::cellText (row, Column::channel).isEmpty());
+                FUZZ_CHECK (data == (stored < size ? hex + suffix : hex), data);
+            }
         }
 
         void handlePartialSysexMessage (void*, const juce::uint8*, int, double) {}

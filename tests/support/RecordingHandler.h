@@ -2,7 +2,7 @@
 
 #include "device/DeviceMessageHandler.h"
 #include "device/MusicalMessageBatch.h"
-#include "device/MidiMessageDescription.h"
+#include "tests/support/MonitorLines.h"
 
 #include <vector>
 
@@ -15,13 +15,12 @@ public:
     void applyMemoryReport (const juce::String& payload) override   { calls.add ("memory:" + payload); }
     void applyDeviceInfo (const juce::String& payload) override     { calls.add ("info:" + payload); }
     void applyBankChange (int bank) override                        { calls.add ("bank:" + juce::String (bank)); }
-    void addMidiRow (const juce::String& row) override              { calls.add ("midi:" + row); }
     void addMidiBatch (const MusicalMessageBatch& batch) override
     {
         ++batches;
         batch.visitNewest (batch.size(), [this] (const MusicalMessageBatch::Message& m)
         {
-            calls.add ("midi:" + describeMonitorRow (m.elapsedMs, m.port, m.data, m.storedSize, m.size));
+            calls.add ("midi:" + MonitorLines::of (MidiMonitorRow (m.elapsedMs, m.port, m.data, m.storedSize, m.size)));
         });
     }
     void addLogLines (juce::uint64 droppedBefore, const juce::StringArray& rows) override

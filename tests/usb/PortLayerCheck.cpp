@@ -68,6 +68,7 @@
 #include "device/PacedOutputPort.h"
 #include "emulator/CountingTraffic.h"
 #include "firmware/FirmwareTask.h"
+#include "monitoring/MidiRowFormat.h"
 #include "presets/ControlList.h"
 #include "snapshots/SnapshotList.h"
 
@@ -106,7 +107,6 @@ namespace
         void applyMemoryReport (const juce::String&) override {}
         void applyDeviceInfo (const juce::String&) override {}
         void applyBankChange (int) override {}
-        void addMidiRow (const juce::String&) override {}
         void addMidiBatch (const MusicalMessageBatch&) override {}
         void addLogLines (juce::uint64, const juce::StringArray&) override {}
     };
@@ -149,6 +149,18 @@ namespace
     juce::String uptime()
     {
         return juce::File ("/proc/uptime").loadFileAsString().upToFirstOccurrenceOf (" ", false, false);
+    }
+
+    // The newest monitor row as the table shows it, its cells apart.
+    juce::String lastRowText (const MidiView& view)
+    {
+        if (view.getRows().empty())
+            return {};
+
+        juce::StringArray cells;
+        for (int column = 1; column <= MidiRowFormat::numColumns; ++column)
+            cells.add (MidiRowFormat::cellText (view.getRows().back(), (MidiRowFormat::Column) column));
+        return cells.joinIntoString (" | ");
     }
 
     int waitForGone()
@@ -755,7 +767,7 @@ namespace
         const auto spanSeconds = counts.firstMs && counts.lastMs ? (double) (*counts.lastMs - *counts.firstMs) / 1000.0 : 0.0;
         const auto rate = spanSeconds > 0.0 ? (double) (total - 1) / spanSeconds : 0.0;
         std::cout << "the monitor was handed " << view.getTotalReceived() << " (" << view.getTotalDropped() << " lost before it) and keeps "
-                  << view.getRows().size() << " rows, the last \"" << view.getRows()[view.getRows().size() - 1] << "\"; the link counted "
+                  << view.getRows().size() << " rows, the last \"" << lastRowText (view) << "\"; the link counted "
                   << link.arrived[0] << " + " << link.arrived[1] << " arrived, " << link.dropped << " dropped; "
                   << juce::roundToInt (rate) << " messages/s from the first arrival to the last (" << spanSeconds << " s)\n";
 

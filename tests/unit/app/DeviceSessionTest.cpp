@@ -19,7 +19,6 @@ namespace
         void presetReplaced (const juce::String&) override        { heard.add ("preset"); }
         void snapshotListLoaded (const SnapshotList&) override    { heard.add ("snapshots"); }
         void bankChanged (int bank) override { heard.add ("bank " + juce::String (bank)); }
-        void midiRowArrived (const juce::String& row) override { heard.add ("row " + row); }
         void midiBatchArrived (const MusicalMessageBatch& batch) override
         {
             batch.visitNewest (batch.size(), [this] (const MusicalMessageBatch::Message& message)

@@ -2,6 +2,7 @@
 #include "tests/support/FakeControllerFixture.h"
 #include "tests/support/FakeMidiPortSystem.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/MonitorLines.h"
 #include "tests/support/SysExBytes.h"
 #include "tests/support/TestPlatform.h"
 
@@ -236,8 +237,8 @@ namespace
 
         ports.findOpenInput ("in1")->deliver (juce::MidiMessage::programChange (5, 12));
         MessagePump::runFor (20);
-        ASSERT_EQ (main->getMidiView().getRows().size(), 1);
-        EXPECT_TRUE (main->getMidiView().getRows()[0].endsWith (" 1,Program Change,5,12"));
+        ASSERT_EQ (main->getMidiView().getRows().size(), 1u);
+        EXPECT_TRUE (MonitorLines::of (main->getMidiView().getRows()[0]).endsWith (" 1,Program Change,5,12"));
 
         deviceSends ({ 0x7E, 0x02 });
         EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 7e", "02 01", "02 05" }));

@@ -2,6 +2,7 @@
 #include "emulator/VirtualController.h"
 #include "emulator/VirtualMidiPortSystem.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/MonitorLines.h"
 #include "tests/support/TestPlatform.h"
 
 #include <gtest/gtest.h>
@@ -209,7 +210,7 @@ namespace
         controller.sendRaw (2, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1));   // not shown anywhere
         settle();
 
-        const auto& midiRows = main->getMidiView().getRows();
+        const auto midiRows = MonitorLines::of (main->getMidiView().getRows());
         ASSERT_EQ (midiRows.size(), 2);
         EXPECT_TRUE (midiRows[0].endsWith (" 1,Note On,2,E3   99")) << midiRows[0];
         EXPECT_TRUE (midiRows[1].endsWith (" 2,Controller,3,74    12")) << midiRows[1];

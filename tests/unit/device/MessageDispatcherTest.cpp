@@ -24,7 +24,7 @@ namespace
 
         void control (const juce::MidiMessage& message)
         {
-            MessageDispatcher::dispatch (midi, handler, message, "CTRL", true, "1234");
+            MessageDispatcher::dispatch (midi, handler, message, "1234");
         }
 
         juce::StringArray requestsSent()
@@ -60,13 +60,15 @@ namespace
 
     TEST_F (DispatcherFixture, MusicalPortsOnlyFeedTheMonitor)
     {
-        MessageDispatcher::dispatch (midi, handler, juce::MidiMessage::noteOn (3, 61, (juce::uint8) 90), "1", false, "42");
+        ports.findOpenInput ("in1")->deliver (juce::MidiMessage::noteOn (3, 61, (juce::uint8) 90));
         // A SysEx with our maker identifier on a musical port is only shown.
-        MessageDispatcher::dispatch (midi, handler, SysExBytes::message ({ 0x7E, 0x01 }), "2", false, "43");
+        ports.findOpenInput ("in2")->deliver (SysExBytes::message ({ 0x7E, 0x01 }));
+        midi.deliverMusicalMessages();
 
         ASSERT_EQ (handler.calls.size(), 2);
-        EXPECT_EQ (handler.calls[0], "midi:42 1,Note On,3,C#3   90");
-        EXPECT_TRUE (handler.calls[1].startsWith ("midi:43 2,SysEx,,f0 ")) << handler.calls[1];
+        EXPECT_TRUE (handler.calls[0].startsWith ("midi:")) << handler.calls[0];
+        EXPECT_TRUE (handler.calls[0].endsWith (" 1,Note On,3,C#3   90")) << handler.calls[0];
+        EXPECT_TRUE (handler.calls[1].contains (" 2,SysEx,,f0 ")) << handler.calls[1];
         EXPECT_TRUE (requestsSent().isEmpty());
     }
 

@@ -1,9 +1,10 @@
 #include "device/MusicalMessageBatch.h"
 #include "monitoring/MessageRateMeter.h"
-#include "device/MidiMessageDescription.h"
 #include "monitoring/MidiMonitorView.h"
+#include "monitoring/MidiRowFormat.h"
 #include "tests/support/HeadlessWindow.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/MonitorLines.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,9 @@ namespace
     }
 
     // The message time of a row is its index here, so rows can be checked by number.
-    juce::uint32 rowTime (const juce::String& row)
+    juce::uint32 rowTime (const MidiMonitorRow& row)
     {
-        return (juce::uint32) row.getLargeIntValue();
+        return row.getElapsedMs();
     }
 
     TEST (MidiMonitorRowLimit, NewestRowsAcrossBatchesLargerAndSmallerThanTheLimit)
@@ -56,11 +57,11 @@ namespace
 
             const auto expected = juce::jmin (total, maxTableRows);
             const auto& rows = view.getRows();
-            ASSERT_EQ (rows.size(), expected);
+            ASSERT_EQ ((int) rows.size(), expected);
             EXPECT_EQ (view.getNumRows(), expected);
 
             for (int i = 0; i < expected; ++i)
-                ASSERT_EQ (rowTime (rows[i]), (juce::uint32) (total - expected + i)) << rows[i];
+                ASSERT_EQ (rowTime (rows[(size_t) i]), (juce::uint32) (total - expected + i)) << MonitorLines::of (rows[(size_t) i]);
         }
     }
 
@@ -74,8 +75,8 @@ namespace
         batch.add (1, 4294967295u, sysex, 4);
         view.addMessages (batch);
 
-        EXPECT_EQ (view.getRows(), juce::StringArray ({ "42 1,Note On,3,C#3   90", "43 2,Unknown,0,f8",
-                                                        "4294967295 2,SysEx,,f0 7d 01 f7" }));
+        EXPECT_EQ (MonitorLines::of (view.getRows()), juce::StringArray ({ "42 1,Note On,3,C#3   90", "43 2,Unknown,0,f8",
+                                                                         "4294967295 2,SysEx,,f0 7d 01 f7" }));
     }
 
     TEST (MidiMonitorRows, LongSysExShowsItsFirstBytesAndItsSize)
@@ -83,15 +84,18 @@ namespace
         std::vector<juce::uint8> sysex (1000, 0x22);
         sysex.front() = 0xF0;
         sysex.back() = 0xF7;
-        const auto row = describeMonitorRow (7, 0, sysex.data(), MusicalMessageBatch::maxStoredBytes, (int) sysex.size());
+        MidiView view;
+        view.addMessages (MonitorLines::batch ({ { 7, 0, sysex } }));
 
-        const auto data = MidiView::cellText (row, 5);
+        const auto data = view.cellText (0, (int) MidiRowFormat::Column::data);
+        const auto suffix = juce::String::fromUTF8 (" \xe2\x80\xa6 (1000 bytes)");
         EXPECT_TRUE (data.startsWith ("f0 22 22 ")) << data;
-        EXPECT_TRUE (data.endsWith (juce::String::fromUTF8 ("22 \xe2\x80\xa6 (1000 bytes)"))) << data;
-        EXPECT_EQ (MidiView::cellText (row, 3), "SysEx");
+        EXPECT_TRUE (data.endsWith ("22" + suffix)) << data;
+        EXPECT_EQ (data.length(), MusicalMessageBatch::maxStoredBytes * 3 - 1 + suffix.length()); // the first bytes, in hex
+        EXPECT_EQ (view.cellText (0, (int) MidiRowFormat::Column::message), "SysEx");
     }
 
-    TEST (MidiMessageKinds, ByStatusAndByRowText)
+    TEST (MidiMessageKinds, ByStatusAndByRow)
     {
         struct Case { std::vector<juce::uint8> bytes; MidiMessageKind kind; };
         const Case cases[] = {
@@ -116,17 +120,20 @@ namespace
 
         for (const auto& c : cases)
         {
-            const auto row = describeMonitorRow (1, 1, c.bytes.data(), (int) c.bytes.size(), (int) c.bytes.size());
-            SCOPED_TRACE (row);
+            const MidiMonitorRow row (1, 1, c.bytes.data(), (int) c.bytes.size(), (int) c.bytes.size());
+            SCOPED_TRACE (MonitorLines::of (row));
             EXPECT_EQ (midiMessageKindOfStatus (c.bytes[0]), c.kind);
-            EXPECT_EQ (midiMessageKindOfRow (row), c.kind);
+            EXPECT_EQ (row.getKind(), c.kind);
         }
-
-        EXPECT_EQ (midiMessageKindOfRow ("garbage"), MidiMessageKind::other);
-        EXPECT_EQ (midiMessageKindOfRow ("5 1,Unknown,0,"), MidiMessageKind::other);
     }
 
-    // Rows of every kind on both ports, oldest first.
+    // Messages of every kind on both ports, oldest first, and the rows they make.
+    std::vector<MonitorLines::Message> mixedMessages()
+    {
+        return { { 1, 0, { 0x90, 60, 100 } }, { 2, 0, { 0xF8 } }, { 3, 1, { 0xB1, 7, 64 } }, { 4, 1, { 0xF8 } },
+                 { 5, 0, { 0xC0, 3 } }, { 6, 1, { 0xF0, 0x01, 0xF7 } }, { 7, 0, { 0xE0, 0x00, 0x40 } }, { 8, 1, { 0x81, 62, 0 } } };
+    }
+
     juce::StringArray mixedRows()
     {
         return { "1 1,Note On,1,C3   100", "2 1,Unknown,0,f8", "3 2,Controller,2,7    64", "4 2,Unknown,0,f8",
@@ -137,8 +144,8 @@ namespace
     {
         MidiView view;
         view.setSize (600, 300);
-        for (const auto& row : mixedRows())
-            view.addMessage (row);
+        view.addMessages (MonitorLines::batch (mixedMessages()));
+        ASSERT_EQ (MonitorLines::of (view.getRows()), mixedRows());
 
         struct Step { const char* name; std::function<void()> change; juce::StringArray shownTimes; };
         const Step steps[] = {
@@ -159,18 +166,18 @@ namespace
             step.change();
             juce::StringArray times;
             for (const auto& row : view.getShownRows())
-                times.add (row.upToFirstOccurrenceOf (" ", false, false));
+                times.add (juce::String (row.getElapsedMs()));
             EXPECT_EQ (times, step.shownTimes);
             EXPECT_EQ (view.getNumRows(), step.shownTimes.size());
-            EXPECT_EQ (view.getRows(), mixedRows()); // all kept
+            EXPECT_EQ (MonitorLines::of (view.getRows()), mixedRows()); // all kept
         }
 
         // New rows are filtered as they come.
-        view.addMessage ("9 1,Unknown,0,f8");
-        view.addMessage ("10 2,SysEx,,f0 02 f7");
-        EXPECT_EQ (view.getShownRows().size(), 3);
-        EXPECT_EQ (view.getShownRows()[2], "10 2,SysEx,,f0 02 f7");
-        EXPECT_EQ (view.getRows().size(), 10);
+        view.addMessages (MonitorLines::batch ({ { 9, 0, { 0xF8 } } }));
+        view.addMessages (MonitorLines::batch ({ { 10, 1, { 0xF0, 0x02, 0xF7 } } }));
+        ASSERT_EQ (view.getShownRows().size(), 3u);
+        EXPECT_EQ (MonitorLines::of (view.getShownRows()[2]), "10 2,SysEx,,f0 02 f7");
+        EXPECT_EQ (view.getRows().size(), 10u);
     }
 
     TEST (MidiMonitorPause, KeepsTheViewStillAndResumeShowsTheNewest)
@@ -186,7 +193,7 @@ namespace
         view.setPaused (true);
         EXPECT_TRUE (view.isPaused());
         table.setVerticalPosition (0.0); // the user scrolls up to read
-        const auto shownBefore = view.getShownRows();
+        const auto shownBefore = MonitorLines::of (view.getShownRows());
 
         for (int round = 1; round <= 5; ++round)
         {
@@ -195,18 +202,18 @@ namespace
             view.addMessages (more);
         }
 
-        EXPECT_EQ (view.getShownRows(), shownBefore);
+        EXPECT_EQ (MonitorLines::of (view.getShownRows()), shownBefore);
         EXPECT_EQ (view.getNumRows(), 100);
         EXPECT_EQ (table.getViewport()->getViewPositionY(), 0);
         EXPECT_EQ (view.getArrivedWhilePaused(), 5000);
-        EXPECT_EQ (view.getRows().size(), maxTableRows);         // rows still arrive
+        EXPECT_EQ ((int) view.getRows().size(), maxTableRows);   // rows still arrive
         EXPECT_EQ (rowTime (view.getRows()[maxTableRows - 1]), 5999u);
 
         // A filter applies to the still view, which stays still.
         view.setKindShown (MidiMessageKind::controllers, false);
         EXPECT_EQ (view.getNumRows(), 0);
         view.setKindShown (MidiMessageKind::controllers, true);
-        EXPECT_EQ (view.getShownRows(), shownBefore);
+        EXPECT_EQ (MonitorLines::of (view.getShownRows()), shownBefore);
 
         view.setPaused (false);
         EXPECT_FALSE (view.isPaused());
@@ -288,7 +295,7 @@ namespace
                     view.clear();
                 }
             }
-            view.addMessage ("1 1,Start,,");
+            view.addMessages (MonitorLines::batch ({ { 1, 0, { 0xFA } } }));
             ++handed;
 
             EXPECT_EQ (view.getTotalReceived(), handed);
@@ -300,12 +307,12 @@ namespace
     TEST (MidiMonitorPause, ClearWhilePausedEmptiesTheTable)
     {
         MidiView view;
-        view.addMessage ("1 1,Start,,");
+        view.addMessages (MonitorLines::batch ({ { 1, 0, { 0xFA } } }));
         view.setPaused (true);
-        view.addMessage ("2 1,Stop,,");
+        view.addMessages (MonitorLines::batch ({ { 2, 0, { 0xFC } } }));
         view.clear();
         EXPECT_EQ (view.getNumRows(), 0);
-        EXPECT_TRUE (view.getRows().isEmpty());
+        EXPECT_TRUE (view.getRows().empty());
         view.setPaused (false);
         EXPECT_EQ (view.getNumRows(), 0);
     }
@@ -386,8 +393,8 @@ namespace
         pause->triggerClick();
         ASSERT_TRUE (MessagePump::runUntil ([&] { return view.isPaused(); }, 2000));
         EXPECT_EQ (pause->getButtonText(), "Resume");
-        view.addMessage ("1 1,Unknown,0,f8");
-        view.addMessage ("2 2,Note On,1,C3   1");
+        view.addMessages (MonitorLines::batch ({ { 1, 0, { 0xF8 } } }));
+        view.addMessages (MonitorLines::batch ({ { 2, 1, { 0x90, 60, 1 } } }));
         EXPECT_EQ (dynamic_cast<juce::Label*> (findById (monitor, "midi-paused"))->getText(), "2 new");
         pause->triggerClick();
         ASSERT_TRUE (MessagePump::runUntil ([&] { return ! view.isPaused(); }, 2000));
@@ -396,11 +403,11 @@ namespace
 
         clock->triggerClick();
         ASSERT_TRUE (MessagePump::runUntil ([&] { return ! view.isKindShown (MidiMessageKind::realTime); }, 2000));
-        EXPECT_EQ (view.getShownRows(), juce::StringArray ({ "2 2,Note On,1,C3   1" }));
+        EXPECT_EQ (MonitorLines::of (view.getShownRows()), juce::StringArray ({ "2 2,Note On,1,C3   1" }));
         port2->triggerClick();
         ASSERT_TRUE (MessagePump::runUntil ([&] { return ! view.isPortShown (1); }, 2000));
         EXPECT_EQ (view.getNumRows(), 0);
-        EXPECT_EQ (view.getRows().size(), 2);
+        EXPECT_EQ (view.getRows().size(), 2u);
 
         counts.arrived = { 6000, 200 };
         counts.dropped = 12;

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "monitoring/MidiView.h"
+#include "tests/support/MonitorLines.h"
 #include "tests/unit/monitoring/MonitoringTestImages.h"
 
 #include <array>
+#include <functional>
+#include <utility>
 
 namespace
 {
-    juce::String monitorRow (int i)
+    // A note on middle C on port 1 at `i` ms, its velocity from `i`, shown alone.
+    void addNote (MidiView& view, int i)
     {
-        return juce::String (i) + " 1,Note On,1,C3   " + juce::String (i % 128);
+        view.addMessages (MonitorLines::batch ({ { (juce::uint32) i, 0, { 0x90, 60, (juce::uint8) (i % 128) } } }));
     }
 
     TEST (MidiViewRows, ClearEmptiesAndNewMessagesStartAtTheTop)
@@ -18,14 +22,14 @@ namespace
         view.setSize (600, 300);
 
         for (int i = 1; i <= 50; ++i)
-            view.addMessage (monitorRow (i));
+            addNote (view, i);
 
         view.clear();
         EXPECT_EQ (view.getNumRows(), 0);
 
-        view.addMessage ("7 1,Start,,");
+        view.addMessages (MonitorLines::batch ({ { 7, 0, { 0xFA } } }));
         ASSERT_EQ (view.getNumRows(), 1);
-        EXPECT_EQ (view.getRows()[0], "7 1,Start,,");
+        EXPECT_EQ (MonitorLines::of (view.getRows()), juce::StringArray ("7 1,Start,,"));
         EXPECT_EQ (view.getTable().getViewport()->getViewPositionY(), 0);
     }
 
@@ -35,7 +39,7 @@ namespace
         view.setSize (600, 300);
 
         for (int i = 1; i <= 100; ++i)
-            view.addMessage (monitorRow (i));
+            addNote (view, i);
 
         auto& table = view.getTable();
         const auto last = table.getRowPosition (99, true);
@@ -45,31 +49,42 @@ namespace
         EXPECT_LE (last.getBottom(), table.getHeight());
     }
 
-    struct CellCase
+    // Each cell shows its column of the shown row, also while a filter hides
+    // others; beyond the rows and columns there is nothing.
+    TEST (MidiViewCells, EachCellShowsItsColumnOfTheShownRow)
     {
-        const char* name;
-        const char* row;
-        std::array<const char*, 5> cells; // columns 1 to 5
-    };
+        MidiView view;
+        view.addMessages (MonitorLines::batch ({ { 123456, 0, { 0x90, 60, 100 } },
+                                                  { 5, 1, { 0xF0, 0x01, 0xF7 } },
+                                                  { 9, 0, { 0xFA } },
+                                                  { 10, 1, { 0xFE } } }));
 
-    TEST (MidiViewCells, SplitTimeThenCommaSeparatedFields)
-    {
-        const CellCase cases[] = {
-            { "note", "123456 1,Note On,1,C3   100", { "00:02:03.456", "1", "Note On", "1", "C3   100" } },
-            { "sysex has empty channel", "5 2,SysEx,,f0 01 f7", { "00:00:00.005", "2", "SysEx", "", "f0 01 f7" } },
-            { "start has empty channel and data", "9 1,Start,,", { "00:00:00.009", "1", "Start", "", "" } },
-            { "active sensing", "10 2,Unknown,0,fe", { "00:00:00.010", "2", "Unknown", "0", "fe" } },
-            { "fewer fields", "9 1,Note On", { "00:00:00.009", "1", "Note On", "", "" } },
-            { "no space", "42", { "00:00:00.042", "", "", "", "" } },
-            { "no number no space", "garbage", { "00:00:00.000", "", "", "", "" } },
+        struct Step { const char* name; std::function<void()> change; std::vector<std::array<const char*, 5>> rows; };
+        const Step steps[] = {
+            { "all shown", [] {},
+              { { "00:02:03.456", "1", "Note On", "1", "C3   100" },
+                { "00:00:00.005", "2", "SysEx", "", "f0 01 f7" },
+                { "00:00:00.009", "1", "Start", "", "" },
+                { "00:00:00.010", "2", "Unknown", "0", "fe" } } },
+            { "port 1 hidden", [&] { view.setPortShown (0, false); },
+              { { "00:00:00.005", "2", "SysEx", "", "f0 01 f7" },
+                { "00:00:00.010", "2", "Unknown", "0", "fe" } } },
         };
 
-        for (const auto& c : cases)
+        for (const auto& step : steps)
         {
-            SCOPED_TRACE (c.name);
+            SCOPED_TRACE (step.name);
+            step.change();
+            const auto count = (int) step.rows.size();
+            ASSERT_EQ (view.getNumRows(), count);
 
-            for (int column = 1; column <= 5; ++column)
-                EXPECT_EQ (MidiView::cellText (c.row, column), juce::String (c.cells[(size_t) column - 1])) << "column " << column;
+            for (int row = 0; row < count; ++row)
+                for (int column = 1; column <= 5; ++column)
+                    EXPECT_EQ (view.cellText (row, column), juce::String (step.rows[(size_t) row][(size_t) column - 1]))
+                        << "row " << row << ", column " << column;
+
+            for (const auto& [row, column] : std::initializer_list<std::pair<int, int>> { { -1, 1 }, { count, 1 }, { 0, 0 }, { 0, 6 } })
+                EXPECT_EQ (view.cellText (row, column), "") << "row " << row << ", column " << column;
         }
     }
 
@@ -142,11 +157,11 @@ namespace
         view.setSize (640, 240);
         view.setSize (660, 240);
 
-        view.addMessage ("1000 1,Note On,1,C3   100");
-        view.addMessage ("1250 1,Note Off,1,C3   0");
-        view.addMessage ("2000 2,SysEx,,f0 7d 01 02 f7");
-        view.addMessage ("3000 1,Start,,");
-        view.addMessage ("3500 2,Unknown,0,fe");
+        view.addMessages (MonitorLines::batch ({ { 1000, 0, { 0x90, 60, 100 } },
+                                                  { 1250, 0, { 0x80, 60, 0 } },
+                                                  { 2000, 1, { 0xF0, 0x7D, 0x01, 0x02, 0xF7 } },
+                                                  { 3000, 0, { 0xFA } },
+                                                  { 3500, 1, { 0xFE } } }));
 
         auto& table = view.getTable();
         table.selectRow (2);

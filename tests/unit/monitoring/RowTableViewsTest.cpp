@@ -1,33 +1,40 @@
 #include "monitoring/LogView.h"
 #include "monitoring/MidiView.h"
 #include "tests/support/HeadlessWindow.h"
+#include "tests/support/MonitorLines.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    // The two views that share RowTable, seen the same way: rows in, rows kept,
-    // and the "Clear log" button under the table.
+    // The two views that share RowTable, seen the same way: rows in, rows kept
+    // (as lines), and the "Clear log" button under the table.
     struct ViewUnderTest
     {
         const char* name;
         std::function<std::unique_ptr<juce::Component>()> make;
-        std::function<void (juce::Component&, const juce::String&)> add;
+        std::function<void (juce::Component&, int)> add; // the i-th row
         std::function<juce::StringArray (juce::Component&)> rows;
         std::function<juce::String (int)> row;
     };
+
+    juce::String logRow (int i)
+    {
+        return juce::String (i * 10) + " log message " + juce::String (i);
+    }
 
     std::vector<ViewUnderTest> views()
     {
         return {
             { "MIDI monitor", [] { return std::make_unique<MidiView>(); },
-              [] (juce::Component& v, const juce::String& row) { static_cast<MidiView&> (v).addMessage (row); },
-              [] (juce::Component& v) { return static_cast<MidiView&> (v).getShownRows(); },
-              [] (int i) { return juce::String (i) + " 1,Note On,1,C3   " + juce::String (i % 128); } },
+              [] (juce::Component& v, int i)
+              { static_cast<MidiView&> (v).addMessages (MonitorLines::batch ({ { (juce::uint32) i, 0, { 0xB0, 7, (juce::uint8) (i % 128) } } })); },
+              [] (juce::Component& v) { return MonitorLines::of (static_cast<MidiView&> (v).getShownRows()); },
+              [] (int i) { return juce::String (i) + " 1,Controller,1,7    " + juce::String (i % 128); } },
             { "device log", [] { return std::make_unique<LogView>(); },
-              [] (juce::Component& v, const juce::String& row) { static_cast<LogView&> (v).addMessage (row); },
+              [] (juce::Component& v, int i) { static_cast<LogView&> (v).addMessage (logRow (i)); },
               [] (juce::Component& v) { return static_cast<LogView&> (v).getRows(); },
-              [] (int i) { return juce::String (i * 10) + " log message " + juce::String (i); } },
+              logRow },
         };
     }
 
@@ -44,7 +51,7 @@ namespace
                 auto component = view.make();
 
                 for (int i = 1; i <= c.added; ++i)
-                    view.add (*component, view.row (i));
+                    view.add (*component, i);
 
                 const auto rows = view.rows (*component);
                 const auto expected = juce::jmin (c.added, maxTableRows);
@@ -63,8 +70,8 @@ namespace
             auto component = view.make();
             component->setSize (700, 300);
             HeadlessWindow window (*component);
-            view.add (*component, view.row (1));
-            view.add (*component, view.row (2));
+            view.add (*component, 1);
+            view.add (*component, 2);
 
             juce::Button* clearButton = nullptr;
             for (auto* child : component->getChildren())
@@ -75,7 +82,7 @@ namespace
             window.click (*clearButton);
             EXPECT_TRUE (view.rows (*component).isEmpty());
 
-            view.add (*component, view.row (3));
+            view.add (*component, 3);
             EXPECT_EQ (view.rows (*component), juce::StringArray (view.row (3)));
         }
     }
