@@ -12,7 +12,8 @@ inline const juce::String paletteBlue { Palette::entries[Palette::blue].hex };
 inline const juce::String paletteGreen { Palette::entries[Palette::green].hex };
 inline const juce::String palettePurple { Palette::entries[Palette::purple].hex };
 
-// Button texts and component names by which views dispatch user actions.
+// The editor buttons' texts and the tiles' component names, by which tests and
+// the demo's screen report find them; views take presses through callbacks.
 inline const juce::String actionSave { "Save" };
 inline const juce::String actionRemove { "Remove" };
 inline const juce::String actionCancel { "Cancel" };
