@@ -97,8 +97,7 @@ void DeviceSession::poll()
     if (firmwareUpdatePending)
         startFirmwareUpdate();
 
-    if (deviceStatus.takeStateChange())
-        announceStatus();
+    announceStateChange();
 
     midi.checkOverdueRereads();
 
@@ -193,6 +192,16 @@ void DeviceSession::askAboutBootloader()
         poll();
 }
 
+void DeviceSession::announceStateChange()
+{
+    // Once per change of state, however many polls see it.
+    if (deviceStatus.state == announcedState)
+        return;
+
+    announcedState = deviceStatus.state;
+    announceStatus();
+}
+
 void DeviceSession::announceStatus()
 {
     announce ([] (Listener& l) { l.sessionStatusChanged(); });
@@ -283,8 +292,7 @@ void DeviceSession::launchFirmwareTask (std::unique_ptr<FirmwareUpdater> updater
     midi.closePorts();
     deviceStatus.setUpdateMode();
 
-    if (deviceStatus.takeStateChange())
-        announceStatus();
+    announceStateChange();
 
     firmwareReturnWatch.stop();
     firmwareUpdater = std::move (updater);
@@ -327,8 +335,7 @@ void DeviceSession::applyPresetDocument (const juce::String& payload)
 void DeviceSession::replacePresetDocument (const juce::String& payload)
 {
     const auto previousText = controlList.getDocumentText();
-    presetSummary.documentText = payload;
-    const auto parsed = presetSummary.parse();
+    const auto parsed = presetSummary.parse (payload);
 
     // The control list reads the tree the summary has just parsed. A document that
     // does not parse leaves the last good list in place.
@@ -350,8 +357,7 @@ void DeviceSession::applySnapshotList (const juce::String& payload)
 
 void DeviceSession::applyMemoryReport (const juce::String& payload)
 {
-    memoryStatus.rawText = payload;
-    memoryStatus.parse();
+    memoryStatus.parse (payload);
     announceStatus();
 }
 

@@ -5,6 +5,7 @@
 #include "device/DeviceStatus.h"
 #include "device/MemoryStatus.h"
 #include "device/Midi.h"
+#include "device/PresetSummary.h"
 #include "firmware/BootloaderOwnership.h"
 #include "firmware/FirmwareImage.h"
 #include "firmware/FirmwareReturnWatch.h"
@@ -12,7 +13,6 @@
 #include "firmware/HidLayer.h"
 #include "presets/ControlList.h"
 #include "presets/PresetEditKeeper.h"
-#include "presets/PresetSummary.h"
 #include "snapshots/SnapshotList.h"
 
 #include <optional>
@@ -136,6 +136,7 @@ private:
     void askAboutBootloaderLater();
     void askAboutBootloader();
     void replacePresetDocument (const juce::String& payload);
+    void announceStateChange();
     void announceStatus();
     void announce (const std::function<void (Listener&)>& callback);
     void launchFirmwareTask (std::unique_ptr<FirmwareUpdater> updater);
@@ -144,6 +145,7 @@ private:
 
     UserDialogs& dialogs;
     DeviceStatus deviceStatus;
+    DeviceStatus::State announcedState = DeviceStatus::disconnected;
     MemoryStatus memoryStatus;
     PresetSummary presetSummary;
     ControlList controlList;

@@ -29,13 +29,11 @@ void FirmwareInfo::resized()
     leaveButton.setBounds (50, 0, juce::jmin (juce::jmax (0, w - 50), 130), 20);
 }
 
-void FirmwareInfo::setUpdateMode (bool isInUpdateMode)
+void FirmwareInfo::showDevice (const DeviceStatus& status)
 {
-    leaveButton.setVisible (isInUpdateMode);
-    version.setVisible (! isInUpdateMode);
-}
+    version.setText ("Firmware " + (status.infoReceived ? status.versionText : juce::String ("N/A")), juce::dontSendNotification);
 
-void FirmwareInfo::setFirmwareVersion (const juce::String& versionText)
-{
-    version.setText ("Firmware " + versionText, juce::dontSendNotification);
+    const auto inUpdateMode = status.state == DeviceStatus::updateMode;
+    leaveButton.setVisible (inUpdateMode);
+    version.setVisible (! inUpdateMode);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/DeviceStatus.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Status panel with the chip symbol, the firmware version and the button that
@@ -14,13 +16,11 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    // Shows "Firmware <version>".
-    void setFirmwareVersion (const juce::String& version);
+    // "Firmware <version>", with "N/A" until the device has reported; in
+    // update mode "Leave update mode" in place of that line.
+    void showDevice (const DeviceStatus& status);
 
     juce::String getVersionText() const { return version.getText(); }
-
-    // Shows "Leave update mode" in place of the version line, or the version again.
-    void setUpdateMode (bool isInUpdateMode);
 
 private:
     juce::ImageComponent icon;

@@ -23,7 +23,20 @@ void Monitor::resized()
     status.setBounds (47, 0, w, 15);
 }
 
-void Monitor::setConnectionStatus (const juce::String& text)
+void Monitor::showDevice (const DeviceStatus& device)
 {
-    status.setText (text, juce::dontSendNotification);
+    status.setText (stateText (device.state), juce::dontSendNotification);
+}
+
+juce::String Monitor::stateText (DeviceStatus::State state)
+{
+    switch (state)
+    {
+        case DeviceStatus::disconnected: return "Disconnected";
+        case DeviceStatus::connected:    return "Connected";
+        case DeviceStatus::updateMode:   return "Update mode";
+        case DeviceStatus::inUse:        return "In use by another program";
+    }
+
+    return {};
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "device/DeviceStatus.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Status panel with the USB symbol and the name of the connection state.
+// Message thread only.
 class Monitor : public juce::Component
 {
 public:
@@ -11,7 +14,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    void setConnectionStatus (const juce::String& text);
+    void showDevice (const DeviceStatus& status);
+
+    // The name the panel gives a state; the USB port check prints it too.
+    static juce::String stateText (DeviceStatus::State state);
 
     juce::String getStatusText() const { return status.getText(); }
 

@@ -41,9 +41,14 @@ void PresetInfo::resized()
     memoryBar.setBounds (55, 38, 80, 8);
 }
 
-void PresetInfo::setPresetName (const juce::String& text)
+void PresetInfo::showPreset (const PresetSummary& summary)
 {
-    presetName.setText (text, juce::dontSendNotification);
+    presetName.setText (nameText (summary), juce::dontSendNotification);
+}
+
+juce::String PresetInfo::nameText (const PresetSummary& summary)
+{
+    return summary.valid ? summary.name : juce::String ("no preset");
 }
 
 void PresetInfo::setFreeMemory (int freePercentage)

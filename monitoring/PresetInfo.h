@@ -1,9 +1,12 @@
 #pragma once
 
+#include "device/PresetSummary.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Status panel with the list symbol, the loaded preset's name and the
 // device's free memory as text and as a bar of the used share.
+// Message thread only.
 class PresetInfo : public juce::Component
 {
 public:
@@ -12,7 +15,11 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    void setPresetName (const juce::String& text);
+    void showPreset (const PresetSummary& summary);
+
+    // The preset's name as the panel shows it: "no preset" until a valid
+    // document has been read.
+    static juce::String nameText (const PresetSummary& summary);
 
     // A percentage of 0 or below means "unknown": the memory line is blanked
     // and the bar hidden.

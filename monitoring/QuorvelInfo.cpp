@@ -40,12 +40,8 @@ void QuorvelInfo::resized()
     hardware.setBounds (45, 35, w - 45, 15);
 }
 
-void QuorvelInfo::setSerialNumber (const juce::String& text)
+void QuorvelInfo::showDevice (const DeviceStatus& status)
 {
-    serial.setText (text, juce::dontSendNotification);
-}
-
-void QuorvelInfo::setHardwareRevision (const juce::String& text)
-{
-    hardware.setText (text, juce::dontSendNotification);
+    serial.setText (status.infoReceived ? status.serial : juce::String ("serial# N/A"), juce::dontSendNotification);
+    hardware.setText (status.hwRevision, juce::dontSendNotification);
 }

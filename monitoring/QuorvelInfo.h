@@ -1,9 +1,11 @@
 #pragma once
 
+#include "device/DeviceStatus.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Status panel with the logo, the product name, the serial number and the
-// hardware revision.
+// hardware revision. Message thread only.
 class QuorvelInfo : public juce::Component
 {
 public:
@@ -12,8 +14,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    void setSerialNumber (const juce::String& text);
-    void setHardwareRevision (const juce::String& text);
+    // The serial as reported, "serial# N/A" until the device has reported.
+    void showDevice (const DeviceStatus& status);
 
     juce::String getNameText() const { return name.getText(); }
     juce::String getSerialText() const { return serial.getText(); }

@@ -67,6 +67,7 @@
 #include "device/Midi.h"
 #include "device/PacedOutputPort.h"
 #include "emulator/CountingTraffic.h"
+#include "monitoring/Monitor.h"
 #include "presets/ControlList.h"
 #include "snapshots/SnapshotList.h"
 
@@ -230,7 +231,7 @@ namespace
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
             const auto& status = session.getDeviceStatus();
-            const auto now = status.stateName (status.state) + " " + (status.infoReceived ? status.versionText : juce::String ("-"));
+            const auto now = Monitor::stateText (status.state) + " " + (status.infoReceived ? status.versionText : juce::String ("-"));
             if (now != shown)
             {
                 shown = now;
