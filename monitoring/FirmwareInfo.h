@@ -1,19 +1,17 @@
 #pragma once
 
 #include "device/DeviceStatus.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "widgets/StatusPanel.h"
 
 // Status panel with the chip symbol, the firmware version and the button that
 // starts a firmware update. While the controller is in update mode the version
 // line gives way to "Leave update mode". The owner sets the buttons' onClick.
 // Message thread only.
-class FirmwareInfo : public juce::Component
+class FirmwareInfo : public StatusPanel
 {
 public:
     FirmwareInfo();
 
-    void paint (juce::Graphics& g) override;
     void resized() override;
 
     // "Firmware <version>", with "N/A" until the device has reported; in
@@ -23,7 +21,6 @@ public:
     juce::String getVersionText() const { return version.getText(); }
 
 private:
-    juce::ImageComponent icon;
     juce::Label version;
 
 public:

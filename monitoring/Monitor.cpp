@@ -3,24 +3,9 @@
 #include "BinaryData.h"
 
 Monitor::Monitor()
+    : StatusPanel (juce::ImageCache::getFromMemory (BinaryData::usb_png, BinaryData::usb_pngSize), { 6, 5, 32, 32 }, 47)
 {
-    icon.setImage (juce::ImageCache::getFromMemory (BinaryData::usb_png, BinaryData::usb_pngSize),
-                   juce::RectanglePlacement::centred);
-    addAndMakeVisible (icon);
-    addAndMakeVisible (status);
-}
-
-void Monitor::paint (juce::Graphics& g)
-{
-    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
-}
-
-void Monitor::resized()
-{
-    const auto w = getWidth();
-    icon.setBounds (6, 5, 32, 32);
-    // Full width on purpose: the panel clips the line.
-    status.setBounds (47, 0, w, 15);
+    addLine (status, 15, Style::main, LongText::clipped);
 }
 
 void Monitor::showDevice (const DeviceStatus& device)

@@ -1,18 +1,14 @@
 #pragma once
 
 #include "device/DeviceStatus.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "widgets/StatusPanel.h"
 
 // Status panel with the USB symbol and the name of the connection state.
 // Message thread only.
-class Monitor : public juce::Component
+class Monitor : public StatusPanel
 {
 public:
     Monitor();
-
-    void paint (juce::Graphics& g) override;
-    void resized() override;
 
     void showDevice (const DeviceStatus& status);
 
@@ -22,7 +18,6 @@ public:
     juce::String getStatusText() const { return status.getText(); }
 
 private:
-    juce::ImageComponent icon;
     juce::Label status;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Monitor)

@@ -1,18 +1,16 @@
 #pragma once
 
 #include "device/PresetSummary.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "widgets/StatusPanel.h"
 
 // Status panel with the list symbol, the loaded preset's name and the
 // device's free memory as text and as a bar of the used share.
 // Message thread only.
-class PresetInfo : public juce::Component
+class PresetInfo : public StatusPanel
 {
 public:
     PresetInfo();
 
-    void paint (juce::Graphics& g) override;
     void resized() override;
 
     void showPreset (const PresetSummary& summary);
@@ -31,7 +29,6 @@ public:
     double getMemoryBarValue() const { return memoryBar.getValue(); }
 
 private:
-    juce::ImageComponent icon;
     juce::Label presetName;
     juce::Label memory;
     juce::Slider memoryBar;

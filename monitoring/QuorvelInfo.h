@@ -1,18 +1,14 @@
 #pragma once
 
 #include "device/DeviceStatus.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "widgets/StatusPanel.h"
 
 // Status panel with the logo, the product name, the serial number and the
 // hardware revision. Message thread only.
-class QuorvelInfo : public juce::Component
+class QuorvelInfo : public StatusPanel
 {
 public:
     QuorvelInfo();
-
-    void paint (juce::Graphics& g) override;
-    void resized() override;
 
     // The serial as reported, "serial# N/A" until the device has reported.
     void showDevice (const DeviceStatus& status);
@@ -22,7 +18,6 @@ public:
     juce::String getHardwareText() const { return hardware.getText(); }
 
 private:
-    juce::ImageComponent icon;
     juce::Label name;
     juce::Label serial;
     juce::Label hardware;

@@ -22,6 +22,11 @@ inline const juce::String snapshotComponentName { "Snapshot" };
 
 namespace Theme
 {
+    // The accent: buttons that are on, progress and the memory bar.
+    inline const juce::Colour accent { 0xFFFFA500 };
+    // The status panels' secondary lines.
+    inline const juce::Colour secondaryText { 0xFF778899 };
+
     // Sets the application-wide colour overrides. Called once on the default
     // look-and-feel, so they reach every component of the kind.
     void applyApplicationColours (juce::LookAndFeel& lookAndFeel);

@@ -225,7 +225,8 @@ namespace
         EXPECT_NE (image.getPixelAt (125, 42).getARGB(), 0xFFFFA500u);
     }
 
-    TEST (PresetInfoTrack, ConstructionMakesTheDefaultSliderTrackOrange)
+    // The bar is orange by its own colour: building a panel changes no other slider.
+    TEST (PresetInfoTrack, ConstructionLeavesTheDefaultLookAndFeelAlone)
     {
         auto& defaults = juce::LookAndFeel::getDefaultLookAndFeel();
         const auto previous = defaults.findColour (juce::Slider::trackColourId);
@@ -235,7 +236,10 @@ namespace
         const auto track = defaults.findColour (juce::Slider::trackColourId);
         defaults.setColour (juce::Slider::trackColourId, previous);
 
-        EXPECT_EQ (track.getARGB(), 0xFFFFA500u);
+        EXPECT_EQ (track.getARGB(), juce::Colours::black.getARGB());
+        auto* bar = dynamic_cast<juce::Slider*> (preset.getChildComponent (3));
+        ASSERT_NE (bar, nullptr);
+        EXPECT_EQ (bar->findColour (juce::Slider::trackColourId).getARGB(), 0xFFFFA500u);
     }
 
     struct FreeMemoryStep
