@@ -78,8 +78,7 @@ void DeviceSession::poll()
 
     firmwareUpdate.startPendingUpdate();
 
-    if (deviceStatus.takeStateChange())
-        announceStatus();
+    announceStateChange();
 
     midi.checkOverdueRereads();
 
@@ -172,6 +171,16 @@ void DeviceSession::askAboutBootloader()
         poll();
 }
 
+void DeviceSession::announceStateChange()
+{
+    // Once per change of state, however many polls see it.
+    if (deviceStatus.state == announcedState)
+        return;
+
+    announcedState = deviceStatus.state;
+    announceStatus();
+}
+
 void DeviceSession::announceStatus()
 {
     announce ([] (Listener& l) { l.sessionStatusChanged(); });
@@ -198,8 +207,7 @@ void DeviceSession::firmwareTaskStarting()
     midi.closePorts();
     deviceStatus.setUpdateMode();
 
-    if (deviceStatus.takeStateChange())
-        announceStatus();
+    announceStateChange();
 }
 
 juce::File DeviceSession::chooseFileToOpen (const juce::String& title, const juce::String& patterns)
@@ -227,8 +235,7 @@ void DeviceSession::applyPresetDocument (const juce::String& payload)
 void DeviceSession::replacePresetDocument (const juce::String& payload)
 {
     const auto previousText = controlList.getDocumentText();
-    presetSummary.documentText = payload;
-    const auto parsed = presetSummary.parse();
+    const auto parsed = presetSummary.parse (payload);
 
     // The control list reads the tree the summary has just parsed. A document that
     // does not parse leaves the last good list in place.
@@ -250,8 +257,7 @@ void DeviceSession::applySnapshotList (const juce::String& payload)
 
 void DeviceSession::applyMemoryReport (const juce::String& payload)
 {
-    memoryStatus.rawText = payload;
-    memoryStatus.parse();
+    memoryStatus.parse (payload);
     announceStatus();
 }
 

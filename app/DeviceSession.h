@@ -5,12 +5,12 @@
 #include "device/DeviceStatus.h"
 #include "device/MemoryStatus.h"
 #include "device/Midi.h"
+#include "device/PresetSummary.h"
 #include "firmware/BootloaderOwnership.h"
 #include "firmware/FirmwareUpdateFlow.h"
 #include "firmware/HidLayer.h"
 #include "presets/ControlList.h"
 #include "presets/PresetEditKeeper.h"
-#include "presets/PresetSummary.h"
 #include "snapshots/SnapshotList.h"
 
 #include <optional>
@@ -126,6 +126,7 @@ private:
     void askAboutBootloaderLater();
     void askAboutBootloader();
     void replacePresetDocument (const juce::String& payload);
+    void announceStateChange();
     void announceStatus();
     void announce (const std::function<void (Listener&)>& callback);
 
@@ -139,6 +140,7 @@ private:
 
     UserDialogs& dialogs;
     DeviceStatus deviceStatus;
+    DeviceStatus::State announcedState = DeviceStatus::disconnected;
     MemoryStatus memoryStatus;
     PresetSummary presetSummary;
     ControlList controlList;

@@ -22,8 +22,10 @@ MainComponent::MainComponent (Platform& platform)
 
     midiMonitorView.readCounts = [this] { return session.getMidi().getMusicalCounts(); };
 
-    presetView.onSendToController = [this] { presetTransfers.sendEdits (session.getControlList(), session.getPresetSummary().name); };
-    presetView.onSavePresetAs = [this] { presetTransfers.savePresetAs (session.getControlList(), session.getPresetSummary().name); };
+    // The preset named as the panel shows it, in messages and the suggested file name.
+    const auto presetName = [this] { return PresetInfo::nameText (session.getPresetSummary()); };
+    presetView.onSendToController = [this, presetName] { presetTransfers.sendEdits (session.getControlList(), presetName()); };
+    presetView.onSavePresetAs = [this, presetName] { presetTransfers.savePresetAs (session.getControlList(), presetName()); };
     presetView.onLoadPreset = [this] { loadPreset(); };
     presetTransfers.onUploadAcknowledged = [this] { presetEditHistory.uploadAcknowledged(); };
 
@@ -110,15 +112,11 @@ void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 void MainComponent::updateStatus()
 {
     const auto& deviceStatus = session.getDeviceStatus();
-    const auto& presetSummary = session.getPresetSummary();
-    const auto& memoryStatus = session.getMemoryStatus();
-    quorvelInfo.setSerialNumber (deviceStatus.serial);
-    quorvelInfo.setHardwareRevision (deviceStatus.hwRevision);
-    firmwareInfo.setFirmwareVersion (deviceStatus.versionText);
-    monitor.setConnectionStatus (deviceStatus.stateName (deviceStatus.state));
-    presetInfo.setPresetName (presetSummary.name);
-    presetInfo.setFreeMemory (memoryStatus.freePercentage);
-    firmwareInfo.setUpdateMode (deviceStatus.state == DeviceStatus::updateMode);
+    quorvelInfo.showDevice (deviceStatus);
+    firmwareInfo.showDevice (deviceStatus);
+    monitor.showDevice (deviceStatus);
+    presetInfo.showPreset (session.getPresetSummary());
+    presetInfo.setFreeMemory (session.getMemoryStatus().freePercentage);
 }
 
 void MainComponent::presetReplaced (const juce::String& previousText)

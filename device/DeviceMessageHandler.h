@@ -4,7 +4,7 @@
 
 class MusicalMessageBatch;
 
-// Where the dispatcher delivers what the device sends. The main component
+// Where the dispatcher delivers what the device sends. The device session
 // implements it; tests use their own. Everything is called on the message thread.
 class DeviceMessageHandler
 {

@@ -1,11 +1,6 @@
 #include "device/DeviceStatus.h"
 #include "device/SafeJson.h"
 
-juce::String DeviceStatus::stateName (int stateValue) const
-{
-    return juce::isPositiveAndBelow (stateValue, stateNames.size()) ? stateNames[stateValue] : juce::String();
-}
-
 void DeviceStatus::setConnected()
 {
     if (state != connected)
@@ -30,20 +25,11 @@ bool DeviceStatus::isConnected() const
     return state == connected;
 }
 
-bool DeviceStatus::takeStateChange()
-{
-    if (state == lastShownState)
-        return false;
-
-    lastShownState = state;
-    return true;
-}
-
 void DeviceStatus::reset()
 {
     state = disconnected;
-    versionText = "N/A";
-    serial = "serial# N/A";
+    versionText.clear();
+    serial.clear();
     infoReceived = false;
 }
 

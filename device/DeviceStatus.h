@@ -2,30 +2,34 @@
 
 #include <juce_core/juce_core.h>
 
-// The connection state and the identity the device reported.
+// The connection state and the identity the device reported, as values: the
+// status panels decide how to show them. Message thread only, like the
+// session that holds it.
 class DeviceStatus
 {
 public:
     // inUse: the controller's ports are listed but another program holds one.
-    enum State { disconnected = 0, connected = 1, updateMode = 2, inUse = 4 };
+    enum State { disconnected, connected, updateMode, inUse };
 
-    int state = disconnected;
-    int lastShownState = disconnected;
-    juce::String versionText { "N/A" };
-    juce::String serial { "serial# N/A" };
+    State state = disconnected;
+
+    // As the device last reported them; empty until it has. The serial and
+    // the version belong to one connection; the hardware revision stays.
+    juce::String versionText;
+    juce::String serial;
     juce::String hwRevision;
-    bool infoReceived = false;
-    juce::StringArray stateNames { "Disconnected", "Connected", "Update mode", "Unknown", "In use by another program" };
 
-    juce::String stateName (int stateValue) const;
+    // Whether the device has reported since it was connected; the poll asks
+    // until it has.
+    bool infoReceived = false;
+
     void setConnected();
     void setUpdateMode();
     void setInUse();
     bool isConnected() const;
-    bool takeStateChange();
     void reset();
 
     // Only an answer that parses counts as received; the poll asks again for
-    // anything else, and what was shown stays.
+    // anything else, and what was reported stays.
     void parse (const juce::String& text);
 };

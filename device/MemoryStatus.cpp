@@ -2,14 +2,13 @@
 #include "device/ClampedInt.h"
 #include "device/SafeJson.h"
 
-void MemoryStatus::parse()
+void MemoryStatus::parse (const juce::String& text)
 {
-    juce::var parsed;
+    juce::var document;
 
-    if (SafeJson::parse (rawText, parsed).failed())
+    if (SafeJson::parse (text, document).failed())
         return;
 
-    document = parsed;
     freePercentage = ClampedInt::fromVar (document.getProperty ("freePercentage", 0));
     received = true;
 }

@@ -2,15 +2,14 @@
 
 #include <juce_core/juce_core.h>
 
-// The device's last memory report.
+// The device's last memory report, as read. Message thread only, like the
+// session that holds it.
 class MemoryStatus
 {
 public:
-    juce::var document;
-    juce::String rawText;
     int freePercentage = 0;
     bool received = false;
 
-    // Parses rawText; a text that is not JSON changes nothing.
-    void parse();
+    // A text that is not JSON changes nothing.
+    void parse (const juce::String& text);
 };

@@ -3,27 +3,25 @@
 #include "BinaryData.h"
 
 Monitor::Monitor()
+    : StatusPanel (juce::ImageCache::getFromMemory (BinaryData::usb_png, BinaryData::usb_pngSize), { 6, 5, 32, 32 }, 47)
 {
-    icon.setImage (juce::ImageCache::getFromMemory (BinaryData::usb_png, BinaryData::usb_pngSize),
-                   juce::RectanglePlacement::centred);
-    addAndMakeVisible (icon);
-    addAndMakeVisible (status);
+    addLine (status, 15, Style::main, LongText::clipped);
 }
 
-void Monitor::paint (juce::Graphics& g)
+void Monitor::showDevice (const DeviceStatus& device)
 {
-    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+    status.setText (stateText (device.state), juce::dontSendNotification);
 }
 
-void Monitor::resized()
+juce::String Monitor::stateText (DeviceStatus::State state)
 {
-    const auto w = getWidth();
-    icon.setBounds (6, 5, 32, 32);
-    // Full width on purpose: the panel clips the line.
-    status.setBounds (47, 0, w, 15);
-}
+    switch (state)
+    {
+        case DeviceStatus::disconnected: return "Disconnected";
+        case DeviceStatus::connected:    return "Connected";
+        case DeviceStatus::updateMode:   return "Update mode";
+        case DeviceStatus::inUse:        return "In use by another program";
+    }
 
-void Monitor::setConnectionStatus (const juce::String& text)
-{
-    status.setText (text, juce::dontSendNotification);
+    return {};
 }

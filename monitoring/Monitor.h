@@ -1,22 +1,23 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "device/DeviceStatus.h"
+#include "widgets/StatusPanel.h"
 
 // Status panel with the USB symbol and the name of the connection state.
-class Monitor : public juce::Component
+// Message thread only.
+class Monitor : public StatusPanel
 {
 public:
     Monitor();
 
-    void paint (juce::Graphics& g) override;
-    void resized() override;
+    void showDevice (const DeviceStatus& status);
 
-    void setConnectionStatus (const juce::String& text);
+    // The name the panel gives a state; the USB port check prints it too.
+    static juce::String stateText (DeviceStatus::State state);
 
     juce::String getStatusText() const { return status.getText(); }
 
 private:
-    juce::ImageComponent icon;
     juce::Label status;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Monitor)

@@ -1,49 +1,36 @@
 #include "monitoring/PresetInfo.h"
+#include "widgets/Theme.h"
 
 #include "BinaryData.h"
 
 PresetInfo::PresetInfo()
+    : StatusPanel (juce::ImageCache::getFromMemory (BinaryData::preset_png, BinaryData::preset_pngSize), { 8, 5, 32, 32 }, 50)
 {
-    icon.setImage (juce::ImageCache::getFromMemory (BinaryData::preset_png, BinaryData::preset_pngSize),
-                   juce::RectanglePlacement::centred);
-    addAndMakeVisible (icon);
-
     presetName.setText ("No preset", juce::dontSendNotification);
-    presetName.setJustificationType (juce::Justification::centredLeft);
-    addAndMakeVisible (presetName);
-
-    memory.setFont (juce::Font (11.0f));
-    memory.setColour (juce::Label::textColourId, juce::Colour (0xFF778899));
-    addAndMakeVisible (memory);
+    addLine (presetName, 20, Style::main);
+    addLine (memory, 15, Style::secondary);
 
     memoryBar.setSliderStyle (juce::Slider::LinearBar);
     memoryBar.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     memoryBar.setRange (0.0, 100.0, 0.0);
-
-    // Without a parent this is the default look-and-feel, so every slider of
-    // the application gets the orange track.
-    getLookAndFeel().setColour (juce::Slider::trackColourId, juce::Colour (0xFFFFA500));
-
+    memoryBar.setColour (juce::Slider::trackColourId, Theme::accent);
     addChildComponent (memoryBar);
-}
-
-void PresetInfo::paint (juce::Graphics& g)
-{
-    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
 }
 
 void PresetInfo::resized()
 {
-    const auto w = getWidth();
-    icon.setBounds (8, 5, 32, 32);
-    presetName.setBounds (50, 0, w - 50, 20);
-    memory.setBounds (50, 20, w - 50, 15);
+    StatusPanel::resized();
     memoryBar.setBounds (55, 38, 80, 8);
 }
 
-void PresetInfo::setPresetName (const juce::String& text)
+void PresetInfo::showPreset (const PresetSummary& summary)
 {
-    presetName.setText (text, juce::dontSendNotification);
+    presetName.setText (nameText (summary), juce::dontSendNotification);
+}
+
+juce::String PresetInfo::nameText (const PresetSummary& summary)
+{
+    return summary.valid ? summary.name : juce::String ("no preset");
 }
 
 void PresetInfo::setFreeMemory (int freePercentage)

@@ -1,18 +1,23 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "device/PresetSummary.h"
+#include "widgets/StatusPanel.h"
 
 // Status panel with the list symbol, the loaded preset's name and the
 // device's free memory as text and as a bar of the used share.
-class PresetInfo : public juce::Component
+// Message thread only.
+class PresetInfo : public StatusPanel
 {
 public:
     PresetInfo();
 
-    void paint (juce::Graphics& g) override;
     void resized() override;
 
-    void setPresetName (const juce::String& text);
+    void showPreset (const PresetSummary& summary);
+
+    // The preset's name as the panel shows it: "no preset" until a valid
+    // document has been read.
+    static juce::String nameText (const PresetSummary& summary);
 
     // A percentage of 0 or below means "unknown": the memory line is blanked
     // and the bar hidden.
@@ -24,7 +29,6 @@ public:
     double getMemoryBarValue() const { return memoryBar.getValue(); }
 
 private:
-    juce::ImageComponent icon;
     juce::Label presetName;
     juce::Label memory;
     juce::Slider memoryBar;

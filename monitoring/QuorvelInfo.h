@@ -1,26 +1,23 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "device/DeviceStatus.h"
+#include "widgets/StatusPanel.h"
 
 // Status panel with the logo, the product name, the serial number and the
-// hardware revision.
-class QuorvelInfo : public juce::Component
+// hardware revision. Message thread only.
+class QuorvelInfo : public StatusPanel
 {
 public:
     QuorvelInfo();
 
-    void paint (juce::Graphics& g) override;
-    void resized() override;
-
-    void setSerialNumber (const juce::String& text);
-    void setHardwareRevision (const juce::String& text);
+    // The serial as reported, "serial# N/A" until the device has reported.
+    void showDevice (const DeviceStatus& status);
 
     juce::String getNameText() const { return name.getText(); }
     juce::String getSerialText() const { return serial.getText(); }
     juce::String getHardwareText() const { return hardware.getText(); }
 
 private:
-    juce::ImageComponent icon;
     juce::Label name;
     juce::Label serial;
     juce::Label hardware;

@@ -20,7 +20,7 @@ public:
     bool parse (const juce::String& text);
 
     // Replaces the list with the controls of a preset document, only if it parses:
-    // editors may point into the list, so a bad document must not clear it.
+    // a broken document leaves the controls as they were, edits included.
     bool load (const juce::String& text);
 
     // The same for a document that has been parsed already, with its text.

@@ -78,7 +78,8 @@ private:
     StripNotice notice;
 
 public:
-    // The main component watches presses on it (it starts the file upload).
+    // Presses go to onLoadPreset, onSendToController and onSavePresetAs; public
+    // so tests can press them and see whether they are enabled.
     juce::TextButton loadButton;
     juce::TextButton sendButton;
     juce::TextButton saveAsButton;

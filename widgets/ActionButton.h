@@ -2,10 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The push button of the editor panels. Its component name is its text, so a
-// view that watches its descendants' mouse events can tell "Save", "Remove" and
-// "Cancel" apart without holding pointers to the buttons. Return or Space
-// presses it when it has the keyboard focus.
+// The push button of the editor panels and the undo strip. Return or Space
+// presses it when it has the keyboard focus. Presses reach the owner through
+// onClick only; the component name, its text, is for tests and debugging.
 // Message thread only.
 class ActionButton : public juce::TextButton
 {

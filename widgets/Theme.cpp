@@ -6,10 +6,8 @@ namespace Theme
 {
     void applyApplicationColours (juce::LookAndFeel& lookAndFeel)
     {
-        const juce::Colour orange { 0xFFFFA500 };
-
-        lookAndFeel.setColour (juce::ProgressBar::foregroundColourId, orange);
-        lookAndFeel.setColour (juce::TextButton::buttonOnColourId, orange);
+        lookAndFeel.setColour (juce::ProgressBar::foregroundColourId, accent);
+        lookAndFeel.setColour (juce::TextButton::buttonOnColourId, accent);
         lookAndFeel.setColour (juce::TextButton::textColourOnId, juce::Colour (0xFF000000));
 
         // Read the window background only now, so the header blends with

@@ -12,7 +12,8 @@ inline const juce::String paletteBlue { Palette::entries[Palette::blue].hex };
 inline const juce::String paletteGreen { Palette::entries[Palette::green].hex };
 inline const juce::String palettePurple { Palette::entries[Palette::purple].hex };
 
-// Button texts and component names by which views dispatch user actions.
+// The editor buttons' texts and the tiles' component names, by which tests and
+// the demo's screen report find them; views take presses through callbacks.
 inline const juce::String actionSave { "Save" };
 inline const juce::String actionRemove { "Remove" };
 inline const juce::String actionCancel { "Cancel" };
@@ -21,6 +22,11 @@ inline const juce::String snapshotComponentName { "Snapshot" };
 
 namespace Theme
 {
+    // The accent: buttons that are on, progress and the memory bar.
+    inline const juce::Colour accent { 0xFFFFA500 };
+    // The status panels' secondary lines.
+    inline const juce::Colour secondaryText { 0xFF778899 };
+
     // Sets the application-wide colour overrides. Called once on the default
     // look-and-feel, so they reach every component of the kind.
     void applyApplicationColours (juce::LookAndFeel& lookAndFeel);

@@ -53,8 +53,7 @@ namespace
         for (const auto& c : handWorked)
         {
             MemoryStatus memory;
-            memory.rawText = c.text;
-            memory.parse();
+            memory.parse (c.text);
             FUZZ_CHECK (memory.received && memory.freePercentage == c.percentage,
                         juce::String (c.text) + " gave " + juce::String (memory.freePercentage));
         }
@@ -120,11 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
 
     MemoryStatus memory;
     memory.freePercentage = 7;
-    memory.rawText = fuzzText (data, size);
-    memory.parse();
+    const auto text = fuzzText (data, size);
+    memory.parse (text);
 
     juce::var document;
-    if (SafeJson::parse (memory.rawText, document).failed())
+    if (SafeJson::parse (text, document).failed())
     {
         FUZZ_CHECK (! memory.received && memory.freePercentage == 7);
         return 0;
@@ -134,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
 
     // JUCE's reader recurses, so it only sees texts the bounded reader took.
     juce::var juces;
-    if (! juceReaderTakesItsNumbers (memory.rawText) || juce::JSON::parse (memory.rawText, juces).failed())
+    if (! juceReaderTakesItsNumbers (text) || juce::JSON::parse (text, juces).failed())
         return 0;
 
     const auto expected = expectedFor (juces.getProperty ("freePercentage", {}));

@@ -1,8 +1,8 @@
 // A preset document on any payload: the summary and the control list agree on
 // whether it is a document, the list has one record per control, and slots
 // stay within one page's range however large the ids.
+#include "device/PresetSummary.h"
 #include "presets/ControlList.h"
-#include "presets/PresetSummary.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
@@ -10,15 +10,14 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
     const auto text = fuzzText (data, size);
 
     PresetSummary summary;
-    summary.documentText = text;
-    const bool parsed = summary.parse();
+    const bool parsed = summary.parse (text);
 
     ControlList list;
     FUZZ_CHECK (list.parse (text) == parsed);
 
     if (! parsed)
     {
-        FUZZ_CHECK (! summary.valid && summary.name == "no preset" && list.size() == 0);
+        FUZZ_CHECK (! summary.valid && summary.name.isEmpty() && list.size() == 0);
         return 0;
     }
 

@@ -69,6 +69,7 @@
 #include "emulator/CountingTraffic.h"
 #include "firmware/FirmwareTask.h"
 #include "monitoring/MidiRowFormat.h"
+#include "monitoring/Monitor.h"
 #include "presets/ControlList.h"
 #include "snapshots/SnapshotList.h"
 
@@ -243,7 +244,7 @@ namespace
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
             const auto& status = session.getDeviceStatus();
-            const auto now = status.stateName (status.state) + " " + (status.infoReceived ? status.versionText : juce::String ("-"));
+            const auto now = Monitor::stateText (status.state) + " " + (status.infoReceived ? status.versionText : juce::String ("-"));
             if (now != shown)
             {
                 shown = now;

@@ -87,6 +87,7 @@ namespace
 
         session->poll();
         EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 7f", "02 01", "02 7e" })) << "no answer yet: ask again";
+        EXPECT_TRUE (listener.take().isEmpty()) << "a state is announced once";
 
         deviceSends ({ 0x01, 0x7F }, deviceInfo);
         EXPECT_EQ (status().serial, "QV1-0042");
@@ -131,7 +132,7 @@ namespace
             EXPECT_TRUE (sentRequests().contains ("02 7f"));
             EXPECT_TRUE (status().isConnected());
             EXPECT_FALSE (status().infoReceived);
-            EXPECT_EQ (status().serial, "serial# N/A");
+            EXPECT_TRUE (status().serial.isEmpty());
             EXPECT_EQ (status().hwRevision, "HW version 2.4");
         }
 
@@ -156,8 +157,8 @@ namespace
         session->poll();
         EXPECT_EQ (listener.take(), juce::StringArray ("status"));
         EXPECT_FALSE (status().isConnected());
-        EXPECT_EQ (status().serial, "serial# N/A");
-        EXPECT_EQ (status().versionText, "N/A");
+        EXPECT_TRUE (status().serial.isEmpty());
+        EXPECT_TRUE (status().versionText.isEmpty());
         EXPECT_EQ (status().hwRevision, "HW version 2.4");
         EXPECT_FALSE (session->getPresetSummary().valid);
         EXPECT_EQ (session->getMemoryStatus().freePercentage, 40);

@@ -5,21 +5,14 @@
 
 namespace
 {
-    TEST (DeviceStatus, StartsDisconnectedWithPlaceholders)
+    TEST (DeviceStatus, StartsDisconnectedWithNothingReported)
     {
         DeviceStatus status;
-        EXPECT_EQ (status.state, 0);
-        EXPECT_EQ (status.versionText, "N/A");
-        EXPECT_EQ (status.serial, "serial# N/A");
+        EXPECT_EQ (status.state, DeviceStatus::disconnected);
+        EXPECT_TRUE (status.versionText.isEmpty());
+        EXPECT_TRUE (status.serial.isEmpty());
         EXPECT_TRUE (status.hwRevision.isEmpty());
         EXPECT_FALSE (status.infoReceived);
-        EXPECT_EQ (status.stateName (0), "Disconnected");
-        EXPECT_EQ (status.stateName (1), "Connected");
-        EXPECT_EQ (status.stateName (2), "Update mode");
-        EXPECT_EQ (status.stateName (3), "Unknown");
-        EXPECT_EQ (status.stateName (4), "In use by another program");
-        EXPECT_EQ (status.stateName (5), "");
-        EXPECT_EQ (status.stateName (-1), "");
     }
 
     TEST (DeviceStatus, ParsesTheDeviceInformation)
@@ -52,8 +45,8 @@ namespace
             DeviceStatus status;
             status.hwRevision = "HW 1";
             status.parse (text);
-            EXPECT_EQ (status.serial, "serial# N/A");
-            EXPECT_EQ (status.versionText, "N/A");
+            EXPECT_TRUE (status.serial.isEmpty());
+            EXPECT_TRUE (status.versionText.isEmpty());
             EXPECT_EQ (status.hwRevision, "HW 1");
             EXPECT_FALSE (status.infoReceived) << text;
         }
@@ -62,32 +55,27 @@ namespace
     TEST (DeviceStatus, ConnectionTransitions)
     {
         DeviceStatus status;
-        EXPECT_FALSE (status.takeStateChange());
 
         status.setConnected();
         EXPECT_TRUE (status.isConnected());
         status.infoReceived = true;
         status.setConnected();                   // already connected: the flag stays
         EXPECT_TRUE (status.infoReceived);
-        EXPECT_TRUE (status.takeStateChange());
-        EXPECT_FALSE (status.takeStateChange());
 
         status.setUpdateMode();
         EXPECT_FALSE (status.isConnected());
-        EXPECT_TRUE (status.takeStateChange());
-        EXPECT_EQ (status.lastShownState, 2);
+        EXPECT_EQ (status.state, DeviceStatus::updateMode);
 
         status.setConnected();                   // from update mode: asks again
         EXPECT_FALSE (status.infoReceived);
 
         status.parse (R"({"serial":"S","versionText":"V","hwRevision":"H"})");
         status.reset();
-        EXPECT_EQ (status.state, 0);
-        EXPECT_EQ (status.serial, "serial# N/A");
-        EXPECT_EQ (status.versionText, "N/A");
+        EXPECT_EQ (status.state, DeviceStatus::disconnected);
+        EXPECT_TRUE (status.serial.isEmpty());
+        EXPECT_TRUE (status.versionText.isEmpty());
         EXPECT_EQ (status.hwRevision, "H");
         EXPECT_FALSE (status.infoReceived);
-        EXPECT_EQ (status.lastShownState, 2) << "reset leaves the shown state for the poll to notice";
     }
 
     TEST (MemoryStatus, ReadsTheFreePercentage)
@@ -107,8 +95,7 @@ namespace
         {
             MemoryStatus memory;
             memory.freePercentage = 99;
-            memory.rawText = c.text;
-            memory.parse();
+            memory.parse (c.text);
             EXPECT_EQ (memory.freePercentage, c.expected) << c.text;
             EXPECT_TRUE (memory.received) << c.text;
         }
@@ -117,16 +104,13 @@ namespace
     TEST (MemoryStatus, TextThatIsNotJsonChangesNothing)
     {
         MemoryStatus memory;
-        memory.rawText = R"({"freePercentage":30})";
-        memory.parse();
-        memory.rawText = "garbage";
-        memory.parse();
+        memory.parse (R"({"freePercentage":30})");
+        memory.parse ("garbage");
         EXPECT_EQ (memory.freePercentage, 30);
         EXPECT_TRUE (memory.received);
 
         MemoryStatus fresh;
-        fresh.rawText = "{";
-        fresh.parse();
+        fresh.parse ("{");
         EXPECT_FALSE (fresh.received);
         EXPECT_EQ (fresh.freePercentage, 0);
     }

@@ -30,29 +30,87 @@ namespace
         EXPECT_FALSE (preset.isMemoryBarVisible());
     }
 
-    // What the main component pushes in before any device has reported.
-    TEST (StatusPanels, SettersReplaceTheLines)
+    const char* const reportedInfo = R"({"serial":"QV1-0042","versionText":"1.4.2","hwRevision":"HW version 2.4"})";
+
+    struct DeviceCase
     {
-        QuorvelInfo quorvel;
-        Monitor monitor;
-        FirmwareInfo firmware;
-        PresetInfo preset;
+        const char* name;
+        std::function<void (DeviceStatus&)> arrange;
+        const char* serial;
+        const char* hardware;
+        const char* firmware;
+        bool leaveButtonShown;
+        const char* state;
+    };
 
-        quorvel.setSerialNumber ("serial# N/A");
-        quorvel.setHardwareRevision ("");
-        firmware.setFirmwareVersion ("N/A");
-        monitor.setConnectionStatus ("Disconnected");
-        preset.setPresetName ("no preset");
+    // The panels show what the device reported and say themselves what stands
+    // for what it has not reported.
+    TEST (StatusPanels, ShowTheDeviceAsReported)
+    {
+        const DeviceCase cases[] = {
+            { "nothing reported", [] (DeviceStatus&) {}, "serial# N/A", "", "Firmware N/A", false, "Disconnected" },
+            { "connected, not yet answered", [] (DeviceStatus& s) { s.setConnected(); },
+              "serial# N/A", "", "Firmware N/A", false, "Connected" },
+            { "reported", [] (DeviceStatus& s) { s.setConnected(); s.parse (reportedInfo); },
+              "QV1-0042", "HW version 2.4", "Firmware 1.4.2", false, "Connected" },
+            { "reported without fields", [] (DeviceStatus& s) { s.setConnected(); s.parse ("{}"); },
+              "", "", "Firmware ", false, "Connected" },
+            { "update mode keeps the identity", [] (DeviceStatus& s) { s.setConnected(); s.parse (reportedInfo); s.setUpdateMode(); },
+              "QV1-0042", "HW version 2.4", "Firmware 1.4.2", true, "Update mode" },
+            { "unplugged keeps the hardware revision", [] (DeviceStatus& s) { s.setConnected(); s.parse (reportedInfo); s.reset(); },
+              "serial# N/A", "HW version 2.4", "Firmware N/A", false, "Disconnected" },
+            { "connected again, asked again", [] (DeviceStatus& s) { s.parse (reportedInfo); s.setUpdateMode(); s.setConnected(); },
+              "serial# N/A", "HW version 2.4", "Firmware N/A", false, "Connected" },
+            { "held by another program", [] (DeviceStatus& s) { s.setInUse(); },
+              "serial# N/A", "", "Firmware N/A", false, "In use by another program" },
+        };
 
-        EXPECT_EQ (quorvel.getNameText(), "Quorvelium");
-        EXPECT_EQ (quorvel.getSerialText(), "serial# N/A");
-        EXPECT_EQ (quorvel.getHardwareText(), "");
-        EXPECT_EQ (firmware.getVersionText(), "Firmware N/A");
-        EXPECT_EQ (monitor.getStatusText(), "Disconnected");
-        EXPECT_EQ (preset.getPresetNameText(), "no preset");
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            DeviceStatus status;
+            c.arrange (status);
 
-        firmware.setFirmwareVersion ("1.4.2");
-        EXPECT_EQ (firmware.getVersionText(), "Firmware 1.4.2");
+            QuorvelInfo quorvel;
+            Monitor monitor;
+            FirmwareInfo firmware;
+            quorvel.showDevice (status);
+            monitor.showDevice (status);
+            firmware.showDevice (status);
+
+            EXPECT_EQ (quorvel.getNameText(), "Quorvelium");
+            EXPECT_EQ (quorvel.getSerialText(), c.serial);
+            EXPECT_EQ (quorvel.getHardwareText(), c.hardware);
+            EXPECT_EQ (firmware.getVersionText(), c.firmware);
+            EXPECT_EQ (firmware.leaveButton.isVisible(), c.leaveButtonShown);
+            EXPECT_EQ (firmware.getChildComponent (1)->isVisible(), ! c.leaveButtonShown) << "the version line";
+            EXPECT_EQ (monitor.getStatusText(), c.state);
+            EXPECT_EQ (Monitor::stateText (status.state), c.state);
+        }
+    }
+
+    TEST (StatusPanels, ShowThePresetAsRead)
+    {
+        struct Case { const char* name; std::function<void (PresetSummary&)> arrange; const char* shown; };
+        const Case cases[] = {
+            { "none read", [] (PresetSummary&) {}, "no preset" },
+            { "named", [] (PresetSummary& s) { s.parse (R"({"name":"Live Set"})"); }, "Live Set" },
+            { "without a name", [] (PresetSummary& s) { s.parse (R"({"controls":[]})"); }, "" },
+            { "not a document", [] (PresetSummary& s) { s.parse ("{"); }, "no preset" },
+            { "reset", [] (PresetSummary& s) { s.parse (R"({"name":"Live Set"})"); s.reset(); }, "no preset" },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            PresetSummary summary;
+            c.arrange (summary);
+
+            PresetInfo preset;
+            preset.showPreset (summary);
+            EXPECT_EQ (preset.getPresetNameText(), c.shown);
+            EXPECT_EQ (PresetInfo::nameText (summary), c.shown);
+        }
     }
 
     TEST (StatusPanels, SecondaryLinesUseSmallGreyFont)
@@ -123,11 +181,16 @@ namespace
         FirmwareInfo firmware;
         PresetInfo preset;
 
-        quorvel.setSerialNumber ("serial# 0042-A7");
-        quorvel.setHardwareRevision ("HW version 2.3");
-        monitor.setConnectionStatus ("Connected");
-        firmware.setFirmwareVersion ("1.4.2");
-        preset.setPresetName ("Live set");
+        DeviceStatus status;
+        status.setConnected();
+        status.parse (R"({"serial":"serial# 0042-A7","versionText":"1.4.2","hwRevision":"HW version 2.3"})");
+        PresetSummary summary;
+        summary.parse (R"({"name":"Live set"})");
+
+        quorvel.showDevice (status);
+        monitor.showDevice (status);
+        firmware.showDevice (status);
+        preset.showPreset (summary);
         preset.setFreeMemory (35);
 
         const std::pair<juce::Component*, const char*> panels[] = {
@@ -162,7 +225,8 @@ namespace
         EXPECT_NE (image.getPixelAt (125, 42).getARGB(), 0xFFFFA500u);
     }
 
-    TEST (PresetInfoTrack, ConstructionMakesTheDefaultSliderTrackOrange)
+    // The bar is orange by its own colour: building a panel changes no other slider.
+    TEST (PresetInfoTrack, ConstructionLeavesTheDefaultLookAndFeelAlone)
     {
         auto& defaults = juce::LookAndFeel::getDefaultLookAndFeel();
         const auto previous = defaults.findColour (juce::Slider::trackColourId);
@@ -172,7 +236,10 @@ namespace
         const auto track = defaults.findColour (juce::Slider::trackColourId);
         defaults.setColour (juce::Slider::trackColourId, previous);
 
-        EXPECT_EQ (track.getARGB(), 0xFFFFA500u);
+        EXPECT_EQ (track.getARGB(), juce::Colours::black.getARGB());
+        auto* bar = dynamic_cast<juce::Slider*> (preset.getChildComponent (3));
+        ASSERT_NE (bar, nullptr);
+        EXPECT_EQ (bar->findColour (juce::Slider::trackColourId).getARGB(), 0xFFFFA500u);
     }
 
     struct FreeMemoryStep

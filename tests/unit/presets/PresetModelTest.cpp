@@ -1,5 +1,5 @@
+#include "device/PresetSummary.h"
 #include "presets/ControlList.h"
-#include "presets/PresetSummary.h"
 
 #include <gtest/gtest.h>
 
@@ -77,28 +77,24 @@ namespace
     TEST (PresetSummary, NameAndValidity)
     {
         PresetSummary summary;
-        EXPECT_EQ (summary.name, "no preset");
+        EXPECT_EQ (summary.name, "");
         EXPECT_FALSE (summary.valid);
 
-        summary.documentText = R"({"name":"Live Set"})";
-        summary.parse();
+        EXPECT_TRUE (summary.parse (R"({"name":"Live Set"})"));
         EXPECT_EQ (summary.name, "Live Set");
         EXPECT_TRUE (summary.valid);
 
-        summary.documentText = "not json";
-        summary.parse();
+        EXPECT_FALSE (summary.parse ("not json"));
         EXPECT_EQ (summary.name, "Live Set");
         EXPECT_TRUE (summary.valid);
 
-        summary.documentText = R"({"controls":[]})";
-        summary.parse();
+        EXPECT_TRUE (summary.parse (R"({"controls":[]})"));
         EXPECT_EQ (summary.name, "");
         EXPECT_TRUE (summary.valid);
 
         summary.reset();
-        EXPECT_EQ (summary.name, "no preset");
+        EXPECT_EQ (summary.name, "");
         EXPECT_FALSE (summary.valid);
         EXPECT_TRUE (summary.document.isVoid());
-        EXPECT_EQ (summary.documentText, R"({"controls":[]})");
     }
 }

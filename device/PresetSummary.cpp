@@ -1,10 +1,10 @@
-#include "presets/PresetSummary.h"
+#include "device/PresetSummary.h"
 #include "device/SafeJson.h"
 
-bool PresetSummary::parse()
+bool PresetSummary::parse (const juce::String& text)
 {
     juce::var parsed;
-    if (SafeJson::parse (documentText, parsed).failed())
+    if (SafeJson::parse (text, parsed).failed())
         return false;
 
     document = parsed;
@@ -16,6 +16,6 @@ bool PresetSummary::parse()
 void PresetSummary::reset()
 {
     document = juce::var();
-    name = "no preset";
+    name.clear();
     valid = false;
 }
