@@ -184,14 +184,13 @@ bool SnapshotView::keyPressed (const juce::KeyPress& key)
 
 void SnapshotView::dropped (Snapshot& tile)
 {
-    const auto id = tile.getComponentID().getIntValue();
-    const auto b = id / 36;
-    const auto s = id % 36;
+    const auto bank = tile.getBank();
+    const auto slot = tile.getSlot();
     const auto target = dropTarget;
 
     // Only a tile whose record is still in the list, on a real cell, acts.
-    const auto* source = snapshots->findInList (b, s);
-    if (source == nullptr || b != currentBank || target < 0 || target >= numCells)
+    const auto* source = snapshots->findInList (bank, slot);
+    if (source == nullptr || bank != currentBank || target < 0 || target >= numCells)
     {
         refresh();
         return;
@@ -199,7 +198,7 @@ void SnapshotView::dropped (Snapshot& tile)
 
     tile.setBounds (cells[static_cast<size_t> (target)]->getBounds());
 
-    if (s == target)
+    if (slot == target)
     {
         detail.setSnapshot (*source);
         detail.setVisible (true);
@@ -209,7 +208,7 @@ void SnapshotView::dropped (Snapshot& tile)
 
     // Whoever moves the record also swaps it with whatever the target holds, as the controller will.
     if (onMoveRequested)
-        onMoveRequested (currentBank, s, currentBank, target);
+        onMoveRequested (currentBank, slot, currentBank, target);
     refresh();
 }
 

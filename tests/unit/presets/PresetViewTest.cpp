@@ -97,7 +97,8 @@ namespace
         ASSERT_NE (forty, nullptr);
         EXPECT_EQ (view.getSlot (3).getLabel(), "1-04");
         EXPECT_EQ (forty->getBounds(), view.getSlot (3).getBounds()) << "id 40 lies on cell 1-04";
-        EXPECT_EQ (forty->getComponentID(), "3");
+        EXPECT_EQ (forty->getPage(), 0);
+        EXPECT_EQ (forty->getSlotIndex(), 3);
         EXPECT_EQ (forty->getName(), "Control");
         EXPECT_EQ (tileNamed ("P12 first") , nullptr);
     }
