@@ -3,14 +3,17 @@
 
 MainComponent::MainComponent (Platform& platform)
     : session (platform),
+      snapshotLibrarian (session.getMidi(), session.getSnapshotList()),
+      presetEditHistory (session.getControlList()),
       logView (&platform.getDialogs()),
       presetView (session.getControlList()),
       snapshotView (session.getSnapshotList()),
-      snapshotLibrarian (session.getMidi(), session.getSnapshotList(), snapshotView, platform.getDialogs(), *this),
-      presetTransfers (session.getMidi(), platform.getDialogs(), [this] { return session.canSend(); }),
-      presetEditHistory (session.getControlList(), presetView)
+      snapshotBackupFlow (snapshotLibrarian, snapshotView, platform.getDialogs(), *this),
+      presetTransfers (session.getMidi(), platform.getDialogs(), [this] { return session.canSend(); })
 {
     session.addListener (this);
+    presetView.follow (presetEditHistory);
+    snapshotView.follow (snapshotLibrarian);
     updateStatus();
     Theme::applyApplicationColours (juce::LookAndFeel::getDefaultLookAndFeel());
 

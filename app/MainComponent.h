@@ -12,6 +12,7 @@
 #include "presets/PresetEditHistory.h"
 #include "presets/PresetTransfers.h"
 #include "presets/PresetView.h"
+#include "snapshots/SnapshotBackupFlow.h"
 #include "snapshots/SnapshotLibrarian.h"
 #include "snapshots/SnapshotView.h"
 
@@ -68,6 +69,8 @@ private:
     void logLinesArrived (juce::uint64 droppedBefore, const juce::StringArray& rows) override;
 
     DeviceSession session;   // first: every view below shows its models
+    SnapshotLibrarian snapshotLibrarian;   // the writers, before the views that follow them
+    PresetEditHistory presetEditHistory;
     QuorvelInfo quorvelInfo;
     PresetInfo presetInfo;
     FirmwareInfo firmwareInfo;
@@ -77,9 +80,8 @@ private:
     MidiMonitorView midiMonitorView;
     PresetView presetView;
     SnapshotView snapshotView;
-    SnapshotLibrarian snapshotLibrarian;
+    SnapshotBackupFlow snapshotBackupFlow;
     PresetTransfers presetTransfers;
-    PresetEditHistory presetEditHistory;
     juce::TooltipWindow tooltips { this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)

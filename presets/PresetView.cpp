@@ -53,7 +53,26 @@ PresetView::PresetView (const ControlList& controlList)
 
 PresetView::~PresetView()
 {
+    if (edits != nullptr)
+    {
+        edits->removeListener (this);
+        edits->removeHistoryListener (&undoButtons);
+    }
     removeMouseListener (this);
+}
+
+void PresetView::follow (PresetEditHistory& e)
+{
+    edits = &e;
+    onSaveRequested = [&e] (int page, int slot, const juce::String& name, const juce::String& colour)
+    {
+        e.save (page, slot, name, colour);
+    };
+    onRemoveRequested = [&e] (int page, int slot) { e.remove (page, slot); };
+    undoButtons.onUndo = [&e] { e.undo(); };
+    undoButtons.onRedo = [&e] { e.redo(); };
+    e.addListener (this);
+    e.addHistoryListener (&undoButtons);
 }
 
 void PresetView::pageChanged()

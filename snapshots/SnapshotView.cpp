@@ -47,7 +47,32 @@ SnapshotView::SnapshotView (const SnapshotList& list)
 
 SnapshotView::~SnapshotView()
 {
+    if (librarian != nullptr)
+    {
+        librarian->removeListener (this);
+        librarian->removeHistoryListener (&undoButtons);
+    }
     removeMouseListener (this);
+}
+
+void SnapshotView::follow (SnapshotLibrarian& l)
+{
+    librarian = &l;
+    onBankChange = [&l] (int bank) { l.selectBank (bank); };
+    onMoveRequested = [&l] (int fromBank, int fromSlot, int toBank, int toSlot) { l.move (fromBank, fromSlot, toBank, toSlot); };
+    onSaveRequested = [&l] (const SnapshotRecord& edited) { l.save (edited); };
+    onRemoveRequested = [&l] (int bank, int slot) { l.remove (bank, slot); };
+    undoButtons.onUndo = [&l] { l.undo(); };
+    undoButtons.onRedo = [&l] { l.redo(); };
+    l.addListener (this);
+    l.addHistoryListener (&undoButtons);
+}
+
+void SnapshotView::restoreStarted()
+{
+    // The progress window covers the view while the restore runs.
+    detail.close();
+    showNotice ({});
 }
 
 void SnapshotView::bankSelected()

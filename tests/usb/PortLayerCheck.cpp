@@ -401,14 +401,14 @@ namespace
         // USB MIDI cannot carry inside a SysEx (each byte of 0x80 or more ends it).
         renamed.name = "Renamed " + juce::String (juce::Random::getSystemRandom().nextInt (1000));
 
-        const auto acknowledged = [&] { return ! librarian.getTracker().isWaiting() && librarian.getHistory().canUndo()
+        const auto acknowledged = [&] { return ! librarian.isWaitingForAnswers() && librarian.getHistory().canUndo()
                                                && main.getSnapshotView().getNoticeText().isEmpty(); };
         const auto confirmedHolds = [&] (int bank, int slot, const juce::String& name)
         {
             const auto* record = librarian.getLastConfirmed().findInList (bank, slot);
             return record != nullptr && record->name == name;
         };
-        const auto answered = [&] { return ! librarian.getTracker().isWaiting(); };
+        const auto answered = [&] { return ! librarian.isWaitingForAnswers(); };
 
         // The move, as the view asks for it after a drag.
         auto start = std::chrono::steady_clock::now();
@@ -421,7 +421,7 @@ namespace
                   << placeText (toBank, toSlot) << ": " << (moveAcknowledged ? "acknowledged" : "NOT acknowledged")
                   << " after " << moveSeconds << " s";
         if (! moveAcknowledged)
-            std::cout << " (waiting " << librarian.getTracker().countWaiting() << ", notice \"" << main.getSnapshotView().getNoticeText() << "\")";
+            std::cout << " (waiting " << main.getSession().getMidi().getAnswers().countWaiting() << ", notice \"" << main.getSnapshotView().getNoticeText() << "\")";
 
         // The rename, as the editor's Save asks for it.
         start = std::chrono::steady_clock::now();

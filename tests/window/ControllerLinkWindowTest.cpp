@@ -143,7 +143,7 @@ namespace
             EXPECT_EQ (session.getMidi().getAnswers().countWaiting(), 0);
             EXPECT_FALSE (main->getPresetTransfers().isUploading());
             EXPECT_FALSE (main->getSnapshotLibrarian().isRestoring());
-            EXPECT_FALSE (main->getSnapshotLibrarian().getTracker().isWaitingForChange());
+            EXPECT_FALSE (main->getSnapshotLibrarian().isWaitingForChange());
             EXPECT_FALSE (session.isFirmwareTaskRunning());
             EXPECT_FALSE (session.isFirmwareUpdatePending());
             EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
@@ -249,14 +249,14 @@ namespace
                   ASSERT_NE (tile, nullptr);
                   dragOnScreen (tile->getScreenBounds().getCentre(), main->getSnapshotView().getCell (30).getScreenBounds().getCentre());
               },
-              [&] { return main->getSnapshotLibrarian().getTracker().isWaitingForChange(); },
-              [&] { return ! main->getSnapshotLibrarian().getTracker().isWaitingForChange(); },
+              [&] { return main->getSnapshotLibrarian().isWaitingForChange(); },
+              [&] { return ! main->getSnapshotLibrarian().isWaitingForChange(); },
               [&]
               {
                   EXPECT_FALSE (controller.getSnapshot (0, 4).has_value());
                   ASSERT_TRUE (controller.getSnapshot (0, 30).has_value());
                   EXPECT_EQ (controller.getSnapshot (0, 30)->name, "Verse");
-                  EXPECT_NE (main->getSnapshotView().getNoticeText(), SnapshotLibrarian::failedChangeNotice);
+                  EXPECT_NE (main->getSnapshotView().getNoticeText(), SnapshotView::failedChangeNotice);
               },
               false },
             { "firmware update",

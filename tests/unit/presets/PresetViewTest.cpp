@@ -24,6 +24,7 @@ namespace
     struct ViewFixture : public ::testing::Test
     {
         ControlList list;
+        PresetEditHistory history { list };   // outlives the view that may follow it
         PresetView view { list };
 
         void SetUp() override
@@ -224,7 +225,6 @@ namespace
     // The view with its edits made through the preset's edit history, as in the app.
     struct ClickFixture : public ViewFixture
     {
-        PresetEditHistory history { list, view };
         std::unique_ptr<HeadlessWindow> window;
 
         // A document from the controller, as the app loads it.
@@ -238,6 +238,7 @@ namespace
         void SetUp() override
         {
             ViewFixture::SetUp();
+            view.follow (history);
             load (documentOf ({ controlJson (1, 1, "Cutoff", "F45C51"), controlJson (2, 1, "Under", "FFFFFF"),
                                 controlJson (2, 1, "Over", "529DEC", "Fader"), controlJson (3, 1, "Gain", "03A598") }));
             window = std::make_unique<HeadlessWindow> (view);
@@ -493,10 +494,10 @@ namespace
 
         arrives (other);
         EXPECT_FALSE (undo.isEnabled());
-        EXPECT_EQ (view.getNoticeText(), PresetEditHistory::historyLostNotice);
+        EXPECT_EQ (view.getNoticeText(), PresetView::historyLostNotice);
 
         arrives (original);
-        EXPECT_EQ (view.getNoticeText(), PresetEditHistory::historyLostNotice) << "nothing more was lost";
+        EXPECT_EQ (view.getNoticeText(), PresetView::historyLostNotice) << "nothing more was lost";
         removeGain();
         EXPECT_EQ (view.getNoticeText(), "") << "an edit clears the notice";
         history.uploadAcknowledged();
