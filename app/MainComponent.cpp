@@ -3,17 +3,15 @@
 
 MainComponent::MainComponent (Platform& platform)
     : session (platform),
-      snapshotLibrarian (session.getMidi(), session.getSnapshotList()),
-      presetEditHistory (session.getControlList()),
       logView (&platform.getDialogs()),
       presetView (session.getControlList()),
       snapshotView (session.getSnapshotList()),
-      snapshotBackupFlow (snapshotLibrarian, snapshotView, platform.getDialogs(), *this),
+      snapshotBackupFlow (session.getSnapshotLibrarian(), snapshotView, platform.getDialogs(), *this),
       presetTransfers (session.getMidi(), platform.getDialogs(), [this] { return session.canSend(); })
 {
     session.addListener (this);
-    presetView.follow (presetEditHistory);
-    snapshotView.follow (snapshotLibrarian);
+    presetView.follow (session.getPresetEdits());
+    snapshotView.follow (session.getSnapshotLibrarian());
     updateStatus();
     Theme::applyApplicationColours (juce::LookAndFeel::getDefaultLookAndFeel());
 
@@ -28,7 +26,7 @@ MainComponent::MainComponent (Platform& platform)
     presetView.onSendToController = [this] { presetTransfers.sendEdits (session.getControlList(), session.getPresetSummary().name); };
     presetView.onSavePresetAs = [this] { presetTransfers.savePresetAs (session.getControlList(), session.getPresetSummary().name); };
     presetView.onLoadPreset = [this] { loadPreset(); };
-    presetTransfers.onUploadAcknowledged = [this] { presetEditHistory.uploadAcknowledged(); };
+    presetTransfers.onUploadAcknowledged = [this] { session.getPresetEdits().uploadAcknowledged(); };
 
     // Through onClick, so the keyboard and screen readers press them as the mouse does.
     firmwareInfo.updateButton.onClick = [this] { session.selectFirmware(); };
@@ -122,16 +120,6 @@ void MainComponent::updateStatus()
     presetInfo.setPresetName (presetSummary.name);
     presetInfo.setFreeMemory (memoryStatus.freePercentage);
     firmwareInfo.setUpdateMode (deviceStatus.state == DeviceStatus::updateMode);
-}
-
-void MainComponent::presetReplaced (const juce::String& previousText)
-{
-    presetEditHistory.documentReplaced (previousText);
-}
-
-void MainComponent::snapshotListLoaded (const SnapshotList& previous)
-{
-    snapshotLibrarian.listReplaced (previous);
 }
 
 void MainComponent::bankChanged (int bank)

@@ -9,11 +9,9 @@
 #include "monitoring/Monitor.h"
 #include "monitoring/PresetInfo.h"
 #include "monitoring/QuorvelInfo.h"
-#include "presets/PresetEditHistory.h"
 #include "presets/PresetTransfers.h"
 #include "presets/PresetView.h"
 #include "snapshots/SnapshotBackupFlow.h"
-#include "snapshots/SnapshotLibrarian.h"
 #include "snapshots/SnapshotView.h"
 
 // The whole content of the main window: the status panels and the tabs, laid
@@ -53,24 +51,18 @@ public:
     MidiMonitorView& getMidiMonitorView() noexcept             { return midiMonitorView; }
     PresetView& getPresetView() noexcept                       { return presetView; }
     SnapshotView& getSnapshotView() noexcept                   { return snapshotView; }
-    SnapshotLibrarian& getSnapshotLibrarian() noexcept         { return snapshotLibrarian; }
     PresetTransfers& getPresetTransfers() noexcept             { return presetTransfers; }
-    PresetEditHistory& getPresetEditHistory() noexcept         { return presetEditHistory; }
 
 private:
     void updateStatus();
 
     void sessionStatusChanged() override { updateStatus(); }
-    void presetReplaced (const juce::String& previousText) override;
-    void snapshotListLoaded (const SnapshotList& previous) override;
     void bankChanged (int bank) override;
     void midiRowArrived (const juce::String& row) override;
     void midiBatchArrived (const MusicalMessageBatch& batch) override;
     void logLinesArrived (juce::uint64 droppedBefore, const juce::StringArray& rows) override;
 
-    DeviceSession session;   // first: every view below shows its models
-    SnapshotLibrarian snapshotLibrarian;   // the writers, before the views that follow them
-    PresetEditHistory presetEditHistory;
+    DeviceSession session;   // first: every view below shows its models and follows their writers
     QuorvelInfo quorvelInfo;
     PresetInfo presetInfo;
     FirmwareInfo firmwareInfo;

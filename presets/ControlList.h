@@ -28,6 +28,7 @@ public:
 
     int size() const noexcept { return records.size(); }
     ControlRecord& operator[] (int index) { return records.getReference (index); }
+    const ControlRecord& operator[] (int index) const { return records.getReference (index); }
 
     // The index of the control shown at that place: of two there, the later,
     // as its tile lies on top; -1 when no control is shown there.

@@ -2,11 +2,6 @@
 #include "device/ListenerCalls.h"
 #include "widgets/ReversibleChange.h"
 
-PresetEditHistory::PresetEditHistory (ControlList& l)
-    : list (l)
-{
-}
-
 void PresetEditHistory::save (int page, int slot, const juce::String& name, const juce::String& colour)
 {
     const auto index = list.indexAt (page, slot);
@@ -76,14 +71,6 @@ void PresetEditHistory::documentLoaded (const juce::var& document, const juce::S
         forgetHistory (true);
 
     list.loadDocument (document, text);
-    announce (&Listener::controlsReplaced);
-}
-
-void PresetEditHistory::documentReplaced (const juce::String& previousText)
-{
-    if (list.getDocumentText() != previousText)
-        forgetHistory (true);
-
     announce (&Listener::controlsReplaced);
 }
 

@@ -3,12 +3,12 @@
 #include "presets/ControlList.h"
 #include "widgets/UndoHistory.h"
 
-// The one writer of the preset's control edits. It takes the preset view's
-// requests (the editor's Save and Remove) as steps of one undo history; the
-// edits stay unsent until "Send to controller", after which the history starts
-// again from the sent document. A document from the controller that replaces
-// the list otherwise clears the history. It knows no view: views listen.
-// Message thread only.
+// The one writer of the preset's control list: it loads the controller's
+// documents into it and takes the preset view's requests (the editor's Save
+// and Remove) as steps of one undo history; the edits stay unsent until "Send
+// to controller", after which the history starts again from the sent document.
+// A document from the controller that replaces the list otherwise clears the
+// history. It knows no view: views listen. Message thread only.
 class PresetEditHistory
 {
 public:
@@ -25,7 +25,10 @@ public:
         virtual void historyLost() {}
     };
 
-    explicit PresetEditHistory (ControlList& list);
+    PresetEditHistory() = default;
+
+    // The controls as the app shows them; only the edit history changes them.
+    const ControlList& getControls() const noexcept { return list; }
 
     void addListener (Listener* listener)    { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
@@ -43,12 +46,8 @@ public:
     // history starts again from what it now holds.
     void uploadAcknowledged();
 
-    // Replaces the list with the controls of a parsed preset document.
+    // Replaces the list with the controls of a parsed preset document, with its text.
     void documentLoaded (const juce::var& document, const juce::String& text);
-
-    // The same, for a document someone else has loaded into the list already;
-    // previousText is the document the list held before.
-    void documentReplaced (const juce::String& previousText);
 
     const UndoHistory& getHistory() const noexcept { return history; }
 
@@ -65,7 +64,7 @@ private:
     void forgetHistory (bool sayWhy);
     void announce (void (Listener::*event)());
 
-    ControlList& list;
+    ControlList list;
     UndoHistory history;
     juce::ListenerList<Listener> listeners;
 

@@ -9,8 +9,8 @@ namespace
     constexpr int timeoutCheckIntervalMs = 100;
 }
 
-SnapshotLibrarian::SnapshotLibrarian (Midi& m, SnapshotList& l)
-    : midi (m), list (l)
+SnapshotLibrarian::SnapshotLibrarian (Midi& m)
+    : midi (m)
 {
 }
 
@@ -28,12 +28,6 @@ bool SnapshotLibrarian::listArrived (const juce::String& payload)
     if (! list.load (payload))
         return false;
 
-    listReplaced (before);
-    return true;
-}
-
-void SnapshotLibrarian::listReplaced (const SnapshotList& before)
-{
     // A list that differs from what the app's own changes made of the store
     // means the controller changed it: the history no longer fits it.
     if (isWaitingForChange())
@@ -51,6 +45,7 @@ void SnapshotLibrarian::listReplaced (const SnapshotList& before)
 
     listLoaded();
     announce ([] (Listener& l) { l.snapshotsChanged(); });
+    return true;
 }
 
 void SnapshotLibrarian::listLoaded()

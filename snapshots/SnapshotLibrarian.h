@@ -50,8 +50,12 @@ public:
         virtual void restoreFinished (const SnapshotRestore& /*run*/, const juce::String& /*label*/) {}
     };
 
-    SnapshotLibrarian (Midi& midi, SnapshotList& list);
+    // The link outlives the librarian.
+    explicit SnapshotLibrarian (Midi& midi);
     ~SnapshotLibrarian() override;
+
+    // The snapshots as the app shows them; only the librarian changes them.
+    const SnapshotList& getList() const noexcept { return list; }
 
     void addListener (Listener* listener)    { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
@@ -63,9 +67,6 @@ public:
     // A snapshot list text from the controller: loaded into the list
     // when it parses (false, changing nothing, when not).
     bool listArrived (const juce::String& payload);
-
-    // The same, for a list someone else has loaded already: before is what it held until then.
-    void listReplaced (const SnapshotList& before);
 
     void selectBank (int bank);
 
@@ -131,7 +132,7 @@ private:
     void announce (const std::function<void (Listener&)>& event);
 
     Midi& midi;
-    SnapshotList& list;
+    SnapshotList list;
     juce::ListenerList<Listener> listeners;
 
     // The requests sent and not yet answered, by their AnswerQueue ticket. The

@@ -352,10 +352,10 @@ namespace
     }
 
     // The snapshot lists the session has read, counted after the librarian took each.
-    struct ListCounter : public DeviceSession::Listener
+    struct ListCounter : public SnapshotLibrarian::Listener
     {
         int loaded = 0;
-        void snapshotListLoaded (const SnapshotList&) override { ++loaded; }
+        void snapshotsChanged() override { ++loaded; }
     };
 
     int checkSnapshots()
@@ -363,10 +363,10 @@ namespace
         HardwarePlatform platform;
         MainComponent main (platform);
         auto& session = main.getSession();
-        auto& librarian = main.getSnapshotLibrarian();
+        auto& librarian = main.getSession().getSnapshotLibrarian();
         ListCounter lists;
-        session.addListener (&lists);
-        const auto finish = [&] (int status) { session.removeListener (&lists); return status; };
+        librarian.addListener (&lists);
+        const auto finish = [&] (int status) { librarian.removeListener (&lists); return status; };
 
         if (! connects (main))
             return finish ((std::cout << "the app did not connect in 120 s\n", 2));

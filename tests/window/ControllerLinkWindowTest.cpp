@@ -142,8 +142,8 @@ namespace
             auto& session = main->getSession();
             EXPECT_EQ (session.getMidi().getAnswers().countWaiting(), 0);
             EXPECT_FALSE (main->getPresetTransfers().isUploading());
-            EXPECT_FALSE (main->getSnapshotLibrarian().isRestoring());
-            EXPECT_FALSE (main->getSnapshotLibrarian().isWaitingForChange());
+            EXPECT_FALSE (main->getSession().getSnapshotLibrarian().isRestoring());
+            EXPECT_FALSE (main->getSession().getSnapshotLibrarian().isWaitingForChange());
             EXPECT_FALSE (session.isFirmwareTaskRunning());
             EXPECT_FALSE (session.isFirmwareUpdatePending());
             EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
@@ -180,7 +180,7 @@ namespace
         void startRestore (int answerDelayMs)
         {
             showTab (MainComponent::snapshotsTab);
-            ASSERT_TRUE (pollUntil ([&] { return main->getSnapshotLibrarian().hasReadList(); }, 5000));
+            ASSERT_TRUE (pollUntil ([&] { return main->getSession().getSnapshotLibrarian().hasReadList(); }, 5000));
             // The snapshot already there stays.
             juce::StringArray records { R"({"slot":4,"bankNumber":0,"name":"Verse","color":"529DEC"})" };
             for (int slot = 0; slot < restoredSnapshots; ++slot)
@@ -233,7 +233,7 @@ namespace
             { "restore mid-way",
               [&] { startRestore (40); },
               [&] { return restoredUpTo (3); },
-              [&] { return ! main->getSnapshotLibrarian().isRestoring(); },
+              [&] { return ! main->getSession().getSnapshotLibrarian().isRestoring(); },
               [&]
               {
                   for (int slot = 0; slot < restoredSnapshots; ++slot)
@@ -249,8 +249,8 @@ namespace
                   ASSERT_NE (tile, nullptr);
                   dragOnScreen (tile->getScreenBounds().getCentre(), main->getSnapshotView().getCell (30).getScreenBounds().getCentre());
               },
-              [&] { return main->getSnapshotLibrarian().isWaitingForChange(); },
-              [&] { return ! main->getSnapshotLibrarian().isWaitingForChange(); },
+              [&] { return main->getSession().getSnapshotLibrarian().isWaitingForChange(); },
+              [&] { return ! main->getSession().getSnapshotLibrarian().isWaitingForChange(); },
               [&]
               {
                   EXPECT_FALSE (controller.getSnapshot (0, 4).has_value());

@@ -23,8 +23,8 @@ namespace
 
     struct ViewFixture : public ::testing::Test
     {
-        ControlList list;
-        PresetEditHistory history { list };   // outlives the view that may follow it
+        PresetEditHistory history;   // the list's writer, as in the app; outlives the view
+        const ControlList& list = history.getControls();
         PresetView view { list };
 
         void SetUp() override
@@ -35,7 +35,9 @@ namespace
 
         void load (const juce::String& document)
         {
-            ASSERT_TRUE (list.load (document)) << document;
+            juce::var parsed;
+            ASSERT_TRUE (SafeJson::parse (document, parsed).wasOk()) << document;
+            history.documentLoaded (parsed, document);
             view.refresh();
         }
 

@@ -41,8 +41,7 @@ namespace
         VirtualController controller;
         VirtualMidiPortSystem ports;
         Midi midi { *this, ports };
-        SnapshotList list;
-        SnapshotLibrarian librarian { midi, list };
+        SnapshotLibrarian librarian { midi };
         Announcements announced;
         juce::uint32 now = 1000;
 
@@ -110,7 +109,7 @@ namespace
             librarian.checkTimeouts();
         }
 
-        juce::String nameAt (int slot) const { return list.find (0, slot).name; }
+        juce::String nameAt (int slot) const { return librarian.getList().find (0, slot).name; }
 
         void applyPresetDocument (const juce::String&) override {}
         void applySnapshotList (const juce::String& payload) override { librarian.listArrived (payload); }

@@ -59,7 +59,7 @@ namespace
             folder.deleteRecursively();
         }
 
-        SnapshotLibrarian& librarian() { return main->getSnapshotLibrarian(); }
+        SnapshotLibrarian& librarian() { return main->getSession().getSnapshotLibrarian(); }
         SnapshotView& view() { return main->getSnapshotView(); }
 
         // The progress window over the main component while a restore runs.
