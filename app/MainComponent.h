@@ -38,9 +38,11 @@ public:
     // Message thread, on a close request: whether the app may quit now (see DeviceSession::mayQuit).
     bool mayQuit() { return session.mayQuit(); }
 
+    // The link, the status models and the writers of the lists, the one way to change them.
     DeviceSession& getSession() noexcept                       { return session; }
 
-    // Read access for tests and tools.
+    // The window's parts, for tests and tools that press and read them. Every
+    // view holds its model by const reference, so none of them reaches a list to change it.
     QuorvelInfo& getQuorvelInfo() noexcept                     { return quorvelInfo; }
     PresetInfo& getPresetInfo() noexcept                       { return presetInfo; }
     FirmwareInfo& getFirmwareInfo() noexcept                   { return firmwareInfo; }

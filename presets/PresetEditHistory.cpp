@@ -53,7 +53,7 @@ void PresetEditHistory::apply (const Edit& edit)
 {
     // Steps are only kept for the list they were made on.
     if (juce::isPositiveAndBelow (edit.index, list.size()))
-        list[edit.index] = edit.record;
+        list.setRecord (edit.index, edit.record);
 
     announce (&Listener::controlsEdited);
 }

@@ -97,7 +97,7 @@ void PresetView::refresh()
 
     for (int i = 0; i < model.size(); ++i)
     {
-        const auto& record = model.records.getReference (i);
+        const auto& record = model[i];
 
         if (record.page != currentPage || ! record.present || record.slotIndex < 0 || record.slotIndex >= cellsPerPage)
             continue;
@@ -129,7 +129,7 @@ void PresetView::openEditor (int page, int slot)
     if (index < 0)
         return;
 
-    controlDetail.load (model.records.getReference (index));
+    controlDetail.load (model[index]);
     controlDetail.setVisible (true);
     controlDetail.toFront (false);
 }
