@@ -3,6 +3,7 @@
 #include "emulator/VirtualMidiPortSystem.h"
 #include "snapshots/SnapshotLibrarian.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/RecordingHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +34,21 @@ namespace
         }
     };
 
+    // Hands the controller's snapshot lists to the librarian, as the session does.
+    struct ListsToLibrarian : public RecordingHandler
+    {
+        SnapshotLibrarian* librarian = nullptr;
+        void applySnapshotList (const juce::String& payload) override { librarian->listArrived (payload); }
+    };
+
     // The librarian alone on the link to the virtual controller: no view, no
     // window. Verse lies at 1-05 and Chorus at 1-10, read before each test.
-    struct SnapshotCommands : public ::testing::Test,
-                              private DeviceMessageHandler
+    struct SnapshotCommands : public ::testing::Test
     {
         VirtualController controller;
         VirtualMidiPortSystem ports;
-        Midi midi { *this, ports };
+        ListsToLibrarian handler;
+        Midi midi { handler, ports };
         SnapshotLibrarian librarian { midi };
         Announcements announced;
         juce::uint32 now = 1000;
@@ -53,6 +61,7 @@ namespace
             midi.getAnswers().clock = [this] { return now; };
             librarian.clock = [this] { return now; };
             librarian.addListener (&announced);
+            handler.librarian = &librarian;
 
             ports.plugIn (controller);
             ASSERT_TRUE (midi.openInputs());
@@ -110,15 +119,20 @@ namespace
         }
 
         juce::String nameAt (int slot) const { return librarian.getList().find (0, slot).name; }
+    };
 
-        void applyPresetDocument (const juce::String&) override {}
-        void applySnapshotList (const juce::String& payload) override { librarian.listArrived (payload); }
-        void applyMemoryReport (const juce::String&) override {}
-        void applyDeviceInfo (const juce::String&) override {}
-        void applyBankChange (int) override {}
-        void addMidiRow (const juce::String&) override {}
-        void addMidiBatch (const MusicalMessageBatch&) override {}
-        void addLogLines (juce::uint64, const juce::StringArray&) override {}
+    // The cases of one table, each on a fresh link; `before` sets up the controller's fault.
+    template <typename Case>
+    struct AnswerCases : public SnapshotCommands,
+                         public ::testing::WithParamInterface<Case>
+    {
+        const Case& prepare()
+        {
+            const auto& c = this->GetParam();
+            if (c.before)
+                c.before (*this);
+            return c;
+        }
     };
 
     //==============================================================================
@@ -153,17 +167,11 @@ namespace
           { "06 06" }, { "changed", "made", "changed", "failed" }, "Chorus", false },
     };
 
-    struct SnapshotChangeAnswers : public SnapshotCommands,
-                                   public ::testing::WithParamInterface<ChangeCase>
-    {
-    };
+    using SnapshotChangeAnswers = AnswerCases<ChangeCase>;
 
     TEST_P (SnapshotChangeAnswers, TheAnswerDecidesWhatTheListShows)
     {
-        const auto& c = GetParam();
-        if (c.before)
-            c.before (*this);
-
+        const auto& c = prepare();
         librarian.move (0, 4, 0, 9);
         EXPECT_EQ (nameAt (9), "Verse") << "shown before the answer";
         EXPECT_TRUE (librarian.isWaitingForChange());
@@ -264,17 +272,11 @@ namespace
           { "04 06" }, { "changed", "restore started", "step 0/3", "step 0/3", "restore failed: set.qsn" }, false },
     };
 
-    struct SnapshotRestoreAnswers : public SnapshotCommands,
-                                    public ::testing::WithParamInterface<RestoreCase>
-    {
-    };
+    using SnapshotRestoreAnswers = AnswerCases<RestoreCase>;
 
     TEST_P (SnapshotRestoreAnswers, EachStepWaitsForItsAnswer)
     {
-        const auto& c = GetParam();
-        if (c.before)
-            c.before (*this);
-
+        const auto& c = prepare();
         const juce::Array<SnapshotRecord> backup { { 1, 0, "FFFFFF", "A" } };
         const auto steps = librarian.planRestore (backup);
         ASSERT_EQ (steps.size(), 3u);
