@@ -3,8 +3,9 @@
 DeviceSession::DeviceSession (Platform& platform)
     : dialogs (platform.getDialogs()),
       midi (*this, platform.getMidiPorts()),
+      snapshotLibrarian (midi),
       // Unsent edits are not thrown away unasked.
-      presetEditKeeper (controlList, dialogs, [this] (const juce::String& text) { replacePresetDocument (text); }),
+      presetEditKeeper (presetEdits.getControls(), dialogs, [this] (const juce::String& text) { replacePresetDocument (text); }),
       hidLayer (platform.getHidDevices())
 {
     // An unplugged controller is shown at once, not at the next poll.
@@ -234,25 +235,18 @@ void DeviceSession::applyPresetDocument (const juce::String& payload)
 
 void DeviceSession::replacePresetDocument (const juce::String& payload)
 {
-    const auto previousText = controlList.getDocumentText();
     const auto parsed = presetSummary.parse (payload);
+    announceStatus();
 
     // The control list reads the tree the summary has just parsed. A document that
     // does not parse leaves the last good list in place.
     if (parsed)
-        controlList.loadDocument (presetSummary.document, payload);
-
-    announceStatus();
-
-    if (parsed)
-        announce ([&] (Listener& l) { l.presetReplaced (previousText); });
+        presetEdits.documentLoaded (presetSummary.document, payload);
 }
 
 void DeviceSession::applySnapshotList (const juce::String& payload)
 {
-    const auto previous = snapshotList;
-    if (snapshotList.load (payload))
-        announce ([&] (Listener& l) { l.snapshotListLoaded (previous); });
+    snapshotLibrarian.listArrived (payload);
 }
 
 void DeviceSession::applyMemoryReport (const juce::String& payload)

@@ -9,9 +9,9 @@
 #include "firmware/BootloaderOwnership.h"
 #include "firmware/FirmwareUpdateFlow.h"
 #include "firmware/HidLayer.h"
-#include "presets/ControlList.h"
+#include "presets/PresetEditHistory.h"
 #include "presets/PresetEditKeeper.h"
-#include "snapshots/SnapshotList.h"
+#include "snapshots/SnapshotLibrarian.h"
 
 #include <optional>
 
@@ -21,8 +21,9 @@
 // and the firmware update's link to all that (the update itself is
 // FirmwareUpdateFlow's). Views listen and ask; they hold no device state.
 //
-// Sits in app/ rather than device/ because it owns the preset and snapshot
-// models, which belong to the layers above device/.
+// Sits in app/ rather than device/ because it owns the writers of the preset
+// and snapshot models, which belong to the layers above device/: every
+// document the controller sends goes through the model's one writer.
 //
 // Everything here runs on the message thread.
 class DeviceSession : public DeviceMessageHandler,
@@ -43,13 +44,6 @@ public:
         // The connection state, the device's identity, its free memory or the
         // preset's name changed.
         virtual void sessionStatusChanged() {}
-        // A preset document from the controller replaced the control list; the
-        // text of the one before, so an edit history can tell whether it changed.
-        virtual void presetReplaced (const juce::String& /*previousText*/) {}
-        // A snapshot list from the controller replaced the snapshot list.
-        // Also the list before it, so the librarian can tell the controller's
-        // own changes from the answers to the app's.
-        virtual void snapshotListLoaded (const SnapshotList& /*previous*/) {}
         // The controller shows this bank now.
         virtual void bankChanged (int /*bank*/) {}
         virtual void midiBatchArrived (const MusicalMessageBatch& /*batch*/) {}
@@ -110,9 +104,12 @@ public:
     const DeviceStatus& getDeviceStatus() const noexcept   { return deviceStatus; }
     const MemoryStatus& getMemoryStatus() const noexcept   { return memoryStatus; }
     const PresetSummary& getPresetSummary() const noexcept { return presetSummary; }
-    // The lists the editors and their commands change.
-    ControlList& getControlList() noexcept                 { return controlList; }
-    SnapshotList& getSnapshotList() noexcept               { return snapshotList; }
+    // The lists, as their writers keep them; views read them.
+    const ControlList& getControlList() const noexcept     { return presetEdits.getControls(); }
+    const SnapshotList& getSnapshotList() const noexcept   { return snapshotLibrarian.getList(); }
+    // The writers: the commands that change the lists.
+    PresetEditHistory& getPresetEdits() noexcept           { return presetEdits; }
+    SnapshotLibrarian& getSnapshotLibrarian() noexcept     { return snapshotLibrarian; }
     Midi& getMidi() noexcept                               { return midi; }
 
 private:
@@ -143,10 +140,10 @@ private:
     DeviceStatus::State announcedState = DeviceStatus::disconnected;
     MemoryStatus memoryStatus;
     PresetSummary presetSummary;
-    ControlList controlList;
-    SnapshotList snapshotList;
+    PresetEditHistory presetEdits;
     juce::ListenerList<Listener> listeners;
     Midi midi;   // after everything it delivers to
+    SnapshotLibrarian snapshotLibrarian;   // after the link it forgets its waits on
     PresetEditKeeper presetEditKeeper;
 
     std::optional<Midi::ControllerPorts> portsThatFailed; // as listed when they last failed to open

@@ -6,11 +6,12 @@ MainComponent::MainComponent (Platform& platform)
       logView (&platform.getDialogs()),
       presetView (session.getControlList()),
       snapshotView (session.getSnapshotList()),
-      snapshotLibrarian (session.getMidi(), session.getSnapshotList(), snapshotView, platform.getDialogs(), *this),
-      presetTransfers (session.getMidi(), platform.getDialogs(), [this] { return session.canSend(); }),
-      presetEditHistory (session.getControlList(), presetView)
+      snapshotBackupFlow (session.getSnapshotLibrarian(), snapshotView, platform.getDialogs(), *this),
+      presetTransfers (session.getMidi(), platform.getDialogs(), [this] { return session.canSend(); })
 {
     session.addListener (this);
+    presetView.follow (session.getPresetEdits());
+    snapshotView.follow (session.getSnapshotLibrarian());
     updateStatus();
     Theme::applyApplicationColours (juce::LookAndFeel::getDefaultLookAndFeel());
 
@@ -27,7 +28,7 @@ MainComponent::MainComponent (Platform& platform)
     presetView.onSendToController = [this, presetName] { presetTransfers.sendEdits (session.getControlList(), presetName()); };
     presetView.onSavePresetAs = [this, presetName] { presetTransfers.savePresetAs (session.getControlList(), presetName()); };
     presetView.onLoadPreset = [this] { loadPreset(); };
-    presetTransfers.onUploadAcknowledged = [this] { presetEditHistory.uploadAcknowledged(); };
+    presetTransfers.onUploadAcknowledged = [this] { session.getPresetEdits().uploadAcknowledged(); };
 
     // Through onClick, so the keyboard and screen readers press them as the mouse does.
     firmwareInfo.updateButton.onClick = [this] { session.getFirmwareUpdate().selectImage(); };
@@ -117,16 +118,6 @@ void MainComponent::updateStatus()
     monitor.showDevice (deviceStatus);
     presetInfo.showPreset (session.getPresetSummary());
     presetInfo.setFreeMemory (session.getMemoryStatus().freePercentage);
-}
-
-void MainComponent::presetReplaced (const juce::String& previousText)
-{
-    presetEditHistory.documentReplaced (previousText);
-}
-
-void MainComponent::snapshotListLoaded (const SnapshotList& previous)
-{
-    snapshotLibrarian.listReplaced (previous);
 }
 
 void MainComponent::bankChanged (int bank)

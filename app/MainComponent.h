@@ -9,10 +9,9 @@
 #include "monitoring/Monitor.h"
 #include "monitoring/PresetInfo.h"
 #include "monitoring/QuorvelInfo.h"
-#include "presets/PresetEditHistory.h"
 #include "presets/PresetTransfers.h"
 #include "presets/PresetView.h"
-#include "snapshots/SnapshotLibrarian.h"
+#include "snapshots/SnapshotBackupFlow.h"
 #include "snapshots/SnapshotView.h"
 
 // The whole content of the main window: the status panels and the tabs, laid
@@ -39,9 +38,11 @@ public:
     // Message thread, on a close request: whether the app may quit now (see DeviceSession::mayQuit).
     bool mayQuit() { return session.mayQuit(); }
 
+    // The link, the status models and the writers of the lists, the one way to change them.
     DeviceSession& getSession() noexcept                       { return session; }
 
-    // Read access for tests and tools.
+    // The window's parts, for tests and tools that press and read them. Every
+    // view holds its model by const reference, so none of them reaches a list to change it.
     QuorvelInfo& getQuorvelInfo() noexcept                     { return quorvelInfo; }
     PresetInfo& getPresetInfo() noexcept                       { return presetInfo; }
     FirmwareInfo& getFirmwareInfo() noexcept                   { return firmwareInfo; }
@@ -52,21 +53,17 @@ public:
     MidiMonitorView& getMidiMonitorView() noexcept             { return midiMonitorView; }
     PresetView& getPresetView() noexcept                       { return presetView; }
     SnapshotView& getSnapshotView() noexcept                   { return snapshotView; }
-    SnapshotLibrarian& getSnapshotLibrarian() noexcept         { return snapshotLibrarian; }
     PresetTransfers& getPresetTransfers() noexcept             { return presetTransfers; }
-    PresetEditHistory& getPresetEditHistory() noexcept         { return presetEditHistory; }
 
 private:
     void updateStatus();
 
     void sessionStatusChanged() override { updateStatus(); }
-    void presetReplaced (const juce::String& previousText) override;
-    void snapshotListLoaded (const SnapshotList& previous) override;
     void bankChanged (int bank) override;
     void midiBatchArrived (const MusicalMessageBatch& batch) override;
     void logLinesArrived (juce::uint64 droppedBefore, const juce::StringArray& rows) override;
 
-    DeviceSession session;   // first: every view below shows its models
+    DeviceSession session;   // first: every view below shows its models and follows their writers
     QuorvelInfo quorvelInfo;
     PresetInfo presetInfo;
     FirmwareInfo firmwareInfo;
@@ -76,9 +73,8 @@ private:
     MidiMonitorView midiMonitorView;
     PresetView presetView;
     SnapshotView snapshotView;
-    SnapshotLibrarian snapshotLibrarian;
+    SnapshotBackupFlow snapshotBackupFlow;
     PresetTransfers presetTransfers;
-    PresetEditHistory presetEditHistory;
     juce::TooltipWindow tooltips { this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)

@@ -294,7 +294,7 @@ namespace
     {
         const auto document = juce::JSON::parse (controller.getPresetDocument());
         const auto* controls = document.getProperty ("controls", {}).getArray();
-        auto& list = main.getSession().getControlList();
+        const auto& list = main.getSession().getControlList();
 
         if (controls == nullptr || controls->size() != list.size())
             return -1;
@@ -326,7 +326,7 @@ namespace
         main->getSession().poll();
         MessagePump::runUntil ([&] { return main->getSession().getControlList().size() > 0 && main->getSession().getDeviceStatus().infoReceived; });
         main->getSession().getMidi().requestSnapshotList();
-        MessagePump::runUntil ([&] { return main->getSnapshotLibrarian().hasReadList(); });
+        MessagePump::runUntil ([&] { return main->getSession().getSnapshotLibrarian().hasReadList(); });
         MessagePump::runFor (200);
         controller.clearReceived();
 
@@ -451,8 +451,9 @@ int main (int argc, char** argv)
     benchmarkApply ("preset view refresh, one page", 36, [&] { view.refresh(); });
 
     // One rename written back into the 432-control document.
-    auto& list = main->getSession().getControlList();
-    list[200].name = "Renamed control";
+    const auto& list = main->getSession().getControlList();
+    const auto edited = list[200];
+    main->getSession().getPresetEdits().save (edited.page, edited.slotIndex, "Renamed control", edited.colour);
     size_t written = 0;
     benchmarkApply ("document write-back, one edit", 432, [&] { written += (size_t) PresetDocumentWriter::writeEdits (list).text.length(); });
     std::printf ("(%d bytes of document)\n", (int) preset.getNumBytesAsUTF8());

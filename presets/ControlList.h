@@ -3,16 +3,14 @@
 #include "presets/ControlRecord.h"
 
 // The controls of the current preset, in document order: record i stands for
-// element i of the document's "controls". Edits change records in place
-// (PresetEditHistory is their one writer); the list also keeps them as the
-// document gave them, and the document's text, so edits can be told apart and
-// written back.
-// Message thread only.
+// element i of the document's "controls". Edits replace records in place; the
+// list also keeps them as the document gave them, and the document's text, so
+// edits can be told apart and written back. The app's list belongs to
+// PresetEditHistory, its one writer; everyone else reads it through a const
+// reference. Message thread only.
 class ControlList
 {
 public:
-    juce::Array<ControlRecord> records;
-
     void clear();
 
     // Appends the controls of a preset document; false, with the list unchanged,
@@ -27,7 +25,11 @@ public:
     void loadDocument (const juce::var& document, const juce::String& text = {});
 
     int size() const noexcept { return records.size(); }
-    ControlRecord& operator[] (int index) { return records.getReference (index); }
+    const ControlRecord& operator[] (int index) const { return records.getReference (index); }
+    const juce::Array<ControlRecord>& getRecords() const noexcept { return records; }
+
+    // Record `index` as edited: a new name, a new colour or a removal (present false).
+    void setRecord (int index, const ControlRecord& record) { records.getReference (index) = record; }
 
     // The index of the control shown at that place: of two there, the later,
     // as its tile lies on top; -1 when no control is shown there.
@@ -46,6 +48,7 @@ public:
 private:
     void append (const juce::var& document);
 
+    juce::Array<ControlRecord> records;
     juce::Array<ControlRecord> loaded;
     juce::String documentText;
 };

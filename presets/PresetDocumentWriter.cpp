@@ -369,7 +369,7 @@ namespace
 
 PresetDocumentWriter::Outcome PresetDocumentWriter::writeEdits (const ControlList& list)
 {
-    return writeEdits (list.getDocumentText(), list.getLoadedRecords(), list.records);
+    return writeEdits (list.getDocumentText(), list.getLoadedRecords(), list.getRecords());
 }
 
 PresetDocumentWriter::Outcome PresetDocumentWriter::writeEdits (const juce::String& documentText,

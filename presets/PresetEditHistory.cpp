@@ -1,17 +1,6 @@
 #include "presets/PresetEditHistory.h"
+#include "device/ListenerCalls.h"
 #include "widgets/ReversibleChange.h"
-
-PresetEditHistory::PresetEditHistory (ControlList& l, PresetView& v)
-    : list (l), view (v), history (v.getUndoButtons())
-{
-    view.onSaveRequested = [this] (int page, int slot, const juce::String& name, const juce::String& colour)
-    {
-        save (page, slot, name, colour);
-    };
-    view.onRemoveRequested = [this] (int page, int slot) { remove (page, slot); };
-    view.getUndoButtons().onUndo = [this] { undo(); };
-    view.getUndoButtons().onRedo = [this] { redo(); };
-}
 
 void PresetEditHistory::save (int page, int slot, const juce::String& name, const juce::String& colour)
 {
@@ -64,10 +53,9 @@ void PresetEditHistory::apply (const Edit& edit)
 {
     // Steps are only kept for the list they were made on.
     if (juce::isPositiveAndBelow (edit.index, list.size()))
-        list[edit.index] = edit.record;
+        list.setRecord (edit.index, edit.record);
 
-    view.showNotice ({});
-    view.refresh();
+    announce (&Listener::controlsEdited);
 }
 
 void PresetEditHistory::uploadAcknowledged()
@@ -83,19 +71,16 @@ void PresetEditHistory::documentLoaded (const juce::var& document, const juce::S
         forgetHistory (true);
 
     list.loadDocument (document, text);
-    view.refresh();
-}
-
-void PresetEditHistory::documentReplaced (const juce::String& previousText)
-{
-    if (list.getDocumentText() != previousText)
-        forgetHistory (true);
-
-    view.refresh();
+    announce (&Listener::controlsReplaced);
 }
 
 void PresetEditHistory::forgetHistory (bool sayWhy)
 {
     if (history.forget() && sayWhy)
-        view.showNotice (historyLostNotice);
+        announce (&Listener::historyLost);
+}
+
+void PresetEditHistory::announce (void (Listener::*event)())
+{
+    callListeners (listeners, [event] (Listener& l) { (l.*event)(); });
 }

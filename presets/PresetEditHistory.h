@@ -1,21 +1,41 @@
 #pragma once
 
 #include "presets/ControlList.h"
-#include "presets/PresetView.h"
 #include "widgets/UndoHistory.h"
 
-// The one writer of the preset's control edits. It takes the preset view's
-// requests (the editor's Save and Remove) as steps of one undo history; the
-// edits stay unsent until "Send to controller", after which the history starts
-// again from the sent document. A document from the controller that replaces
-// the list otherwise clears the history, and the view's strip says so when
-// there was something to undo or redo. Message thread only.
+// The one writer of the preset's control list: it loads the controller's
+// documents into it and takes the preset view's requests (the editor's Save
+// and Remove) as steps of one undo history; the edits stay unsent until "Send
+// to controller", after which the history starts again from the sent document.
+// A document from the controller that replaces the list otherwise clears the
+// history. It knows no view: views listen. Message thread only.
 class PresetEditHistory
 {
 public:
-    static constexpr const char* historyLostNotice = "The controller's preset changed; nothing is left to undo.";
+    // What the edits announce, each at once from the call that caused it.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        // An edit, or its undo or redo, changed the list.
+        virtual void controlsEdited() {}
+        // A document replaced the list.
+        virtual void controlsReplaced() {}
+        // A document from the controller took steps that could still be undone or redone.
+        virtual void historyLost() {}
+    };
 
-    PresetEditHistory (ControlList& list, PresetView& view);
+    PresetEditHistory() = default;
+
+    // The controls as the app shows them; only the edit history changes them.
+    const ControlList& getControls() const noexcept { return list; }
+
+    void addListener (Listener* listener)    { listeners.add (listener); }
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+
+    // The Undo and Redo buttons follow the history (see UndoHistory::addListener).
+    void addHistoryListener (juce::ChangeListener* listener)    { history.addListener (listener); }
+    void removeHistoryListener (juce::ChangeListener* listener) { history.removeListener (listener); }
 
     void save (int page, int slot, const juce::String& name, const juce::String& colour);
     void remove (int page, int slot);
@@ -26,12 +46,8 @@ public:
     // history starts again from what it now holds.
     void uploadAcknowledged();
 
-    // Replaces the list with the controls of a parsed preset document and shows them.
+    // Replaces the list with the controls of a parsed preset document, with its text.
     void documentLoaded (const juce::var& document, const juce::String& text);
-
-    // The same, for a document someone else has loaded into the list already;
-    // previousText is the document the list held before.
-    void documentReplaced (const juce::String& previousText);
 
     const UndoHistory& getHistory() const noexcept { return history; }
 
@@ -46,10 +62,11 @@ private:
     void perform (int index, const ControlRecord& after, const juce::String& name);
     void apply (const Edit& edit);
     void forgetHistory (bool sayWhy);
+    void announce (void (Listener::*event)());
 
-    ControlList& list;
-    PresetView& view;
+    ControlList list;
     UndoHistory history;
+    juce::ListenerList<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE (PresetEditHistory)
 };

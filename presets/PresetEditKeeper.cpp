@@ -29,7 +29,7 @@ bool PresetEditKeeper::replacesWithoutLoss (const juce::String& documentText) co
 
     // The edited controls, in order, as the document would give them back.
     juce::Array<ControlRecord> edited;
-    for (const auto& record : list.records)
+    for (const auto& record : list.getRecords())
         if (record.present)
             edited.add (record);
 
@@ -39,7 +39,7 @@ bool PresetEditKeeper::replacesWithoutLoss (const juce::String& documentText) co
     for (int i = 0; i < edited.size(); ++i)
     {
         const auto& a = edited.getReference (i);
-        const auto& b = incoming.records.getReference (i);
+        const auto& b = incoming[i];
         if (a.slotIndex != b.slotIndex || a.page != b.page || a.name != b.name || a.colour != b.colour || a.type != b.type)
             return false;
     }

@@ -53,7 +53,26 @@ PresetView::PresetView (const ControlList& controlList)
 
 PresetView::~PresetView()
 {
+    if (edits != nullptr)
+    {
+        edits->removeListener (this);
+        edits->removeHistoryListener (&undoButtons);
+    }
     removeMouseListener (this);
+}
+
+void PresetView::follow (PresetEditHistory& e)
+{
+    edits = &e;
+    onSaveRequested = [&e] (int page, int slot, const juce::String& name, const juce::String& colour)
+    {
+        e.save (page, slot, name, colour);
+    };
+    onRemoveRequested = [&e] (int page, int slot) { e.remove (page, slot); };
+    undoButtons.onUndo = [&e] { e.undo(); };
+    undoButtons.onRedo = [&e] { e.redo(); };
+    e.addListener (this);
+    e.addHistoryListener (&undoButtons);
 }
 
 void PresetView::pageChanged()
@@ -78,7 +97,7 @@ void PresetView::refresh()
 
     for (int i = 0; i < model.size(); ++i)
     {
-        const auto& record = model.records.getReference (i);
+        const auto& record = model[i];
 
         if (record.page != currentPage || ! record.present || record.slotIndex < 0 || record.slotIndex >= cellsPerPage)
             continue;
@@ -110,7 +129,7 @@ void PresetView::openEditor (int page, int slot)
     if (index < 0)
         return;
 
-    controlDetail.load (model.records.getReference (index));
+    controlDetail.load (model[index]);
     controlDetail.setVisible (true);
     controlDetail.toFront (false);
 }

@@ -3,6 +3,7 @@
 #include "presets/Control.h"
 #include "presets/ControlDetail.h"
 #include "presets/ControlList.h"
+#include "presets/PresetEditHistory.h"
 #include "presets/PresetPageSelectionList.h"
 #include "widgets/Slot.h"
 #include "widgets/StripNotice.h"
@@ -18,13 +19,19 @@
 // left. A click on a tile opens the control editor over the view. The view
 // only shows the list and asks for changes; after each "Save" or "Remove" the
 // tiles are rebuilt at once. Message thread only.
-class PresetView : public juce::Component
+class PresetView : public juce::Component,
+                   private PresetEditHistory::Listener
 {
 public:
     static constexpr int cellsPerPage = 36;
+    static constexpr const char* historyLostNotice = "The controller's preset changed; nothing is left to undo.";
 
     explicit PresetView (const ControlList& model);
     ~PresetView() override;
+
+    // Shows what the edits change and asks them for every edit, undo and redo
+    // from now on; they outlive the view.
+    void follow (PresetEditHistory& edits);
 
     // Rebuilds cells and tiles for the current page, hides the editor and
     // updates the buttons. Called after a preset document was applied.
@@ -64,11 +71,16 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
 
 private:
+    void controlsEdited() override   { showNotice ({}); refresh(); }
+    void controlsReplaced() override { refresh(); }
+    void historyLost() override      { showNotice (historyLostNotice); }
+
     void pageChanged();
     void updateButtons();
 
     ControlDetail controlDetail;
     const ControlList& model;
+    PresetEditHistory* edits = nullptr;
     int currentPage = 0;
     PresetPageSelectionList pageList;
     std::array<Slot, cellsPerPage> slots;

@@ -6,8 +6,7 @@
 
 // One stored snapshot on the snapshot view's grid: a coloured tile over its cell
 // showing position and name, which the user drags to another cell or clicks to
-// edit. The view decodes bank and slot from the component ID (bank * 36 + slot).
-// Message thread only.
+// edit. Message thread only.
 class Snapshot : public GridTile
 {
 public:

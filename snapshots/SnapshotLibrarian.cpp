@@ -1,42 +1,25 @@
-#include "widgets/Theme.h"
 #include "snapshots/SnapshotLibrarian.h"
-#include "device/SuggestedFile.h"
-#include "snapshots/SnapshotBackup.h"
+#include "device/ListenerCalls.h"
 #include "widgets/ReversibleChange.h"
+
+#include <algorithm>
 
 namespace
 {
-    const juce::String backUpTitle { "Back up snapshots" };
-    const juce::String restoreTitle { "Restore snapshots" };
     constexpr int timeoutCheckIntervalMs = 100;
-
-    juce::String plural (int n, const char* one, const char* many)
-    {
-        return juce::String (n) + " " + (n == 1 ? one : many);
-    }
 }
 
-SnapshotLibrarian::SnapshotLibrarian (Midi& m, SnapshotList& l, SnapshotView& v, UserDialogs& d, juce::Component& h)
-    : midi (m), list (l), view (v), dialogs (d), host (h), history (v.getUndoButtons())
+SnapshotLibrarian::SnapshotLibrarian (Midi& m)
+    : midi (m)
 {
-    view.onBankChange = [this] (int bank) { selectBank (bank); };
-    view.onMoveRequested = [this] (int fromBank, int fromSlot, int toBank, int toSlot) { move (fromBank, fromSlot, toBank, toSlot); };
-    view.onSaveRequested = [this] (const SnapshotRecord& edited) { save (edited); };
-    view.onRemoveRequested = [this] (int bank, int slot) { remove (bank, slot); };
-    view.getUndoButtons().onUndo = [this] { undo(); };
-    view.getUndoButtons().onRedo = [this] { redo(); };
-    view.onBackUp = [this] { backUp(); };
-    view.onRestore = [this] { restore(); };
 }
 
 SnapshotLibrarian::~SnapshotLibrarian()
 {
     stopTimer();
-    forgetChanges();
+    forgetWaiting();
     if (restoreTicket)
         midi.getAnswers().forget (*restoreTicket);
-    if (progress != nullptr && progress->isCurrentlyModal (false))
-        progress->exitModalState (0);
 }
 
 bool SnapshotLibrarian::listArrived (const juce::String& payload)
@@ -45,15 +28,9 @@ bool SnapshotLibrarian::listArrived (const juce::String& payload)
     if (! list.load (payload))
         return false;
 
-    listReplaced (before);
-    return true;
-}
-
-void SnapshotLibrarian::listReplaced (const SnapshotList& before)
-{
     // A list that differs from what the app's own changes made of the store
     // means the controller changed it: the history no longer fits it.
-    if (tracker.isWaitingForChange())
+    if (isWaitingForChange())
     {
         if (! expectedAfterAnswers)
             expectedAfterAnswers = before;
@@ -67,7 +44,8 @@ void SnapshotLibrarian::listReplaced (const SnapshotList& before)
     }
 
     listLoaded();
-    view.refresh();
+    announce ([] (Listener& l) { l.snapshotsChanged(); });
+    return true;
 }
 
 void SnapshotLibrarian::listLoaded()
@@ -77,35 +55,44 @@ void SnapshotLibrarian::listLoaded()
     // changes are answered.
     confirmed = list;
     hasRead = true;
-    rereadWhenAnswered = tracker.isWaitingForChange();
+    rereadWhenAnswered = isWaitingForChange();
 }
 
-void SnapshotLibrarian::changeSent (SnapshotChangeTracker::Kind kind, bool sent)
+bool SnapshotLibrarian::isWaitingForChange() const
+{
+    return std::any_of (waiting.begin(), waiting.end(), [] (const auto& entry) { return entry.second == Request::change; });
+}
+
+void SnapshotLibrarian::requestSent (Request request, bool sent)
 {
     // Without an open control port the request went nowhere and no answer will come.
     if (! sent)
     {
-        if (kind == SnapshotChangeTracker::Kind::change)
+        if (request == Request::change)
             changeFailed();
         return;
     }
 
-    tracker.sent (kind);
-    changeTickets.push_back (midi.getAnswers().expect (SnapshotChangeTracker::answerTimeoutMs,
-                                                       [this] (AnswerQueue::Answer answer) { changeAnswered (answer); }));
+    // The handler learns its ticket once expect() has returned; the queue never calls it before.
+    auto ticket = std::make_shared<AnswerQueue::Ticket> (0);
+    *ticket = midi.getAnswers().expect (answerTimeoutMs, [this, ticket, request] (AnswerQueue::Answer answer)
+                                        {
+                                            requestAnswered (*ticket, request, answer);
+                                        });
+    waiting.emplace (*ticket, request);
     startTimer (timeoutCheckIntervalMs);
 }
 
-void SnapshotLibrarian::forgetChanges()
+void SnapshotLibrarian::forgetWaiting()
 {
-    for (auto ticket : changeTickets)
-        midi.getAnswers().forget (ticket);
-    changeTickets.clear();
+    for (const auto& entry : waiting)
+        midi.getAnswers().forget (entry.first);
+    waiting.clear();
 }
 
 void SnapshotLibrarian::selectBank (int bank)
 {
-    changeSent (SnapshotChangeTracker::Kind::bankSelection, midi.selectSnapshotBank (bank));
+    requestSent (Request::bankSelection, midi.selectSnapshotBank (bank));
 }
 
 juce::String SnapshotLibrarian::nameOf (int bank, int slot) const
@@ -176,7 +163,7 @@ void SnapshotLibrarian::stepThroughHistory (bool forward)
         return;
 
     // The step it reverses may still be refused: wait for its answer.
-    if (tracker.isWaitingForChange())
+    if (isWaitingForChange())
     {
         waitingSteps.push_back (forward);
         return;
@@ -190,7 +177,7 @@ void SnapshotLibrarian::stepThroughHistory (bool forward)
 
 void SnapshotLibrarian::takeWaitingSteps()
 {
-    while (! waitingSteps.empty() && ! tracker.isWaitingForChange() && run == nullptr)
+    while (! waitingSteps.empty() && ! isWaitingForChange() && run == nullptr)
     {
         const auto forward = waitingSteps.front();
         waitingSteps.pop_front();
@@ -206,7 +193,7 @@ void SnapshotLibrarian::apply (const SnapshotEdit& edit)
     if (expectedAfterAnswers)
         edit.applyTo (*expectedAfterAnswers);
 
-    view.refresh();
+    announce ([] (Listener& l) { l.snapshotsChanged(); });
 
     if (edit.kind == SnapshotEdit::Kind::restore)
     {
@@ -214,7 +201,7 @@ void SnapshotLibrarian::apply (const SnapshotEdit& edit)
         return;
     }
 
-    view.showNotice ({});
+    announce ([] (Listener& l) { l.changeMade(); });
 
     // Nothing to ask the controller for.
     if (list.holdsSameAs (before))
@@ -230,7 +217,7 @@ void SnapshotLibrarian::apply (const SnapshotEdit& edit)
         case SnapshotEdit::Kind::restore: break;
     }
 
-    changeSent (SnapshotChangeTracker::Kind::change, sent);
+    requestSent (Request::change, sent);
 }
 
 juce::Array<SnapshotRecord> SnapshotLibrarian::heldRecords() const
@@ -246,37 +233,31 @@ void SnapshotLibrarian::forgetHistory (bool sayWhy)
 {
     waitingSteps.clear();
     if (history.forget() && sayWhy)
-        view.showNotice (historyLostNotice);
+        announce ([] (Listener& l) { l.historyLost(); });
 }
 
-void SnapshotLibrarian::changeAnswered (AnswerQueue::Answer answer)
+void SnapshotLibrarian::requestAnswered (AnswerQueue::Ticket ticket, Request request, AnswerQueue::Answer answer)
 {
-    // Emptied when an earlier time-out ended every wait.
-    if (changeTickets.empty())
+    // A wait that an earlier time-out ended, whose handler the queue had taken already.
+    if (waiting.erase (ticket) == 0)
         return;
-
-    changeTickets.pop_front();
 
     switch (answer)
     {
         case AnswerQueue::Answer::ack:
-            if (tracker.acknowledged())
-            {
-                changeFailed();
-            }
-            else if (! tracker.isWaiting() && rereadWhenAnswered)
+            if (! isWaitingForAnswers() && rereadWhenAnswered)
             {
                 rereadWhenAnswered = false;
                 midi.requestSnapshotList();
             }
-            else if (! tracker.isWaiting() && run == nullptr)
+            else if (! isWaitingForAnswers() && run == nullptr)
             {
                 confirmed = list; // everything shown is now confirmed
             }
             break;
 
         case AnswerQueue::Answer::nack:
-            if (tracker.refused())
+            if (request == Request::change)
                 changeFailed();
             break;
 
@@ -286,10 +267,13 @@ void SnapshotLibrarian::changeAnswered (AnswerQueue::Answer answer)
         case AnswerQueue::Answer::timedOut:
         case AnswerQueue::Answer::unclear:
         case AnswerQueue::Answer::lost:
-            forgetChanges();
-            if (tracker.timedOut())
+        {
+            const auto changeLost = request == Request::change || isWaitingForChange();
+            forgetWaiting();
+            if (changeLost)
                 changeFailed();
             break;
+        }
     }
 
     // Undo and redo pressed meanwhile go now that nothing they reverse can be refused.
@@ -311,7 +295,7 @@ void SnapshotLibrarian::restoreAnswered (AnswerQueue::Answer answer)
         case AnswerQueue::Answer::timedOut: break; // the restore keeps its own time
     }
 
-    updateRestoreProgress();
+    announceProgress();
     finishRestoreIfOver();
 }
 
@@ -327,9 +311,8 @@ void SnapshotLibrarian::checkTimeouts()
     // Unplugged: nothing sent can be answered any more, so waiting on is pointless.
     if (! midi.isControlOutputOpen())
     {
-        const bool changeLost = tracker.isWaitingForChange();
-        tracker.reset();
-        forgetChanges();
+        const bool changeLost = isWaitingForChange();
+        forgetWaiting();
         if (changeLost)
             changeFailed();
 
@@ -342,7 +325,7 @@ void SnapshotLibrarian::checkTimeouts()
 
     midi.getAnswers().checkTimeouts();
 
-    if (run != nullptr && ! tracker.isWaiting())
+    if (run != nullptr && ! isWaitingForAnswers())
     {
         run->checkTimeout (now);
         finishRestoreIfOver();
@@ -353,7 +336,7 @@ void SnapshotLibrarian::checkTimeouts()
 
 void SnapshotLibrarian::afterAnswer()
 {
-    if (! tracker.isWaiting() && run == nullptr)
+    if (! isWaitingForAnswers() && run == nullptr)
         stopTimer();
 }
 
@@ -369,104 +352,46 @@ void SnapshotLibrarian::changeFailed()
     if (hasRead)
     {
         list = confirmed;
-        view.refresh();
+        announce ([] (Listener& l) { l.snapshotsChanged(); });
     }
-    view.showNotice (failedChangeNotice);
+    announce ([] (Listener& l) { l.changeFailed(); });
     midi.requestSnapshotList();
 }
 
 //==============================================================================
-void SnapshotLibrarian::backUp()
+std::vector<SnapshotRestore::Step> SnapshotLibrarian::planRestore (const juce::Array<SnapshotRecord>& backup) const
 {
-    if (! hasRead)
-    {
-        dialogs.showMessage (backUpTitle, "The controller's snapshots have not been read yet. "
-                                          "Connect the controller and wait until its snapshots are shown.");
-        return;
-    }
-
-    auto file = dialogs.chooseFileToSave (backUpTitle, SnapshotBackup::filePatterns,
-                                          SuggestedFile::inDocuments ("Snapshots", "Snapshots", SnapshotBackup::fileExtension));
-    if (file == juce::File())
-        return;
-
-    if (! file.hasFileExtension (SnapshotBackup::fileExtension))
-        file = file.withFileExtension (SnapshotBackup::fileExtension);
-
-    const auto result = SnapshotBackup::write (confirmed, file);
-    if (result.failed())
-    {
-        dialogs.showMessage (backUpTitle, "The backup could not be saved to " + file.getFullPathName() + ". "
-                                          + result.getErrorMessage());
-        return;
-    }
-
-    const auto count = confirmed.getRecords().size();
-    view.showNotice ("Backed up " + plural (count, "snapshot", "snapshots") + " to " + file.getFileName() + ".");
+    // The backup as the store will hold it, a place named twice keeping its later record.
+    SnapshotList target;
+    target.replace (backup);
+    return SnapshotRestore::plan (target.getRecords(), heldRecords());
 }
 
-void SnapshotLibrarian::restore()
+void SnapshotLibrarian::restore (const juce::Array<SnapshotRecord>& backup, const juce::String& fileName)
 {
     if (run != nullptr)
         return;
 
-    if (! hasRead)
-    {
-        dialogs.showMessage (restoreTitle, "The controller's snapshots have not been read yet. "
-                                           "Connect the controller and wait until its snapshots are shown.");
-        return;
-    }
-
-    const auto file = dialogs.chooseFileToOpen (restoreTitle, SnapshotBackup::filePatterns);
-    if (file == juce::File())
-        return;
-
-    juce::Array<SnapshotRecord> backup;
-    const auto result = SnapshotBackup::read (file, backup);
-    if (result.failed())
-    {
-        dialogs.showMessage (restoreTitle, file.getFileName() + " cannot be restored. " + result.getErrorMessage()
-                                           + " Nothing was sent to the controller.");
-        return;
-    }
-
-    // The backup as the store will hold it, a place named twice keeping its later record.
     SnapshotList target;
     target.replace (backup);
 
-    const auto steps = SnapshotRestore::plan (target.getRecords(), heldRecords());
-    const auto writes = SnapshotRestore::countOf (steps, SnapshotRestore::Step::Kind::write);
-    const auto clears = SnapshotRestore::countOf (steps, SnapshotRestore::Step::Kind::clear);
-
-    if (! dialogs.confirm (restoreTitle, "Restoring " + file.getFileName() + " writes "
-                                         + plural (writes, "snapshot", "snapshots") + " and clears "
-                                         + plural (clears, "slot", "slots") + " on the controller. Continue?"))
-        return;
-
     auto forward = SnapshotEdit::restore (target.getRecords());
-    forward.label = file.getFileName();
+    forward.label = fileName;
     auto backward = SnapshotEdit::restore (list.getRecords());
-    backward.label = "the snapshots as they were before " + file.getFileName();
-    perform (forward, backward, "restore of " + file.getFileName());
+    backward.label = "the snapshots as they were before " + fileName;
+    perform (forward, backward, "restore of " + fileName);
 }
 
 void SnapshotLibrarian::startRestore (const juce::Array<SnapshotRecord>& held, const SnapshotEdit& edit)
 {
-    restoreFileName = edit.label;
-    view.detail.close();
-    view.showNotice ({});
-
-    progress = std::make_unique<SnapshotRestoreProgress>();
-    progress->onCancel = [this] { cancelRestore(); };
-    host.addAndMakeVisible (*progress);
-    progress->setBounds (host.getLocalBounds());
-    progress->enterModalState (true);
-
+    restoreLabel = edit.label;
     run = std::make_unique<SnapshotRestore> (SnapshotRestore::plan (edit.records, held),
                                              [this] (const SnapshotRestore::Step& step) { restoreStep (step); });
+    announce ([] (Listener& l) { l.restoreStarted(); });
+
     startTimer (timeoutCheckIntervalMs);
     run->start (clock());
-    updateRestoreProgress();
+    announceProgress();
     finishRestoreIfOver();
 }
 
@@ -492,13 +417,10 @@ void SnapshotLibrarian::restoreStep (const SnapshotRestore::Step& step)
                                               });
 }
 
-void SnapshotLibrarian::updateRestoreProgress()
+void SnapshotLibrarian::announceProgress()
 {
-    if (run == nullptr || progress == nullptr)
-        return;
-
-    const auto index = juce::jmin (run->getStepsDone() + 1, run->getNumSteps());
-    progress->setProgress (run->getProgress(), "Change " + juce::String (index) + " of " + juce::String (run->getNumSteps()));
+    if (run != nullptr)
+        announce ([this] (Listener& l) { l.restoreProgressed (*run); });
 }
 
 void SnapshotLibrarian::cancelRestore()
@@ -523,36 +445,17 @@ void SnapshotLibrarian::finishRestoreIfOver()
         midi.getAnswers().forget (*restoreTicket);
     restoreTicket.reset();
 
-    if (progress != nullptr)
-    {
-        if (progress->isCurrentlyModal (false))
-            progress->exitModalState (0);
-        host.removeChildComponent (progress.get());
-        progress.reset();
-    }
-
     // Whatever happened, show what the controller now holds.
     midi.requestSnapshotList();
-
-    const auto doneText = juce::String (finished->getStepsDone()) + " of " + juce::String (finished->getNumSteps());
 
     // Part of a restore leaves the store as no step of the history describes it.
     if (finished->getState() != SnapshotRestore::State::finished)
         forgetHistory (false);
 
-    switch (finished->getState())
-    {
-        case SnapshotRestore::State::finished:
-            view.showNotice ("Restored " + restoreFileName + ": " + doneText + " changes made.");
-            break;
-        case SnapshotRestore::State::failed:
-            dialogs.showMessage (restoreTitle, "The restore stopped. " + finished->getFailureText());
-            break;
-        case SnapshotRestore::State::cancelled:
-            dialogs.showMessage (restoreTitle, "The restore was cancelled after " + doneText + " changes.");
-            break;
-        case SnapshotRestore::State::idle:
-        case SnapshotRestore::State::running:
-            break;
-    }
+    announce ([&] (Listener& l) { l.restoreFinished (*finished, restoreLabel); });
+}
+
+void SnapshotLibrarian::announce (const std::function<void (Listener&)>& event)
+{
+    callListeners (listeners, event);
 }

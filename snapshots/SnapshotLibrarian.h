@@ -1,46 +1,72 @@
 #pragma once
 
-#include "widgets/UserDialogs.h"
 #include "device/Midi.h"
-#include "snapshots/SnapshotChangeTracker.h"
 #include "snapshots/SnapshotEdit.h"
 #include "snapshots/SnapshotList.h"
 #include "snapshots/SnapshotRestore.h"
-#include "snapshots/SnapshotRestoreProgress.h"
-#include "snapshots/SnapshotView.h"
 #include "widgets/UndoHistory.h"
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
-// The one writer of the snapshot list and everything sent about snapshots.
-// It takes the view's requests (moves, swaps, the editor's Save and Remove,
-// a restore) as undoable changes in one history: each changes the list,
-// is sent once and followed until the controller answers; undo and redo send
-// the inverse change the same way, once every change before them is answered
-// (one that changes nothing sends nothing). A refused or unanswered change puts the
-// controller's last confirmed snapshots back on screen, reads them again, says
-// so and clears the history; so does a list from the controller that differs
-// from what the app made it hold. Also backs the snapshots up to a file.
-// All operations run on the message thread.
+// The one writer of the snapshot list and everything sent about snapshots:
+// commands and their answers, without a view. It takes the view's requests
+// (moves, swaps, the editor's Save and Remove, a restore) as undoable changes
+// in one history: each changes the list, is sent once and followed until the
+// controller answers; undo and redo send the inverse change the same way, once
+// every change before them is answered (one that changes nothing sends
+// nothing). A refused or unanswered change puts the controller's last
+// confirmed snapshots back, reads them again and clears the history; so does a
+// list from the controller that differs from what the app made it hold. Views
+// listen. All operations run on the message thread.
 class SnapshotLibrarian : private juce::Timer
 {
 public:
-    static constexpr const char* failedChangeNotice = "The controller did not take the change; showing its snapshots again.";
-    static constexpr const char* historyLostNotice = "The controller's snapshots changed; nothing is left to undo.";
+    // Each change's and bank selection's time limit for its answer.
+    static constexpr juce::uint32 answerTimeoutMs = 2000;
 
-    // host is the component the restore's progress window covers.
-    SnapshotLibrarian (Midi& midi, SnapshotList& list, SnapshotView& view, UserDialogs& dialogs, juce::Component& host);
+    // What the librarian announces, each at once from the call that caused it.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        // The list changed: a step or its undo or redo, a list from the
+        // controller, or the confirmed snapshots put back.
+        virtual void snapshotsChanged() {}
+        // A change of the user's went out: what was said of an earlier one no longer holds.
+        virtual void changeMade() {}
+        // The controller refused a change or never answered: its confirmed
+        // snapshots are back, its list is asked for again, and no step is left.
+        virtual void changeFailed() {}
+        // The controller's snapshots changed under the history: its steps are gone.
+        virtual void historyLost() {}
+        // A restore (the Restore button's, or its undo or redo) started, took a step or ended.
+        virtual void restoreStarted() {}
+        virtual void restoreProgressed (const SnapshotRestore& /*run*/) {}
+        // label names what was restored (a backup file, or the snapshots before one).
+        virtual void restoreFinished (const SnapshotRestore& /*run*/, const juce::String& /*label*/) {}
+    };
+
+    // The link outlives the librarian.
+    explicit SnapshotLibrarian (Midi& midi);
     ~SnapshotLibrarian() override;
 
-    // A snapshot list text from the controller: loaded into the list and shown
+    // The snapshots as the app shows them; only the librarian changes them.
+    const SnapshotList& getList() const noexcept { return list; }
+
+    void addListener (Listener* listener)    { listeners.add (listener); }
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+
+    // The Undo and Redo buttons follow the history (see UndoHistory::addListener).
+    void addHistoryListener (juce::ChangeListener* listener)    { history.addListener (listener); }
+    void removeHistoryListener (juce::ChangeListener* listener) { history.removeListener (listener); }
+
+    // A snapshot list text from the controller: loaded into the list
     // when it parses (false, changing nothing, when not).
     bool listArrived (const juce::String& payload);
-
-    // The same, for a list someone else has loaded already: before is what it held until then.
-    void listReplaced (const SnapshotList& before);
 
     void selectBank (int bank);
 
@@ -51,9 +77,13 @@ public:
     void undo();
     void redo();
 
-    // The buttons in the view's bottom strip.
-    void backUp();
-    void restore();
+    // What restoring a backup would write and clear on the controller now.
+    std::vector<SnapshotRestore::Step> planRestore (const juce::Array<SnapshotRecord>& backup) const;
+    // Makes the controller hold exactly the backup's snapshots, one step of the
+    // history named after the file; nothing while a restore runs.
+    void restore (const juce::Array<SnapshotRecord>& backup, const juce::String& fileName);
+    bool isRestoring() const noexcept { return run != nullptr; }
+    void cancelRestore();
 
     const UndoHistory& getHistory() const noexcept { return history; }
 
@@ -65,14 +95,20 @@ public:
     // link's AnswerQueue::clock, which times the changes).
     std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
 
-    bool hasReadList() const noexcept               { return hasRead; }
-    const SnapshotList& getLastConfirmed() const    { return confirmed; }
-    const SnapshotChangeTracker& getTracker() const { return tracker; }
-    bool isRestoring() const noexcept               { return run != nullptr; }
-    SnapshotRestoreProgress* getRestoreProgress()   { return progress.get(); }
-    void cancelRestore();
+    bool hasReadList() const noexcept            { return hasRead; }
+    const SnapshotList& getLastConfirmed() const { return confirmed; }
+    // Whether a change or a bank selection still waits for its answer; whether a change does.
+    bool isWaitingForAnswers() const noexcept    { return ! waiting.empty(); }
+    bool isWaitingForChange() const;
 
 private:
+    // What a request that the controller answers with Ack or Nack asked for.
+    enum class Request
+    {
+        change,         // update, removal or move: the list already shows it
+        bankSelection   // answered like a change, but changes no snapshot
+    };
+
     void timerCallback() override;
 
     void listLoaded();
@@ -84,24 +120,24 @@ private:
     void startRestore (const juce::Array<SnapshotRecord>& held, const SnapshotEdit& edit);
     juce::String nameOf (int bank, int slot) const;
     juce::Array<SnapshotRecord> heldRecords() const;
-    void changeSent (SnapshotChangeTracker::Kind kind, bool sent);
-    void changeAnswered (AnswerQueue::Answer answer);
+    void requestSent (Request request, bool sent);
+    void requestAnswered (AnswerQueue::Ticket ticket, Request request, AnswerQueue::Answer answer);
     void restoreAnswered (AnswerQueue::Answer answer);
-    void forgetChanges();
+    void forgetWaiting();
     void changeFailed();
     void afterAnswer();
     void restoreStep (const SnapshotRestore::Step& step);
-    void updateRestoreProgress();
+    void announceProgress();
     void finishRestoreIfOver();
+    void announce (const std::function<void (Listener&)>& event);
 
     Midi& midi;
-    SnapshotList& list;
-    SnapshotView& view;
-    UserDialogs& dialogs;
-    juce::Component& host;
+    SnapshotList list;
+    juce::ListenerList<Listener> listeners;
 
-    SnapshotChangeTracker tracker;
-    std::deque<AnswerQueue::Ticket> changeTickets; // in the order sent, as the tracker's entries
+    // The requests sent and not yet answered, by their AnswerQueue ticket. The
+    // queue hands each its own answer; a time-out ends the waits of all.
+    std::map<AnswerQueue::Ticket, Request> waiting;
     std::optional<AnswerQueue::Ticket> restoreTicket;
     SnapshotList confirmed; // the controller's snapshots as last read or acknowledged
     bool hasRead = false;
@@ -116,8 +152,7 @@ private:
     std::optional<SnapshotList> expectedAfterAnswers;
 
     std::unique_ptr<SnapshotRestore> run;
-    std::unique_ptr<SnapshotRestoreProgress> progress;
-    juce::String restoreFileName;
+    juce::String restoreLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SnapshotLibrarian)
 };

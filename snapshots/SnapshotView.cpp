@@ -47,7 +47,32 @@ SnapshotView::SnapshotView (const SnapshotList& list)
 
 SnapshotView::~SnapshotView()
 {
+    if (librarian != nullptr)
+    {
+        librarian->removeListener (this);
+        librarian->removeHistoryListener (&undoButtons);
+    }
     removeMouseListener (this);
+}
+
+void SnapshotView::follow (SnapshotLibrarian& l)
+{
+    librarian = &l;
+    onBankChange = [&l] (int bank) { l.selectBank (bank); };
+    onMoveRequested = [&l] (int fromBank, int fromSlot, int toBank, int toSlot) { l.move (fromBank, fromSlot, toBank, toSlot); };
+    onSaveRequested = [&l] (const SnapshotRecord& edited) { l.save (edited); };
+    onRemoveRequested = [&l] (int bank, int slot) { l.remove (bank, slot); };
+    undoButtons.onUndo = [&l] { l.undo(); };
+    undoButtons.onRedo = [&l] { l.redo(); };
+    l.addListener (this);
+    l.addHistoryListener (&undoButtons);
+}
+
+void SnapshotView::restoreStarted()
+{
+    // The progress window covers the view while the restore runs.
+    detail.close();
+    showNotice ({});
 }
 
 void SnapshotView::bankSelected()
@@ -184,14 +209,13 @@ bool SnapshotView::keyPressed (const juce::KeyPress& key)
 
 void SnapshotView::dropped (Snapshot& tile)
 {
-    const auto id = tile.getComponentID().getIntValue();
-    const auto b = id / 36;
-    const auto s = id % 36;
+    const auto bank = tile.getBank();
+    const auto slot = tile.getSlot();
     const auto target = dropTarget;
 
     // Only a tile whose record is still in the list, on a real cell, acts.
-    const auto* source = snapshots->findInList (b, s);
-    if (source == nullptr || b != currentBank || target < 0 || target >= numCells)
+    const auto* source = snapshots->findInList (bank, slot);
+    if (source == nullptr || bank != currentBank || target < 0 || target >= numCells)
     {
         refresh();
         return;
@@ -199,7 +223,7 @@ void SnapshotView::dropped (Snapshot& tile)
 
     tile.setBounds (cells[static_cast<size_t> (target)]->getBounds());
 
-    if (s == target)
+    if (slot == target)
     {
         detail.setSnapshot (*source);
         detail.setVisible (true);
@@ -209,7 +233,7 @@ void SnapshotView::dropped (Snapshot& tile)
 
     // Whoever moves the record also swaps it with whatever the target holds, as the controller will.
     if (onMoveRequested)
-        onMoveRequested (currentBank, s, currentBank, target);
+        onMoveRequested (currentBank, slot, currentBank, target);
     refresh();
 }
 

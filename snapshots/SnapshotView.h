@@ -6,6 +6,7 @@
 #include "snapshots/Snapshot.h"
 #include "snapshots/SnapshotBankSelectionList.h"
 #include "snapshots/SnapshotDetail.h"
+#include "snapshots/SnapshotLibrarian.h"
 #include "snapshots/SnapshotList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,15 +18,22 @@
 // grid. Tiles are dragged onto another cell to move or swap and clicked to open
 // the editor; the strip at the bottom backs the snapshots up and restores them,
 // undoes and redoes, and shows a one-line notice. The view only shows the list
-// and asks for changes; whoever makes them refreshes it.
+// and asks for changes; it listens to the librarian that makes them.
 // All operations run on the message thread.
-class SnapshotView : public juce::Component
+class SnapshotView : public juce::Component,
+                     private SnapshotLibrarian::Listener
 {
 public:
     static constexpr int numCells = snapshotSlotsPerBank;
+    static constexpr const char* failedChangeNotice = "The controller did not take the change; showing its snapshots again.";
+    static constexpr const char* historyLostNotice = "The controller's snapshots changed; nothing is left to undo.";
 
     explicit SnapshotView (const SnapshotList& snapshots);
     ~SnapshotView() override;
+
+    // Shows what the librarian changes and asks it for every change, undo and
+    // redo from now on; it outlives the view.
+    void follow (SnapshotLibrarian& librarian);
 
     // Rebuilds cells and tiles for the current bank; closes the editor.
     void refresh();
@@ -72,12 +80,19 @@ public:
     void resized() override;
 
 private:
+    void snapshotsChanged() override  { refresh(); }
+    void changeMade() override        { showNotice ({}); }
+    void changeFailed() override      { showNotice (failedChangeNotice); }
+    void historyLost() override       { showNotice (historyLostNotice); }
+    void restoreStarted() override;
+
     void bankSelected();
     void trackDropTarget (Snapshot& dragged, int x, int y);
     void dropped (Snapshot& tile);
     int cellAt (int x, int y) const;
 
     const SnapshotList* snapshots;
+    SnapshotLibrarian* librarian = nullptr;
     int currentBank = 0;
     SnapshotBankSelectionList bankList;
     std::array<std::unique_ptr<Slot>, numCells> cells;

@@ -7,7 +7,6 @@ GridTile::GridTile (const juce::String& tileComponentName, int pageNumber, int c
       name (tileName),
       colour (tileColour (colourText))
 {
-    setComponentID (juce::String (page * 36 + cell));
     setName (tileComponentName);
     setBounds (bounds);
 }

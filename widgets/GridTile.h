@@ -3,9 +3,9 @@
 #include "widgets/PressableTile.h"
 
 // A coloured tile on a cell of the grid: a preset control or a snapshot. It
-// copies its record's texts when created (views rebuild tiles after every
-// change), takes "page * 36 + cell" as its component ID and its record's
-// colour at alpha 0x77 as its fill. Message thread only.
+// copies its record's place and texts when created (views rebuild tiles after
+// every change) and takes its record's colour at alpha 0x77 as its fill.
+// Message thread only.
 class GridTile : public PressableTile
 {
 public:

@@ -33,6 +33,12 @@ void UndoButtons::showState (const juce::UndoManager& history)
     redoButton.setTooltip (canRedo ? "Redo " + history.getRedoDescription() : juce::String());
 }
 
+void UndoButtons::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (const auto* history = dynamic_cast<const juce::UndoManager*> (source))
+        showState (*history);
+}
+
 namespace
 {
     // Letters come upper or lower case depending on the platform and Shift.

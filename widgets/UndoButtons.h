@@ -6,10 +6,13 @@
 
 // "Undo" and "Redo" for a tab's bottom strip, side by side, each enabled only
 // while there is something to undo or redo and with a tooltip naming it
-// ("Undo move of Verse A"). The tab passes its keys through handleKey, so
-// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y do what the buttons do.
+// ("Undo move of Verse A"). They listen to the UndoManager of the history they
+// show (see UndoHistory::addListener) and ask its writer through onUndo and
+// onRedo. The tab passes its keys through handleKey, so Ctrl+Z, Ctrl+Shift+Z
+// and Ctrl+Y do what the buttons do.
 // Message thread only.
-class UndoButtons : public juce::Component
+class UndoButtons : public juce::Component,
+                    public juce::ChangeListener
 {
 public:
     UndoButtons();
@@ -20,6 +23,7 @@ public:
 
     // Takes the state of the history the buttons work on.
     void showState (const juce::UndoManager& history);
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     // Runs onUndo or onRedo for their keys; false for any other key.
     bool handleKey (const juce::KeyPress& key);

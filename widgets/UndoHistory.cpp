@@ -1,11 +1,5 @@
 #include "widgets/UndoHistory.h"
 
-UndoHistory::UndoHistory (UndoButtons& undoButtons)
-    : buttons (undoButtons)
-{
-    buttons.showState (manager);
-}
-
 void UndoHistory::perform (std::unique_ptr<juce::UndoableAction> action, const juce::String& name)
 {
     step ([&]
@@ -35,7 +29,7 @@ void UndoHistory::step (const std::function<void()>& action)
     // The manager still held the step while it ran.
     if (std::exchange (forgetAfterStep, false))
         manager.clearUndoHistory();
-    buttons.showState (manager);
+    announce();
 }
 
 bool UndoHistory::forget()
@@ -47,6 +41,24 @@ bool UndoHistory::forget()
     else
         manager.clearUndoHistory();
 
-    buttons.showState (manager);
+    announce();
     return hadSteps;
+}
+
+void UndoHistory::addListener (juce::ChangeListener* listener)
+{
+    manager.addChangeListener (listener);
+    listener->changeListenerCallback (&manager);
+}
+
+void UndoHistory::removeListener (juce::ChangeListener* listener)
+{
+    manager.removeChangeListener (listener);
+}
+
+void UndoHistory::announce()
+{
+    // Now rather than from the message loop (the manager's own notice, which
+    // this cancels): the buttons must not offer a step that is gone.
+    manager.sendSynchronousChangeMessage();
 }

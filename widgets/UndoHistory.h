@@ -1,19 +1,18 @@
 #pragma once
 
-#include "widgets/UndoButtons.h"
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
 #include <memory>
 
-// One model's undo history, kept by the model's one writer: its steps, the
-// Undo and Redo buttons that show it, and their keys. It may be told to
+// One model's undo history, kept by the model's one writer. It may be told to
 // forget from inside one of its own steps (a change the controller refused at
-// once); it forgets when that step is over. Message thread only.
+// once); it forgets when that step is over. Whatever shows it (the Undo and
+// Redo buttons) listens to its UndoManager. Message thread only.
 class UndoHistory
 {
 public:
-    // The buttons show the history's state; their owner points them at undo and redo.
-    explicit UndoHistory (UndoButtons& buttons);
+    UndoHistory() = default;
 
     // Adds the step, named as the buttons' tooltips show it ("move of Verse A"), and performs it.
     void perform (std::unique_ptr<juce::UndoableAction> step, const juce::String& name);
@@ -28,11 +27,16 @@ public:
     juce::String getUndoDescription() const { return manager.getUndoDescription(); }
     juce::String getRedoDescription() const { return manager.getRedoDescription(); }
 
+    // The listener hears of the manager's state at once, and again after every
+    // step and every forget, before the call that changed it returns.
+    void addListener (juce::ChangeListener* listener);
+    void removeListener (juce::ChangeListener* listener);
+
 private:
     void step (const std::function<void()>& action);
+    void announce();
 
     juce::UndoManager manager;
-    UndoButtons& buttons;
     bool inStep = false;
     bool forgetAfterStep = false;
 

@@ -156,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
     for (size_t e = 0; e < editCount; ++e)
     {
         const int index = edits[e] % list.size();
-        auto& record = list[index];
+        auto record = list[index];
         if (! elements->getReference (index).isObject() || ! record.present)
             continue;
 
@@ -172,6 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
         }
         else
             record.present = false;
+
+        list.setRecord (index, record);
     }
 
     // The same edits on the document's tree, as the document should show them:

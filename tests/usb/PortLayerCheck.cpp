@@ -366,10 +366,10 @@ namespace
     }
 
     // The snapshot lists the session has read, counted after the librarian took each.
-    struct ListCounter : public DeviceSession::Listener
+    struct ListCounter : public SnapshotLibrarian::Listener
     {
         int loaded = 0;
-        void snapshotListLoaded (const SnapshotList&) override { ++loaded; }
+        void snapshotsChanged() override { ++loaded; }
     };
 
     int checkSnapshots()
@@ -377,10 +377,10 @@ namespace
         HardwarePlatform platform;
         MainComponent main (platform);
         auto& session = main.getSession();
-        auto& librarian = main.getSnapshotLibrarian();
+        auto& librarian = main.getSession().getSnapshotLibrarian();
         ListCounter lists;
-        session.addListener (&lists);
-        const auto finish = [&] (int status) { session.removeListener (&lists); return status; };
+        librarian.addListener (&lists);
+        const auto finish = [&] (int status) { librarian.removeListener (&lists); return status; };
 
         if (! connects (main))
             return finish ((std::cout << "the app did not connect in 120 s\n", 2));
@@ -415,14 +415,14 @@ namespace
         // USB MIDI cannot carry inside a SysEx (each byte of 0x80 or more ends it).
         renamed.name = "Renamed " + juce::String (juce::Random::getSystemRandom().nextInt (1000));
 
-        const auto acknowledged = [&] { return ! librarian.getTracker().isWaiting() && librarian.getHistory().canUndo()
+        const auto acknowledged = [&] { return ! librarian.isWaitingForAnswers() && librarian.getHistory().canUndo()
                                                && main.getSnapshotView().getNoticeText().isEmpty(); };
         const auto confirmedHolds = [&] (int bank, int slot, const juce::String& name)
         {
             const auto* record = librarian.getLastConfirmed().findInList (bank, slot);
             return record != nullptr && record->name == name;
         };
-        const auto answered = [&] { return ! librarian.getTracker().isWaiting(); };
+        const auto answered = [&] { return ! librarian.isWaitingForAnswers(); };
 
         // The move, as the view asks for it after a drag.
         auto start = std::chrono::steady_clock::now();
@@ -435,7 +435,7 @@ namespace
                   << placeText (toBank, toSlot) << ": " << (moveAcknowledged ? "acknowledged" : "NOT acknowledged")
                   << " after " << moveSeconds << " s";
         if (! moveAcknowledged)
-            std::cout << " (waiting " << librarian.getTracker().countWaiting() << ", notice \"" << main.getSnapshotView().getNoticeText() << "\")";
+            std::cout << " (waiting " << main.getSession().getMidi().getAnswers().countWaiting() << ", notice \"" << main.getSnapshotView().getNoticeText() << "\")";
 
         // The rename, as the editor's Save asks for it.
         start = std::chrono::steady_clock::now();

@@ -142,8 +142,8 @@ namespace
             auto& session = main->getSession();
             EXPECT_EQ (session.getMidi().getAnswers().countWaiting(), 0);
             EXPECT_FALSE (main->getPresetTransfers().isUploading());
-            EXPECT_FALSE (main->getSnapshotLibrarian().isRestoring());
-            EXPECT_FALSE (main->getSnapshotLibrarian().getTracker().isWaitingForChange());
+            EXPECT_FALSE (main->getSession().getSnapshotLibrarian().isRestoring());
+            EXPECT_FALSE (main->getSession().getSnapshotLibrarian().isWaitingForChange());
             EXPECT_FALSE (session.getFirmwareUpdate().isTaskRunning());
             EXPECT_FALSE (session.getFirmwareUpdate().isUpdatePending());
             EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
@@ -180,7 +180,7 @@ namespace
         void startRestore (int answerDelayMs)
         {
             showTab (MainComponent::snapshotsTab);
-            ASSERT_TRUE (pollUntil ([&] { return main->getSnapshotLibrarian().hasReadList(); }, 5000));
+            ASSERT_TRUE (pollUntil ([&] { return main->getSession().getSnapshotLibrarian().hasReadList(); }, 5000));
             // The snapshot already there stays.
             juce::StringArray records { R"({"slot":4,"bankNumber":0,"name":"Verse","color":"529DEC"})" };
             for (int slot = 0; slot < restoredSnapshots; ++slot)
@@ -233,7 +233,7 @@ namespace
             { "restore mid-way",
               [&] { startRestore (40); },
               [&] { return restoredUpTo (3); },
-              [&] { return ! main->getSnapshotLibrarian().isRestoring(); },
+              [&] { return ! main->getSession().getSnapshotLibrarian().isRestoring(); },
               [&]
               {
                   for (int slot = 0; slot < restoredSnapshots; ++slot)
@@ -249,14 +249,14 @@ namespace
                   ASSERT_NE (tile, nullptr);
                   dragOnScreen (tile->getScreenBounds().getCentre(), main->getSnapshotView().getCell (30).getScreenBounds().getCentre());
               },
-              [&] { return main->getSnapshotLibrarian().getTracker().isWaitingForChange(); },
-              [&] { return ! main->getSnapshotLibrarian().getTracker().isWaitingForChange(); },
+              [&] { return main->getSession().getSnapshotLibrarian().isWaitingForChange(); },
+              [&] { return ! main->getSession().getSnapshotLibrarian().isWaitingForChange(); },
               [&]
               {
                   EXPECT_FALSE (controller.getSnapshot (0, 4).has_value());
                   ASSERT_TRUE (controller.getSnapshot (0, 30).has_value());
                   EXPECT_EQ (controller.getSnapshot (0, 30)->name, "Verse");
-                  EXPECT_NE (main->getSnapshotView().getNoticeText(), SnapshotLibrarian::failedChangeNotice);
+                  EXPECT_NE (main->getSnapshotView().getNoticeText(), SnapshotView::failedChangeNotice);
               },
               false },
             { "firmware update",

@@ -10,14 +10,16 @@
 
 namespace
 {
-    // Writes down what the session announces, in order.
-    struct RecordingListener : public DeviceSession::Listener
+    // Writes down what the session and the writers of its lists announce, in order.
+    struct RecordingListener : public DeviceSession::Listener,
+                               public PresetEditHistory::Listener,
+                               public SnapshotLibrarian::Listener
     {
         juce::StringArray heard;
 
         void sessionStatusChanged() override { heard.add ("status"); }
-        void presetReplaced (const juce::String&) override        { heard.add ("preset"); }
-        void snapshotListLoaded (const SnapshotList&) override    { heard.add ("snapshots"); }
+        void controlsReplaced() override     { heard.add ("preset"); }
+        void snapshotsChanged() override     { heard.add ("snapshots"); }
         void bankChanged (int bank) override { heard.add ("bank " + juce::String (bank)); }
         void midiBatchArrived (const MusicalMessageBatch& batch) override
         {
@@ -45,6 +47,8 @@ namespace
         {
             session = std::make_unique<DeviceSession> (platform);
             session->addListener (&listener);
+            session->getPresetEdits().addListener (&listener);
+            session->getSnapshotLibrarian().addListener (&listener);
             // The tests drive the poll themselves.
             session->stopPolling();
             MessagePump::runFor (20);

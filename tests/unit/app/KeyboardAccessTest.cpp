@@ -39,7 +39,7 @@ namespace
             main->getSession().poll();
             main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
             controller.waitUntilIdle (5000);
-            MessagePump::runUntil ([this] { return main->getSnapshotLibrarian().hasReadList() && main->getSession().getControlList().size() > 0; });
+            MessagePump::runUntil ([this] { return main->getSession().getSnapshotLibrarian().hasReadList() && main->getSession().getControlList().size() > 0; });
         }
 
         ~App()

@@ -134,7 +134,7 @@ namespace
             main->getSession().poll();
             main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
             ASSERT_TRUE (controller.waitUntilIdle (5000));
-            ASSERT_TRUE (MessagePump::runUntil ([this] { return main->getSnapshotLibrarian().hasReadList()
+            ASSERT_TRUE (MessagePump::runUntil ([this] { return main->getSession().getSnapshotLibrarian().hasReadList()
                                                                && main->getSession().getControlList().getDocumentText().isNotEmpty(); }));
             main->getLogView().addMessage ("1200 boot ok");
         }

@@ -14,13 +14,28 @@ namespace
         return PresetDocumentWriter::writeEdits (list);
     }
 
-    void rename (ControlList& list, int index, const juce::String& name) { list[index].name = name; }
+    // The edits as the preset's edit history makes them.
+    void rename (ControlList& list, int index, const juce::String& name)
+    {
+        auto record = list[index];
+        record.name = name;
+        list.setRecord (index, record);
+    }
+
+    void recolour (ControlList& list, int index, const juce::String& colour)
+    {
+        auto record = list[index];
+        record.colour = colour;
+        list.setRecord (index, record);
+    }
 
     void removeControl (ControlList& list, int index)
     {
-        list[index].name = {};
-        list[index].colour = {};
-        list[index].present = false;
+        auto record = list[index];
+        record.name = {};
+        record.colour = {};
+        record.present = false;
+        list.setRecord (index, record);
     }
 
     const juce::String threeControls =
@@ -42,7 +57,7 @@ namespace
             { "nothing edited", threeControls, [] (ControlList&) {}, threeControls, 0 },
             { "a rename", threeControls, [] (ControlList& l) { rename (l, 1, "Bee"); },
               threeControls.replace (R"("name":"B")", R"("name":"Bee")"), 1 },
-            { "a new colour", threeControls, [] (ControlList& l) { l[2].colour = "03A598"; },
+            { "a new colour", threeControls, [] (ControlList& l) { recolour (l, 2, "03A598"); },
               threeControls.replace (R"("color":"FFFFFF")", R"("color":"03A598")"), 1 },
             { "first removed", threeControls, [] (ControlList& l) { removeControl (l, 0); },
               threeControls.replace (R"({"id":1,"pageId":1,"name":"A","color":"F45C51","type":"Knob"},)", ""), 1 },
@@ -56,7 +71,7 @@ namespace
               R"({"version":3,"name":"Live","controls":[{"id":1,"pageId":1,"name":"Z","color":"F45C51","type":"Knob"},)"
               R"({"id":3,"pageId":1,"name":"C","color":"FFFFFF","type":"Knob"}],"tail":true})", 2 },
             { "missing keys are added at the end", R"({"controls":[{"id":1,"pageId":1},{}]})",
-              [] (ControlList& l) { rename (l, 0, "N"); l[0].colour = "C44795"; l[1].colour = "FFFFFF"; },
+              [] (ControlList& l) { rename (l, 0, "N"); recolour (l, 0, "C44795"); recolour (l, 1, "FFFFFF"); },
               R"({"controls":[{"id":1,"pageId":1,"name":"N","color":"C44795"},{"color":"FFFFFF"}]})", 2 },
             { "duplicate keys all take the new value", R"({"controls":[{"name":"x","id":1,"name":"A"}]})",
               [] (ControlList& l) { rename (l, 0, "B"); }, R"({"controls":[{"name":"B","id":1,"name":"B"}]})", 1 },
@@ -89,7 +104,7 @@ namespace
             "    { \"name\":\"Keep\", \"id\":2, \"pageId\":1, \"alpha\":1e3 }\n"
             "  ],\n  \"alpha\" : [ {\"nested\": \"]}\\\"\"} ],\n  \"empty\" : {}\n}\n";
 
-        const auto outcome = rewrite (document, [] (ControlList& l) { rename (l, 0, "Drive"); l[0].colour = "529DEC"; });
+        const auto outcome = rewrite (document, [] (ControlList& l) { rename (l, 0, "Drive"); recolour (l, 0, "529DEC"); });
         ASSERT_TRUE (outcome.ok) << outcome.error;
 
         const auto expected = document.replace ("\"color\" : \"F45C51\"", "\"color\" : \"529DEC\"")
@@ -166,7 +181,7 @@ namespace
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.name);
-            const auto outcome = PresetDocumentWriter::writeEdits (c.text, list.getLoadedRecords(), list.records);
+            const auto outcome = PresetDocumentWriter::writeEdits (c.text, list.getLoadedRecords(), list.getRecords());
             EXPECT_FALSE (outcome.ok);
             EXPECT_TRUE (outcome.error.isNotEmpty());
         }
@@ -199,7 +214,7 @@ namespace
         EXPECT_TRUE (list.hasEdits());
         rename (list, 0, "A");
         EXPECT_FALSE (list.hasEdits());
-        list[2].colour = "C44795";
+        recolour (list, 2, "C44795");
         EXPECT_TRUE (list.hasEdits());
 
         ASSERT_TRUE (list.load (threeControls));

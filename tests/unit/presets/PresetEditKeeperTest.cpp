@@ -19,6 +19,14 @@ namespace
     const juce::String other = preset ("Other", "One");
     const juce::String third = preset ("Third", "One");
 
+    // The unsent edit of every case: the first control renamed, as withTheEdit has it.
+    void renameFirst (ControlList& list)
+    {
+        auto record = list[0];
+        record.name = "Edited";
+        list.setRecord (0, record);
+    }
+
     // Answers from the script; a document may arrive while the question is open,
     // as one can while a modal box runs the message loop.
     struct DialogsWithArrival : public ScriptedUserDialogs
@@ -65,7 +73,7 @@ namespace
             ControlList list;
             ASSERT_TRUE (list.load (base));
             if (c.edited)
-                list[0].name = "Edited";
+                renameFirst (list);
 
             DialogsWithArrival dialogs;
             std::vector<juce::String> replaced;
@@ -104,7 +112,7 @@ namespace
     {
         ControlList list;
         ASSERT_TRUE (list.load (base));
-        list[0].name = "Edited";
+        renameFirst (list);
         ScriptedUserDialogs dialogs;
         {
             PresetEditKeeper keeper (list, dialogs, [] (const juce::String&) {});

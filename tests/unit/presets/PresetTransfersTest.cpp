@@ -339,8 +339,14 @@ namespace
     TEST_F (TransfersFixture, WithoutTheControllerNothingStarts)
     {
         // A preset seen earlier, with an edit waiting to be sent.
+        const auto editFirstControl = [this]
+        {
+            const auto first = main->getSession().getControlList()[0];
+            main->getSession().getPresetEdits().save (first.page, first.slotIndex, "Edited", first.colour);
+            ASSERT_TRUE (main->getSession().getControlList().hasEdits());
+        };
         main->getSession().applyPresetDocument (filePreset);
-        main->getSession().getControlList()[0].name = "Edited";
+        editFirstControl();
 
         // Never connected, then connected and unplugged.
         for (int round = 0; round < 2; ++round)
@@ -366,7 +372,7 @@ namespace
                 main->getSession().poll();
                 ASSERT_EQ (main->getMonitor().getStatusText(), "Disconnected");
                 main->getSession().applyPresetDocument (filePreset);
-                main->getSession().getControlList()[0].name = "Edited";
+                editFirstControl();
             }
         }
     }

@@ -23,7 +23,8 @@ namespace
 
     struct ViewFixture : public ::testing::Test
     {
-        ControlList list;
+        PresetEditHistory history;   // the list's writer, as in the app; outlives the view
+        const ControlList& list = history.getControls();
         PresetView view { list };
 
         void SetUp() override
@@ -34,7 +35,9 @@ namespace
 
         void load (const juce::String& document)
         {
-            ASSERT_TRUE (list.load (document)) << document;
+            juce::var parsed;
+            ASSERT_TRUE (SafeJson::parse (document, parsed).wasOk()) << document;
+            history.documentLoaded (parsed, document);
             view.refresh();
         }
 
@@ -97,7 +100,8 @@ namespace
         ASSERT_NE (forty, nullptr);
         EXPECT_EQ (view.getSlot (3).getLabel(), "1-04");
         EXPECT_EQ (forty->getBounds(), view.getSlot (3).getBounds()) << "id 40 lies on cell 1-04";
-        EXPECT_EQ (forty->getComponentID(), "3");
+        EXPECT_EQ (forty->getPage(), 0);
+        EXPECT_EQ (forty->getSlotIndex(), 3);
         EXPECT_EQ (forty->getName(), "Control");
         EXPECT_EQ (tileNamed ("P12 first") , nullptr);
     }
@@ -223,7 +227,6 @@ namespace
     // The view with its edits made through the preset's edit history, as in the app.
     struct ClickFixture : public ViewFixture
     {
-        PresetEditHistory history { list, view };
         std::unique_ptr<HeadlessWindow> window;
 
         // A document from the controller, as the app loads it.
@@ -237,6 +240,7 @@ namespace
         void SetUp() override
         {
             ViewFixture::SetUp();
+            view.follow (history);
             load (documentOf ({ controlJson (1, 1, "Cutoff", "F45C51"), controlJson (2, 1, "Under", "FFFFFF"),
                                 controlJson (2, 1, "Over", "529DEC", "Fader"), controlJson (3, 1, "Gain", "03A598") }));
             window = std::make_unique<HeadlessWindow> (view);
@@ -492,10 +496,10 @@ namespace
 
         arrives (other);
         EXPECT_FALSE (undo.isEnabled());
-        EXPECT_EQ (view.getNoticeText(), PresetEditHistory::historyLostNotice);
+        EXPECT_EQ (view.getNoticeText(), PresetView::historyLostNotice);
 
         arrives (original);
-        EXPECT_EQ (view.getNoticeText(), PresetEditHistory::historyLostNotice) << "nothing more was lost";
+        EXPECT_EQ (view.getNoticeText(), PresetView::historyLostNotice) << "nothing more was lost";
         removeGain();
         EXPECT_EQ (view.getNoticeText(), "") << "an edit clears the notice";
         history.uploadAcknowledged();

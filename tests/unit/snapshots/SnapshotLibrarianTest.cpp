@@ -59,8 +59,17 @@ namespace
             folder.deleteRecursively();
         }
 
-        SnapshotLibrarian& librarian() { return main->getSnapshotLibrarian(); }
+        SnapshotLibrarian& librarian() { return main->getSession().getSnapshotLibrarian(); }
         SnapshotView& view() { return main->getSnapshotView(); }
+
+        // The progress window over the main component while a restore runs.
+        SnapshotRestoreProgress* restoreProgress()
+        {
+            for (auto* child : main->getChildren())
+                if (auto* progress = dynamic_cast<SnapshotRestoreProgress*> (child))
+                    return progress;
+            return nullptr;
+        }
 
         void settle()
         {
@@ -136,7 +145,7 @@ namespace
         EXPECT_EQ (controller.getSnapshot (0, 9), std::optional<StoredSnapshot> ({ "Verse", "529DEC" }));
         EXPECT_EQ (controller.getSnapshot (0, 4), std::optional<StoredSnapshot> ({ "Chorus", "F45C51" }));
         EXPECT_EQ (tileName (9), "Verse");
-        EXPECT_FALSE (librarian().getTracker().isWaiting());
+        EXPECT_FALSE (librarian().isWaitingForAnswers());
         now += 5000;
         librarian().checkTimeouts();
         EXPECT_TRUE (takeRequests().isEmpty());
@@ -158,7 +167,7 @@ namespace
 
             if (silent)
             {
-                now += SnapshotChangeTracker::answerTimeoutMs - 1;
+                now += SnapshotLibrarian::answerTimeoutMs - 1;
                 librarian().checkTimeouts();
                 EXPECT_EQ (view().getNoticeText(), "") << "not yet overdue";
                 now += 1;
@@ -193,7 +202,7 @@ namespace
         MessagePump::runFor (20);
         drag (4, 9);
 
-        ASSERT_TRUE (MessagePump::runUntil ([this] { return ! librarian().getTracker().isWaiting(); }));
+        ASSERT_TRUE (MessagePump::runUntil ([this] { return ! librarian().isWaitingForAnswers(); }));
         ASSERT_TRUE (MessagePump::runUntil ([this] { return controller.getReceivedControlMessages().size() == 4; }));
         // The second read went out on the move's answer, which came after the
         // first list: that list, from before the move, is on screen now.
@@ -361,8 +370,8 @@ namespace
         platform.dialogs.confirmations.push_back (true);
         window->click (view().getRestoreButton());
         ASSERT_TRUE (librarian().isRestoring());
-        ASSERT_NE (librarian().getRestoreProgress(), nullptr);
-        EXPECT_TRUE (librarian().getRestoreProgress()->isCurrentlyModal());
+        ASSERT_NE (restoreProgress(), nullptr);
+        EXPECT_TRUE (restoreProgress()->isCurrentlyModal());
         now += SnapshotRestore::answerTimeoutMs;
         librarian().checkTimeouts();
         EXPECT_FALSE (librarian().isRestoring());
@@ -379,7 +388,7 @@ namespace
         platform.dialogs.confirmations.push_back (true);
         window->click (view().getRestoreButton());
         ASSERT_TRUE (librarian().isRestoring());
-        window->click (librarian().getRestoreProgress()->getCancelButton());
+        window->click (restoreProgress()->getCancelButton());
         EXPECT_FALSE (librarian().isRestoring());
         EXPECT_EQ (platform.dialogs.messages()[1], "The restore was cancelled after 0 of 5 changes.");
         settle();
@@ -396,11 +405,11 @@ namespace
     {
         struct Case { const char* name; std::function<void()> fault; const char* notice; juce::StringArray requests; bool swapped; };
         const Case cases[] = {
-            { "refused", [this] { controller.refuseNextSnapshotChanges (1); }, SnapshotLibrarian::failedChangeNotice,
+            { "refused", [this] { controller.refuseNextSnapshotChanges (1); }, SnapshotView::failedChangeNotice,
               { "06 06", "02 05" }, false },
             { "answer lost", [this] { controller.injectAnswerFault (VirtualController::AnsweredBy::acknowledgement, 1,
                                                                     VirtualController::AnswerFault::drop); },
-              SnapshotLibrarian::failedChangeNotice, { "06 06", "02 05" }, true },
+              SnapshotView::failedChangeNotice, { "06 06", "02 05" }, true },
             { "taken", [] {}, "", { "06 06", "02 7f", "06 06" }, false },
         };
 
@@ -411,9 +420,9 @@ namespace
             drag (4, 9);
             ASSERT_TRUE (window->pressKey (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 'z')));
             settle();
-            if (librarian().getTracker().isWaiting())
+            if (librarian().isWaitingForAnswers())
             {
-                now += SnapshotChangeTracker::answerTimeoutMs;
+                now += SnapshotLibrarian::answerTimeoutMs;
                 librarian().checkTimeouts();
                 settle();
             }
@@ -478,7 +487,7 @@ namespace
                 upload();
 
             ASSERT_TRUE (MessagePump::runUntil ([this] { return ! main->getPresetTransfers().isUploading()
-                                                                && ! librarian().getTracker().isWaiting(); }, 10000));
+                                                                && ! librarian().isWaitingForAnswers(); }, 10000));
             settle();
 
             EXPECT_EQ (takeRequests().joinIntoString (", "), c.requests.joinIntoString (", "))
@@ -509,19 +518,19 @@ namespace
         controller.setAnswerDelay (1000);
         controller.refuseSnapshotChangesAt (0, 30);
         drag (4, 9);
-        now += SnapshotChangeTracker::answerTimeoutMs;
+        now += SnapshotLibrarian::answerTimeoutMs;
         librarian().checkTimeouts();
-        ASSERT_EQ (view().getNoticeText(), SnapshotLibrarian::failedChangeNotice);
+        ASSERT_EQ (view().getNoticeText(), SnapshotView::failedChangeNotice);
 
         // Sent before the late Ack arrives.
         drag (20, 30);
         ASSERT_EQ (view().getNoticeText(), "");
         ASSERT_EQ (tileName (30), "Bridge");
 
-        ASSERT_TRUE (MessagePump::runUntil ([this] { return ! librarian().getTracker().isWaiting(); }, 10000));
+        ASSERT_TRUE (MessagePump::runUntil ([this] { return ! librarian().isWaitingForAnswers(); }, 10000));
         settle();
         EXPECT_EQ (takeRequests(), juce::StringArray ({ "06 06", "02 05", "02 7f", "06 06", "02 05" }));
-        EXPECT_EQ (view().getNoticeText(), SnapshotLibrarian::failedChangeNotice) << "the second move was refused";
+        EXPECT_EQ (view().getNoticeText(), SnapshotView::failedChangeNotice) << "the second move was refused";
         for (const auto slot : { 4, 9, 20, 30 })
             EXPECT_EQ (tileName (slot), controller.getSnapshot (0, slot).has_value() ? controller.getSnapshot (0, slot)->name
                                                                                        : juce::String ("<none>")) << slot;
@@ -544,10 +553,10 @@ namespace
         controller.setSilent (true);
         drag (4, 9);
         ASSERT_EQ (tileName (9), "Verse");
-        ASSERT_TRUE (librarian().getTracker().isWaiting());
+        ASSERT_TRUE (librarian().isWaitingForAnswers());
         unplug();
-        EXPECT_FALSE (librarian().getTracker().isWaiting());
-        EXPECT_EQ (view().getNoticeText(), SnapshotLibrarian::failedChangeNotice);
+        EXPECT_FALSE (librarian().isWaitingForAnswers());
+        EXPECT_EQ (view().getNoticeText(), SnapshotView::failedChangeNotice);
         EXPECT_EQ (tileName (4), "Verse");
         EXPECT_EQ (tileName (9), "Chorus");
 
@@ -563,7 +572,7 @@ namespace
         ASSERT_TRUE (librarian().isRestoring());
         unplug();
         EXPECT_FALSE (librarian().isRestoring());
-        EXPECT_EQ (librarian().getRestoreProgress(), nullptr);
+        EXPECT_EQ (restoreProgress(), nullptr);
         EXPECT_EQ (platform.dialogs.messages(),
                    juce::StringArray ("The restore stopped. Writing snapshot 1-02 \"A\" failed: the controller was disconnected. "
                                       "0 of 5 changes were made."));
@@ -607,8 +616,8 @@ namespace
         TestPlatform platform { ports };
         MainComponent main (platform);
         main.getSession().stopPolling();
-        main.getSnapshotLibrarian().backUp();
-        main.getSnapshotLibrarian().restore();
+        main.getSnapshotView().onBackUp();
+        main.getSnapshotView().onRestore();
         EXPECT_EQ (platform.dialogs.messages().size(), 2);
         for (const auto& question : platform.dialogs.asked)
             EXPECT_EQ (question.kind, "message");
@@ -641,14 +650,14 @@ namespace
             c.act();
             // The editor's actions go out with its change message; no answer is
             // awaited (the clock stands still, so no time-out can end a wait).
-            ASSERT_TRUE (MessagePump::runUntil ([this] { return view().getNoticeText() == SnapshotLibrarian::failedChangeNotice; }))
+            ASSERT_TRUE (MessagePump::runUntil ([this] { return view().getNoticeText() == SnapshotView::failedChangeNotice; }))
                 << c.what;
             EXPECT_EQ (tileName (4), "Verse") << c.what;
             EXPECT_EQ (tileName (9), "Chorus") << c.what;
             EXPECT_EQ (tileName (20), "Bridge") << c.what;
             EXPECT_EQ (tileName (30), "<none>") << c.what;
             EXPECT_EQ (main->getSession().getSnapshotList().toJsonArray(), librarian().getLastConfirmed().toJsonArray()) << c.what;
-            EXPECT_FALSE (librarian().getTracker().isWaiting()) << c.what << ": nothing waits for an answer";
+            EXPECT_FALSE (librarian().isWaitingForAnswers()) << c.what << ": nothing waits for an answer";
         }
     }
 
@@ -678,7 +687,7 @@ namespace
             controller.setAnswerDelay (300);
             c.act();
             // The editor's Save goes out with its change message.
-            ASSERT_TRUE (MessagePump::runUntil ([this] { return librarian().getTracker().isWaiting(); })) << c.what;
+            ASSERT_TRUE (MessagePump::runUntil ([this] { return librarian().isWaitingForAnswers(); })) << c.what;
 
             platform.dialogs.filesToOpen.push_back (file);
             platform.dialogs.confirmations.push_back (true);
@@ -704,11 +713,11 @@ namespace
         open (4);
         typeNameAndSave ("Refused");
         settle();
-        ASSERT_EQ (view().getNoticeText(), SnapshotLibrarian::failedChangeNotice);
+        ASSERT_EQ (view().getNoticeText(), SnapshotView::failedChangeNotice);
 
         controller.setSilent (true);
         drag (20, 30);
-        ASSERT_TRUE (librarian().getTracker().isWaiting());
+        ASSERT_TRUE (librarian().isWaitingForAnswers());
         ASSERT_EQ (tileName (30), "Bridge") << "shown before its answer";
 
         const auto file = folder.getChildFile ("confirmed.qsn");
@@ -810,13 +819,13 @@ namespace
                 const auto sent = controller.getReceivedControlMessages().size();
                 controller.clearReceived();
 
-                if (sent == 0 && ! librarian().getTracker().isWaiting() && ! librarian().isRestoring())
+                if (sent == 0 && ! librarian().isWaitingForAnswers() && ! librarian().isRestoring())
                     return true;
 
                 // Quiet, and still waiting: the answer is lost, and overdue once 2 s have passed.
-                if (sent == 0 && librarian().getTracker().isWaiting())
+                if (sent == 0 && librarian().isWaitingForAnswers())
                 {
-                    now += SnapshotChangeTracker::answerTimeoutMs;
+                    now += SnapshotLibrarian::answerTimeoutMs;
                     librarian().checkTimeouts();
                 }
             }

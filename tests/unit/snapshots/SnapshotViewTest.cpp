@@ -235,7 +235,8 @@ namespace
 
         Snapshot tile (2, 6, "Verse", "529DEC", { 10, 20, 90, 50 });
         EXPECT_EQ (tile.getName(), "Snapshot");
-        EXPECT_EQ (tile.getComponentID(), "78");
+        EXPECT_EQ (tile.getBank(), 2);
+        EXPECT_EQ (tile.getSlot(), 6);
         EXPECT_EQ (tile.getPositionLabel(), "3-07");
         EXPECT_EQ (tile.getBounds(), juce::Rectangle<int> (10, 20, 90, 50));
     }
