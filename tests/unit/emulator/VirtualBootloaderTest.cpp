@@ -113,7 +113,7 @@ namespace
         EXPECT_EQ (bootloader.getInstalledVersion(), "1.5.0");
 
         ASSERT_TRUE (waitFor ([&] { return ports.isPluggedIn(); }));
-        EXPECT_EQ (controller.getVersionText(), "1.5.0");
+        EXPECT_EQ (controller.getState().getVersionText(), "1.5.0");
 
         // The handle of the bootloader that left is dead.
         EXPECT_EQ (writeRecord (*device, image.data()), -1);
@@ -176,7 +176,7 @@ namespace
         EXPECT_EQ (writeRestart (*device), 1089);
         EXPECT_FALSE (bootloader.isPresent());
         ASSERT_TRUE (waitFor ([&] { return ports.isPluggedIn(); }));
-        EXPECT_EQ (controller.getVersionText(), "1.4.2");
+        EXPECT_EQ (controller.getState().getVersionText(), "1.4.2");
         EXPECT_EQ (bootloader.getInstalledVersion(), "");
     }
 
@@ -186,22 +186,29 @@ namespace
 
         // Refuses a number of writes, then takes them.
         bootloader.appearNow();
-        bootloader.refuseNextWrites (2);
+        BootloaderFaultPlan faults;
+        faults.writesToRefuse = 2;
+        bootloader.setFaults (faults);
         {
             auto device = openBootloader();
             EXPECT_EQ (writeRecord (*device, image.data()), -1);
             EXPECT_EQ (writeRecord (*device, image.data()), -1);
             EXPECT_EQ (writeRecord (*device, image.data()), 1089);
+            EXPECT_EQ (bootloader.getFaults().writesToRefuse, 0) << "used up";
 
             // One record refused at every attempt.
-            bootloader.setRefusedRecord (1);
+            faults = {};
+            faults.refusedRecord = 1;
+            bootloader.setFaults (faults);
             for (int attempt = 0; attempt < 3; ++attempt)
                 EXPECT_EQ (writeRecord (*device, image.data() + 1088), -1);
-            bootloader.setRefusedRecord (-1);
+            faults.refusedRecord = -1;
+            bootloader.setFaults (faults);
             EXPECT_EQ (writeRecord (*device, image.data() + 1088), 1089);
 
             // Vanishes after taking three records.
-            bootloader.setVanishAfterRecords (3);
+            faults.vanishAfterRecords = 3;
+            bootloader.setFaults (faults);
             EXPECT_EQ (writeRecord (*device, image.data() + 2 * 1088), 1089);
             EXPECT_EQ (writeRecord (*device, image.data() + 3 * 1088), -1);
             EXPECT_EQ (device->getLastError(), "No such device");
@@ -209,18 +216,20 @@ namespace
             EXPECT_TRUE (bootloader.enumerate (0x16C0, 0x0478).isEmpty());
         }
         EXPECT_EQ (bootloader.getNumOpenDevices(), 0);
-        bootloader.setVanishAfterRecords (-1);
+        faults.vanishAfterRecords = -1;
 
         // Cannot be opened, as without the access right.
         bootloader.appearNow();
-        bootloader.setOpenRefused (true);
+        faults.openRefused = true;
+        bootloader.setFaults (faults);
         juce::String error;
         EXPECT_EQ (bootloader.open (VirtualBootloader::devicePath(), error), nullptr);
         EXPECT_TRUE (error.endsWith ("Permission denied")) << error;
-        bootloader.setOpenRefused (false);
+        faults.openRefused = false;
 
         // Slow writes take at least their delay.
-        bootloader.setWriteDelay (40);
+        faults.writeDelayMs = 40;
+        bootloader.setFaults (faults);
         auto device = openBootloader();
         const auto before = juce::Time::getMillisecondCounter();
         writeRecord (*device, image.data());
@@ -229,7 +238,9 @@ namespace
 
     TEST_F (VirtualBootloaderFixture, NeverAppearingLeavesTheControllerOffTheMidiSystem)
     {
-        bootloader.setNeverAppears (true);
+        BootloaderFaultPlan gone;
+        gone.neverAppears = true;
+        bootloader.setFaults (gone);
         requestUpdateMode();
         ASSERT_TRUE (waitFor ([&] { return ! ports.isPluggedIn(); }));
         EXPECT_FALSE (waitFor ([&] { return bootloader.isPresent(); }, 300));
@@ -265,7 +276,7 @@ namespace
 
         EXPECT_EQ (outcome.kind, FirmwareUpdateOutcome::Kind::written) << outcome.message;
         ASSERT_TRUE (waitFor ([&] { return ports.isPluggedIn(); }));
-        EXPECT_EQ (controller.getVersionText(), "1.5.0");
+        EXPECT_EQ (controller.getState().getVersionText(), "1.5.0");
         EXPECT_EQ (bootloader.getNumOpenDevices(), 0);
     }
 
@@ -295,7 +306,7 @@ namespace
             const auto recovered = leave ? sequence.leaveUpdateMode() : sequence.writeImage (good);
             EXPECT_TRUE (recovered.succeeded()) << recovered.message;
             ASSERT_TRUE (waitFor ([&] { return ports.isPluggedIn(); }));
-            EXPECT_EQ (controller.getVersionText(), leave ? "1.4.2" : "1.5.0");
+            EXPECT_EQ (controller.getState().getVersionText(), leave ? "1.4.2" : "1.5.0");
         }
     }
 }
