@@ -1,7 +1,7 @@
 #include "app/rawHIDApplication.h"
 #include "device/JuceMidiPortSystem.h"
-#include "emulator/DemoPlatform.h"
-#include "emulator/ScreenReport.h"
+#include "demo/DemoPlatform.h"
+#include "demo/ScreenReport.h"
 
 #include <iostream>
 

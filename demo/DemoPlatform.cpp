@@ -1,4 +1,4 @@
-#include "emulator/DemoPlatform.h"
+#include "demo/DemoPlatform.h"
 
 #include <iostream>
 
