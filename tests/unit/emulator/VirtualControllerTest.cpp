@@ -821,7 +821,7 @@ TEST_F (VirtualControllerTest, TraceHasOneLinePerControlFrameInEachDirection)
 
     // Neither musical SysEx nor other control-port messages are traced.
     sent.clear();
-    controller.sendMusical (1, ProtocolFrame::build (makerIdentifier, 0x10, 0x01));
+    controller.sendMusical (1, ProtocolFrame::build (makerIdentifier, Command::scene, SceneCommand::recall));
     controller.receive (2, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1));
     ASSERT_TRUE (sent.waitForCount (1));
     ASSERT_TRUE (controller.waitUntilIdle (waitTimeoutMs));
