@@ -2,6 +2,7 @@
 #include "emulator/VirtualController.h"
 #include "emulator/VirtualMidiPortSystem.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ReceivedRequests.h"
 #include "tests/support/TestPlatform.h"
 
 #include <gtest/gtest.h>
@@ -38,15 +39,7 @@ namespace
         }
 
         // Command and sub-command of each request the controller received, as "02 7f".
-        juce::StringArray takeRequests()
-        {
-            ([&] { ASSERT_TRUE (controller.waitUntilIdle (5000)); })();
-            juce::StringArray requests;
-            for (const auto& message : controller.getReceivedControlMessages())
-                requests.add (juce::String::toHexString (message.getSysExData() + 3, 2));
-            controller.clearReceived();
-            return requests;
-        }
+        juce::StringArray takeRequests() { return ReceivedRequests::take (controller); }
 
         bool showsTheDevice()
         {

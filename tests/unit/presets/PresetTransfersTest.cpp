@@ -5,6 +5,7 @@
 #include "tests/support/HeadlessWindow.h"
 #include "tests/support/JucePrinters.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ReceivedRequests.h"
 #include "tests/support/TestPlatform.h"
 
 #include <gtest/gtest.h>
@@ -67,16 +68,7 @@ namespace
         }
 
         // Command and sub-command of each request the controller received, with the payload size.
-        juce::StringArray takeRequests()
-        {
-            ([&] { ASSERT_TRUE (controller.waitUntilIdle (5000)); })();
-            juce::StringArray requests;
-            for (const auto& message : controller.getReceivedControlMessages())
-                requests.add (juce::String::toHexString (message.getSysExData() + 3, 2) + " +"
-                              + juce::String (message.getSysExDataSize() - 5));
-            controller.clearReceived();
-            return requests;
-        }
+        juce::StringArray takeRequests() { return ReceivedRequests::take (controller, true); }
 
         juce::File writeFile (const juce::String& name, const juce::MemoryBlock& bytes)
         {

@@ -5,6 +5,7 @@
 #include "tests/support/HeadlessWindow.h"
 #include "tests/support/JucePrinters.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ReceivedRequests.h"
 #include "tests/support/TestPlatform.h"
 
 #include <gtest/gtest.h>
@@ -84,15 +85,7 @@ namespace
             }
         }
 
-        juce::StringArray takeRequests()
-        {
-            ([&] { ASSERT_TRUE (controller.waitUntilIdle (5000)); })();
-            juce::StringArray requests;
-            for (const auto& message : controller.getReceivedControlMessages())
-                requests.add (juce::String::toHexString (message.getSysExData() + 3, 2));
-            controller.clearReceived();
-            return requests;
-        }
+        juce::StringArray takeRequests() { return ReceivedRequests::take (controller); }
 
         juce::Point<int> centreOfCell (int index) { return window->centreOf (view().getCell (index)); }
 
