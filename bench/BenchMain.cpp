@@ -277,7 +277,7 @@ namespace
         {
             for (int slot = 0; slot < 36; ++slot)
             {
-                const auto stored = controller.getSnapshot (bank, slot);
+                const auto stored = controller.getState().getSnapshot (bank, slot);
                 const auto* shown = main.getSession().getSnapshotList().findInList (bank, slot);
 
                 const bool same = stored.has_value() ? (shown != nullptr && shown->name == stored->name && shown->color == stored->color)
@@ -292,7 +292,7 @@ namespace
     // Controls whose name differs between the app's list and the controller's document.
     int presetDifferences (MainComponent& main, VirtualController& controller)
     {
-        const auto document = juce::JSON::parse (controller.getPresetDocument());
+        const auto document = juce::JSON::parse (controller.getState().getPresetDocument());
         const auto* controls = document.getProperty ("controls", {}).getArray();
         const auto& list = main.getSession().getControlList();
 
@@ -337,11 +337,12 @@ namespace
         {
             const auto [runBefore, waitBefore] = threadRunAndWaitSeconds();
             LatenessProbe probe;
-            controller.setLogRate (linesPerSecond);
-            controller.setChangeNoticeRate (noticesPerSecond);
+            VirtualControllerTraffic::Settings flood;
+            flood.logRate = linesPerSecond;
+            flood.changeNoticeRate = noticesPerSecond;
+            controller.setTraffic (flood);
             MessagePump::runFor (seconds * 1000);
-            controller.setLogRate (0);
-            controller.setChangeNoticeRate (0);
+            controller.setTraffic ({});
             const auto floodSeconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
             const auto worstLate = probe.worstMs();
             const auto peakGrowth = statusKilobytes ("VmHWM:") - baseline;

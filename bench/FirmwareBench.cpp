@@ -2,6 +2,7 @@
 
 #include "emulator/VirtualBootloader.h"
 #include "emulator/VirtualFirmwareImage.h"
+#include "firmware/BootloaderReport.h"
 #include "firmware/FirmwareUpdateSequence.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ namespace
 
 void benchmarkFirmwareRecords()
 {
-    constexpr std::uint32_t records = (1024 * 1024 + 1087) / 1088; // 1 MiB in whole records
+    constexpr std::uint32_t records = (1024 * 1024 + BootloaderReport::recordSize - 1) / BootloaderReport::recordSize; // 1 MiB in whole records
     const auto bytes = VirtualFirmwareImage::build ("9.9.9", records);
     FirmwareImage image;
     FirmwareImage::fromData (juce::MemoryBlock (bytes.data(), bytes.size()), image);

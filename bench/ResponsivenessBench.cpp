@@ -27,8 +27,10 @@ void benchmarkResponsivenessAtMaximumTraffic()
     VirtualMidiPortSystem ports;
     TestPlatform platform (ports);
     ports.plugIn (controller);
-    controller.setMaximumTraffic (true);
-    controller.setMusicalTraffic (true);
+    VirtualControllerTraffic::Settings maximum;
+    maximum.music = true;
+    maximum.maximumMusic = true;
+    controller.setTraffic (maximum);
 
     auto main = std::make_unique<MainComponent> (platform);
     main->getSession().stopPolling();

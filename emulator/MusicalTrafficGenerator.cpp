@@ -17,10 +17,6 @@ constexpr int chords[][3] = { { 57, 60, 64 }, { 53, 57, 60 }, { 55, 60, 64 }, { 
 
 // Cutoff, resonance and the mod wheel take turns being swept.
 constexpr int sweptControllers[] = { 74, 71, 1 };
-
-// The controller's own "scene recall" message, sent with the scene buttons.
-constexpr std::uint8_t sceneRecallCommand = 0x10;
-constexpr std::uint8_t sceneRecallSubCommand = 0x01;
 } // namespace
 
 MusicalTrafficGenerator::MusicalTrafficGenerator (juce::int64 seed) : random (seed) {}
@@ -75,7 +71,7 @@ std::vector<MusicalTrafficGenerator::Event> MusicalTrafficGenerator::nextPulse()
     if (pulseInCycle == runningPulses / 2)
     {
         const std::uint8_t scene = (std::uint8_t) random.nextInt (8);
-        events.push_back ({ chordPort, ProtocolFrame::build (makerIdentifier, sceneRecallCommand, sceneRecallSubCommand, &scene, 1) });
+        events.push_back ({ chordPort, ProtocolFrame::build (makerIdentifier, Command::scene, SceneCommand::recall, &scene, 1) });
     }
 
     ++totalPulses;

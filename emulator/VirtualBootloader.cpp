@@ -75,7 +75,7 @@ void VirtualBootloader::enter()
         leaving = socket;
         returnAt.reset();
 
-        if (! neverAppears)
+        if (! faults.neverAppears)
             appearAt = Clock::now() + std::chrono::milliseconds (entryDelayMs);
     }
 
@@ -126,40 +126,18 @@ void VirtualBootloader::setReportInterval (double milliseconds)
         std::chrono::duration<double, std::milli> (juce::jmax (0.0, milliseconds)));
 }
 
-void VirtualBootloader::setNeverAppears (bool shouldNeverAppear)
+void VirtualBootloader::setFaults (const BootloaderFaultPlan& plan)
 {
     const std::lock_guard<std::mutex> guard (lock);
-    neverAppears = shouldNeverAppear;
+    faults = plan;
+    faults.writesToRefuse = juce::jmax (0, plan.writesToRefuse);
+    faults.writeDelayMs = juce::jmax (0, plan.writeDelayMs);
 }
 
-void VirtualBootloader::setOpenRefused (bool shouldRefuse)
+BootloaderFaultPlan VirtualBootloader::getFaults() const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    openRefused = shouldRefuse;
-}
-
-void VirtualBootloader::refuseNextWrites (int count)
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    writesToRefuse = juce::jmax (0, count);
-}
-
-void VirtualBootloader::setRefusedRecord (int recordIndex)
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    refusedRecord = recordIndex;
-}
-
-void VirtualBootloader::setVanishAfterRecords (int count)
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    vanishAfterRecords = count;
-}
-
-void VirtualBootloader::setWriteDelay (int milliseconds)
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    writeDelayMs = juce::jmax (0, milliseconds);
+    return faults;
 }
 
 //==============================================================================
@@ -237,7 +215,7 @@ std::unique_ptr<hid::HidDevice> VirtualBootloader::open (const juce::String& pat
         return nullptr;
     }
 
-    if (openRefused)
+    if (faults.openRefused)
     {
         error = "Failed to open a device with path '" + path + "': Permission denied";
         return nullptr;
@@ -269,7 +247,7 @@ int VirtualBootloader::write (int deviceAppearance, const juce::uint8* data, siz
     {
         // Reports go out one per interval, as on the bus; a slow device takes longer.
         const std::lock_guard<std::mutex> guard (lock);
-        slot = std::max (started, nextReportSlot) + reportInterval + std::chrono::milliseconds (writeDelayMs);
+        slot = std::max (started, nextReportSlot) + reportInterval + std::chrono::milliseconds (faults.writeDelayMs);
         nextReportSlot = slot;
     }
 
@@ -294,9 +272,9 @@ int VirtualBootloader::take (int deviceAppearance, const juce::uint8* data, size
         return -1;
     }
 
-    if (writesToRefuse > 0)
+    if (faults.writesToRefuse > 0)
     {
-        --writesToRefuse;
+        --faults.writesToRefuse;
         error = refused;
         return -1;
     }
@@ -310,7 +288,7 @@ int VirtualBootloader::take (int deviceAppearance, const juce::uint8* data, size
     if (BootloaderReport::isRestartCommand (data))
         return restart();
 
-    if (vanishAfterRecords >= 0 && recordsTakenSinceAppearing >= vanishAfterRecords)
+    if (faults.vanishAfterRecords >= 0 && recordsTakenSinceAppearing >= faults.vanishAfterRecords)
     {
         vanish();
         error = gone;
@@ -322,7 +300,7 @@ int VirtualBootloader::take (int deviceAppearance, const juce::uint8* data, size
     // A foreign or damaged record, one that does not fit the transfer, or the one a test refuses.
     if (! header.has_value() || header->count == 0 || header->index >= header->count
         || (transferCount != 0 && header->count != transferCount)
-        || (int) header->index == refusedRecord)
+        || (int) header->index == faults.refusedRecord)
     {
         error = refused;
         return -1;
@@ -403,7 +381,7 @@ void VirtualBootloader::run()
             if (returning != nullptr && joining != nullptr)
             {
                 if (version.isNotEmpty())
-                    returning->setIdentity (returning->getSerial(), version, returning->getHwRevision());
+                    returning->getState().setVersionText (version);
 
                 joining->plugIn (*returning);
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "emulator/BootloaderFaultPlan.h"
 #include "firmware/HidSystem.h"
 
 #include <chrono>
@@ -53,15 +54,9 @@ public:
     void setReturnDelay (int milliseconds);       // from the restart to the MIDI ports; 1500 by default
     void setReportInterval (double milliseconds); // 1.0 by default; 0 takes reports at once
 
-    //==============================================================================
-    // Faults for tests.
-
-    void setNeverAppears (bool shouldNeverAppear);
-    void setOpenRefused (bool shouldRefuse);      // as with a missing access right
-    void refuseNextWrites (int count);            // then takes them again
-    void setRefusedRecord (int recordIndex);      // refused at every attempt; -1 for none
-    void setVanishAfterRecords (int count);       // gone after taking that many records; -1 for never
-    void setWriteDelay (int milliseconds);        // every write takes this much longer
+    // How it misbehaves, set as a whole; refused writes used up so far show in getFaults.
+    void setFaults (const BootloaderFaultPlan& plan);
+    BootloaderFaultPlan getFaults() const;
 
     //==============================================================================
     // Inspection.
@@ -108,12 +103,7 @@ private:
     Clock::duration reportInterval = std::chrono::milliseconds (1);
     Clock::time_point nextReportSlot {};
 
-    bool neverAppears = false;
-    bool openRefused = false;
-    int writesToRefuse = 0;
-    int refusedRecord = -1;
-    int vanishAfterRecords = -1;
-    int writeDelayMs = 0;
+    BootloaderFaultPlan faults;
 
     std::map<juce::uint32, juce::String> transfer; // record index -> version, this transfer
     juce::uint32 transferCount = 0;

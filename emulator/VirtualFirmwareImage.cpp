@@ -49,7 +49,7 @@ VirtualFirmwareImage::Record VirtualFirmwareImage::makeRecord (std::uint32_t ind
     if (code != nullptr)
         std::memcpy (record.data() + codeOffset, code, std::min (codeLength, codeSize));
 
-    putLittleEndian (record.data() + recordSize - 4, crc32 (record.data(), recordSize - 4));
+    putLittleEndian (record.data() + BootloaderReport::recordSize - 4, crc32 (record.data(), BootloaderReport::recordSize - 4));
     return record;
 }
 
@@ -58,7 +58,7 @@ std::optional<VirtualFirmwareImage::Header> VirtualFirmwareImage::readRecord (co
     if (std::memcmp (record, magic, sizeof (magic)) != 0)
         return std::nullopt;
 
-    if (crc32 (record, recordSize - 4) != getLittleEndian (record + recordSize - 4))
+    if (crc32 (record, BootloaderReport::recordSize - 4) != getLittleEndian (record + BootloaderReport::recordSize - 4))
         return std::nullopt;
 
     Header header;
@@ -72,7 +72,7 @@ std::optional<VirtualFirmwareImage::Header> VirtualFirmwareImage::readRecord (co
 std::vector<std::uint8_t> VirtualFirmwareImage::build (const std::string& version, std::uint32_t count, std::uint32_t seed)
 {
     std::vector<std::uint8_t> image;
-    image.reserve (count * recordSize);
+    image.reserve (count * BootloaderReport::recordSize);
     std::array<std::uint8_t, codeSize> code {};
     std::uint32_t state = seed == 0 ? 1 : seed;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "firmware/BootloaderReport.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -7,9 +9,10 @@
 #include <string>
 #include <vector>
 
-// The record format of the virtual controller's firmware images. Each 1088-byte
-// record carries its own header and checksum so that the virtual bootloader can
-// check every record as it arrives and the whole image at the restart:
+// The record format of the virtual controller's firmware images. Each record
+// (BootloaderReport::recordSize, 1088 bytes) carries its own header and
+// checksum so that the virtual bootloader can check every record as it
+// arrives and the whole image at the restart:
 //
 //   0   4     "QVFW"
 //   4   4     record index, little-endian
@@ -22,12 +25,11 @@
 class VirtualFirmwareImage
 {
 public:
-    static constexpr size_t recordSize = 1088;
     static constexpr size_t versionSize = 16;
     static constexpr size_t codeOffset = 28;
-    static constexpr size_t codeSize = recordSize - codeOffset - 4;
+    static constexpr size_t codeSize = BootloaderReport::recordSize - codeOffset - 4;
 
-    using Record = std::array<std::uint8_t, recordSize>;
+    using Record = std::array<std::uint8_t, BootloaderReport::recordSize>;
 
     struct Header
     {

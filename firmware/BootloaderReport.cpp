@@ -1,9 +1,12 @@
 #include "firmware/BootloaderReport.h"
 
+#include <algorithm>
+#include <cstring>
+
 BootloaderReport::Bytes BootloaderReport::data (const void* record, size_t size)
 {
     Bytes report {};
-    std::memcpy (report.data() + 1, record, juce::jmin (size, recordSize));
+    std::memcpy (report.data() + 1, record, std::min (size, recordSize));
     return report;
 }
 
@@ -14,7 +17,7 @@ BootloaderReport::Bytes BootloaderReport::restartCommand()
     return report;
 }
 
-bool BootloaderReport::isRestartCommand (const juce::uint8* report)
+bool BootloaderReport::isRestartCommand (const std::uint8_t* report)
 {
     const auto restart = restartCommand();
     return std::memcmp (report, restart.data(), reportSize) == 0;

@@ -1,5 +1,7 @@
 #include "firmware/Connection.h"
 
+#include "firmware/BootloaderReport.h"
+
 namespace hid
 {
 Connection::Connection (HidDevice* deviceToUse, DeviceInfo infoToUse)
@@ -12,7 +14,7 @@ juce::Result Connection::write (const juce::uint8* report) const
     if (device == nullptr)
         return juce::Result::fail ({});
 
-    const auto written = device->write (report, reportSize);
+    const auto written = device->write (report, BootloaderReport::reportSize);
 
     if (written == 0)
         return juce::Result::fail (juce::translate ("no bytes written"));

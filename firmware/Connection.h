@@ -12,17 +12,16 @@ namespace hid
 class Connection
 {
 public:
-    static constexpr size_t reportSize = 1089;
-
     Connection() = default;
     Connection (HidDevice* deviceToUse, DeviceInfo infoToUse);
 
     bool isOpen() const noexcept { return device != nullptr; }
     const DeviceInfo& getInfo() const noexcept { return info; }
 
-    // Writes one report of exactly reportSize bytes, one attempt. Fails with
-    // "no bytes written" when nothing went out, with the device's error text on
-    // an error ("Unknown Error" when it has none, or when nothing is open).
+    // Writes one report of exactly BootloaderReport::reportSize bytes, one
+    // attempt. Fails with "no bytes written" when nothing went out, with the
+    // device's error text on an error ("Unknown Error" when it has none, or
+    // when nothing is open).
     juce::Result write (const juce::uint8* report) const;
 
 private:

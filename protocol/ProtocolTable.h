@@ -31,6 +31,7 @@ namespace Command
         update  = 0x04, // app stores a snapshot
         remove  = 0x05, // app removes a snapshot
         move    = 0x06, // app moves (or swaps) a snapshot
+        scene   = 0x10, // controller, on its second musical port: a scene button (SceneCommand)
         status  = 0x7E, // answers, notices, bank selection
         system  = 0x7F  // log lines, restart into the bootloader
     };
@@ -60,6 +61,15 @@ namespace Status
         changed          = 0x02, // memory, preset and snapshots may have changed
         snapshotsChanged = 0x03,
         bank             = 0x04  // the selected bank: a selection from the app, a notice from the controller
+    };
+}
+
+// Sub-command bytes of Command::scene.
+namespace SceneCommand
+{
+    enum : std::uint8_t
+    {
+        recall = 0x01 // the scene in the one payload byte was recalled
     };
 }
 

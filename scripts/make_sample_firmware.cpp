@@ -37,7 +37,7 @@ int main (int argc, char* argv[])
     auto image = VirtualFirmwareImage::build (version, static_cast<std::uint32_t> (records));
 
     if (damaged >= 0)
-        image[static_cast<size_t> (damaged) * VirtualFirmwareImage::recordSize + VirtualFirmwareImage::codeOffset] ^= 0x5A;
+        image[static_cast<size_t> (damaged) * BootloaderReport::recordSize + VirtualFirmwareImage::codeOffset] ^= 0x5A;
 
     const auto temporary = output + ".part";
     {

@@ -48,13 +48,15 @@ namespace
 
             folder = folderName.getFile();
             ASSERT_TRUE (folder.createDirectory().wasOk());
-            controller.clearSnapshots();
-            controller.setSnapshot (0, 4, { "Verse", "529DEC" });
+            controller.getState().clearSnapshots();
+            controller.getState().setSnapshot (0, 4, { "Verse", "529DEC" });
             virtualPorts.plugIn (controller);
             bootloader.attach (controller, virtualPorts);
             bootloader.setEntryDelay (200);
             bootloader.setReturnDelay (200);
-            bootloader.setWriteDelay (3);
+            BootloaderFaultPlan slowWrites;
+            slowWrites.writeDelayMs = 3;
+            bootloader.setFaults (slowWrites);
 
             window = std::make_unique<juce::DocumentWindow> ("Quorvelium", juce::Colours::black, juce::DocumentWindow::allButtons);
             window->setUsingNativeTitleBar (true);
@@ -188,13 +190,15 @@ namespace
                              + "\",\"color\":\"529DEC\"}");
             platform.dialogs.filesToOpen.push_back (writeFile ("backup.qsn", "[" + records.joinIntoString (",") + "]"));
             platform.dialogs.confirmations.push_back (true);
-            controller.setAnswerDelay (answerDelayMs);
+            ControllerFaultPlan slow;
+            slow.answerDelayMs = answerDelayMs;
+            controller.setFaults (slow);
             clickOn (main->getSnapshotView().getRestoreButton());
         }
 
         bool restoredUpTo (int slot) const
         {
-            const auto stored = controller.getSnapshot (1, slot);
+            const auto stored = controller.getState().getSnapshot (1, slot);
             return stored.has_value() && stored->name == "R" + juce::String (slot);
         }
     };
@@ -226,7 +230,7 @@ namespace
               [&] { return ! main->getPresetTransfers().isUploading(); },
               [&]
               {
-                  const auto held = controller.getPresetDocument();
+                  const auto held = controller.getState().getPresetDocument();
                   EXPECT_TRUE (held == presetText) << "the controller holds a preset of " << held.length() << " characters";
               },
               false },
@@ -243,7 +247,9 @@ namespace
             { "snapshot change waiting for its answer",
               [&]
               {
-                  controller.setAnswerDelay (600);
+                  ControllerFaultPlan slow;
+                  slow.answerDelayMs = 600;
+                  controller.setFaults (slow);
                   showTab (MainComponent::snapshotsTab);
                   auto* tile = main->getSnapshotView().findTile (4);
                   ASSERT_NE (tile, nullptr);
@@ -253,9 +259,9 @@ namespace
               [&] { return ! main->getSession().getSnapshotLibrarian().isWaitingForChange(); },
               [&]
               {
-                  EXPECT_FALSE (controller.getSnapshot (0, 4).has_value());
-                  ASSERT_TRUE (controller.getSnapshot (0, 30).has_value());
-                  EXPECT_EQ (controller.getSnapshot (0, 30)->name, "Verse");
+                  EXPECT_FALSE (controller.getState().getSnapshot (0, 4).has_value());
+                  ASSERT_TRUE (controller.getState().getSnapshot (0, 30).has_value());
+                  EXPECT_EQ (controller.getState().getSnapshot (0, 30)->name, "Verse");
                   EXPECT_NE (main->getSnapshotView().getNoticeText(), SnapshotView::failedChangeNotice);
               },
               false },
@@ -270,7 +276,7 @@ namespace
               [&]
               {
                   EXPECT_EQ (bootloader.getInstalledVersion(), "1.5.0");
-                  EXPECT_EQ (controller.getVersionText(), "1.5.0");
+                  EXPECT_EQ (controller.getState().getVersionText(), "1.5.0");
               },
               true },
         };
@@ -278,7 +284,7 @@ namespace
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.name);
-            controller.setAnswerDelay (0);
+            controller.setFaults ({});
             platform.dialogs.asked.clear();
             const auto opensBefore = ports.countOpensSoFar();
 
@@ -360,7 +366,7 @@ namespace
             if (c.othersAppear)
                 for (const auto* name : { "Synth A", "Synth B", "Synth C" })
                     virtualPorts.removeUnrelatedDevice (name, name);
-            controller.setAnswerDelay (0);
+            controller.setFaults ({});
             virtualPorts.plugIn (controller);
             ASSERT_TRUE (pollUntil ([&] { return main->getMonitor().getStatusText() == "Connected"; }, 10000));
         }

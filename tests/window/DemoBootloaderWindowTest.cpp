@@ -1,7 +1,5 @@
-#include "tests/window/TestProcess.h"
+#include "tests/window/DemoRun.h"
 #include "tests/window/WindowTestSupport.h"
-#include "tests/window/XClient.h"
-#include "tests/window/XvfbSession.h"
 
 #include <gtest/gtest.h>
 
@@ -46,28 +44,16 @@ namespace
 
     struct DemoBootloaderWindow : public ::testing::Test
     {
-        XvfbSession xvfb;
-        std::unique_ptr<XClient> x;
-        std::unique_ptr<TestProcess> demo;
-        std::optional<unsigned long> window;
+        DemoRun run;
 
-        void start (const juce::StringArray& options)
-        {
-            ASSERT_TRUE (xvfb.isRunning());
-            x = std::make_unique<XClient> (xvfb.getDisplayName());
-            juce::StringPairArray environment;
-            environment.set ("DISPLAY", xvfb.getDisplayName());
-            demo = std::make_unique<TestProcess> (QUORVELIUM_DEMO_PATH, environment, options);
-            window = x->waitForWindow ("Quorvelium", 30000);
-            ASSERT_TRUE (window.has_value()) << demo->readStandardError();
-        }
+        void start (const juce::StringArray& options) { ASSERT_TRUE (run.start (options)); }
 
         void quit()
         {
-            x->requestClose (*window);
-            const auto exitStatus = demo->waitForExit (20000);
-            EXPECT_EQ (exitStatus.value_or (-1), 0) << demo->readStandardOutput().getLastCharacters (3000);
-            EXPECT_EQ (demo->readStandardError(), "");
+            run.x.requestClose (*run.window);
+            const auto exitStatus = run.demo->waitForExit (20000);
+            EXPECT_EQ (exitStatus.value_or (-1), 0) << run.demo->readStandardOutput().getLastCharacters (3000);
+            EXPECT_EQ (run.demo->readStandardError(), "");
         }
     };
 
@@ -78,24 +64,24 @@ namespace
     {
         start ({ "--bootloader-present", "--report-screen", "--trace-times" });
 
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return lastBlockHas (*demo, "\"QV1-2412-0173\""); }, 20000))
-            << demo->readStandardOutput().getLastCharacters (3000);
-        const auto answered = traceLines (*demo, "dev>app 01 7F ");
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return lastBlockHas (*run.demo, "\"QV1-2412-0173\""); }, 20000))
+            << run.demo->readStandardOutput().getLastCharacters (3000);
+        const auto answered = traceLines (*run.demo, "dev>app 01 7F ");
         ASSERT_FALSE (answered.isEmpty());
 
         // Three more of the app's one-second looks, told by the controller's own trace lines.
         const auto from = traceTime (answered[0]);
         ASSERT_TRUE (WindowTestSupport::waitFor ([&]
         {
-            const auto lines = traceLines (*demo, "dev>app ");
+            const auto lines = traceLines (*run.demo, "dev>app ");
             return ! lines.isEmpty() && traceTime (lines[lines.size() - 1]) > from + 3000;
         }, 20000));
 
-        for (const auto& block : screenBlocks (*demo))
+        for (const auto& block : screenBlocks (*run.demo))
             EXPECT_FALSE (block.contains ("\"Update mode\"")) << block;
-        EXPECT_TRUE (lastBlockHas (*demo, "screen label \"Connected\""));
-        EXPECT_FALSE (lastBlockHas (*demo, question));
-        EXPECT_TRUE (traceLines (*demo, "hid ").isEmpty()) << "the device was never opened";
+        EXPECT_TRUE (lastBlockHas (*run.demo, "screen label \"Connected\""));
+        EXPECT_FALSE (lastBlockHas (*run.demo, question));
+        EXPECT_TRUE (traceLines (*run.demo, "hid ").isEmpty()) << "the device was never opened";
         quit();
     }
 
@@ -105,21 +91,21 @@ namespace
     {
         start ({ "--unplugged", "--bootloader-present", "--report-screen" });
 
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return lastBlockHas (*demo, question); }, 20000))
-            << demo->readStandardOutput().getLastCharacters (3000);
-        EXPECT_TRUE (lastBlockHas (*demo, "screen button \"It is my Quorvelium\""));
-        EXPECT_TRUE (lastBlockHas (*demo, "screen button \"Ignore it\""));
-        for (const auto& block : screenBlocks (*demo))
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return lastBlockHas (*run.demo, question); }, 20000))
+            << run.demo->readStandardOutput().getLastCharacters (3000);
+        EXPECT_TRUE (lastBlockHas (*run.demo, "screen button \"It is my Quorvelium\""));
+        EXPECT_TRUE (lastBlockHas (*run.demo, "screen button \"Ignore it\""));
+        for (const auto& block : screenBlocks (*run.demo))
             EXPECT_FALSE (block.contains ("screen label \"Update mode\"")) << "nothing before the answer:\n" << block;
 
-        const auto box = x->waitForWindow ("Update mode", 5000);
+        const auto box = run.x.waitForWindow ("Update mode", 5000);
         ASSERT_TRUE (box.has_value());
-        ASSERT_TRUE (x->pressKey (*box, "Return"));   // the first button: it is theirs
+        ASSERT_TRUE (run.x.pressKey (*box, "Return"));   // the first button: it is theirs
 
-        EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return lastBlockHas (*demo, "screen label \"Update mode\""); }, 10000))
-            << demo->readStandardOutput().getLastCharacters (3000);
-        EXPECT_FALSE (lastBlockHas (*demo, question));
-        EXPECT_TRUE (traceLines (*demo, "hid ").isEmpty()) << "nothing is written before an update is chosen";
+        EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return lastBlockHas (*run.demo, "screen label \"Update mode\""); }, 10000))
+            << run.demo->readStandardOutput().getLastCharacters (3000);
+        EXPECT_FALSE (lastBlockHas (*run.demo, question));
+        EXPECT_TRUE (traceLines (*run.demo, "hid ").isEmpty()) << "nothing is written before an update is chosen";
         quit();
     }
 }

@@ -35,7 +35,7 @@ namespace
     {
         DemoRun run;
         const auto started = juce::Time::getMillisecondCounter();
-        ASSERT_TRUE (run.start ({ "--trace-times" }));
+        ASSERT_TRUE (run.startObserved ({ "--trace-times" }));
         const auto windowAfter = juce::Time::getMillisecondCounter() - started;
 
         const auto shown = whenConnectedShows (run, 20000);
@@ -56,7 +56,7 @@ namespace
     TEST (DemoConnectionTime, FoundWithinASecondOfItsPortsAppearing)
     {
         DemoRun run;
-        ASSERT_TRUE (run.start ({ "--trace-times", "--unplugged" }));
+        ASSERT_TRUE (run.startObserved ({ "--trace-times", "--unplugged" }));
         ASSERT_TRUE (run.screen->waitUntil ([] (const DemoScreen& s) { return s.has ("screen label \"Disconnected\""); }, 20000))
             << run.screen->lastBlock().joinIntoString ("\n");
 

@@ -1,7 +1,5 @@
-#include "tests/window/TestProcess.h"
+#include "tests/window/DemoRun.h"
 #include "tests/window/WindowTestSupport.h"
-#include "tests/window/XClient.h"
-#include "tests/window/XvfbSession.h"
 
 #include <gtest/gtest.h>
 
@@ -60,27 +58,17 @@ namespace
     // to its first control, Tab reaches "Update", Return opens the firmware chooser.
     TEST (DemoKeyboard, TabAndReturnReachAndPressTheControls)
     {
-        XvfbSession xvfb;
-        ASSERT_TRUE (xvfb.isRunning());
-        XClient x (xvfb.getDisplayName());
-        ASSERT_TRUE (x.isConnected());
-        const auto display = xvfb.getDisplayName();
+        DemoRun run;
+        ASSERT_TRUE (run.start ({ "--report-screen" }));
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return blockHas (*run.demo, "screen label \"Connected\""); }, 15000));
+        ASSERT_EQ (WindowTestSupport::runOnDisplay (run.display, "xdotool windowfocus --sync " + juce::String (*run.window)).first, 0);
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return focusOf (*run.demo).isNotEmpty(); }, 10000))
+            << "the window gives the focus to its first control\n" << lastBlock (*run.demo).joinIntoString ("\n");
 
-        juce::StringPairArray environment;
-        environment.set ("DISPLAY", display);
-        TestProcess demo (QUORVELIUM_DEMO_PATH, environment, { "--report-screen" });
-
-        const auto window = x.waitForWindow ("Quorvelium", 30000);
-        ASSERT_TRUE (window.has_value()) << demo.readStandardError();
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return blockHas (demo, "screen label \"Connected\""); }, 15000));
-        ASSERT_EQ (WindowTestSupport::runOnDisplay (display, "xdotool windowfocus --sync " + juce::String (*window)).first, 0);
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return focusOf (demo).isNotEmpty(); }, 10000))
-            << "the window gives the focus to its first control\n" << lastBlock (demo).joinIntoString ("\n");
-
-        ASSERT_TRUE (tabTo (display, demo, "Update")) << lastBlock (demo).joinIntoString ("\n");
-        ASSERT_TRUE (key (display, "Return"));
-        const auto chooser = x.waitForWindow ("Select firmware to upload...", 15000);
+        ASSERT_TRUE (tabTo (run.display, *run.demo, "Update")) << lastBlock (*run.demo).joinIntoString ("\n");
+        ASSERT_TRUE (key (run.display, "Return"));
+        const auto chooser = run.x.waitForWindow ("Select firmware to upload...", 15000);
         ASSERT_TRUE (chooser.has_value()) << "Return on the focused \"Update\" opens the chooser";
-        // The demo, with its chooser still open, ends with the test process object.
+        // The demo, with its chooser still open, ends with the run.
     }
 }

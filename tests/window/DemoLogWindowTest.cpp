@@ -1,8 +1,6 @@
+#include "tests/window/DemoRun.h"
 #include "tests/window/FileDialog.h"
-#include "tests/window/TestProcess.h"
 #include "tests/window/WindowTestSupport.h"
-#include "tests/window/XClient.h"
-#include "tests/window/XvfbSession.h"
 
 #include <gtest/gtest.h>
 
@@ -37,51 +35,39 @@ namespace
     // through the file dialog, and ask for the snapshots by switching tabs.
     TEST (DemoLogWindow, CopiesAndSavesTheDeviceLog)
     {
-        XvfbSession xvfb;
-        ASSERT_TRUE (xvfb.isRunning());
-        XClient x (xvfb.getDisplayName());
-        const auto display = xvfb.getDisplayName();
-
-        const auto folder = juce::File::createTempFile ("log-window");
-        ASSERT_TRUE (folder.createDirectory().wasOk());
-
-        juce::StringPairArray environment;
-        environment.set ("DISPLAY", display);
-        // The save dialog opens in Documents or else home: make that the test's folder.
-        environment.set ("HOME", folder.getFullPathName());
-        TestProcess demo (QUORVELIUM_DEMO_PATH, environment, {}, folder);
-
-        const auto window = x.waitForWindow ("Quorvelium", 30000);
-        ASSERT_TRUE (window.has_value()) << demo.readStandardError();
+        DemoRun run;
+        // The save dialog opens in Documents or else home: make that the demo's folder.
+        run.environment.set ("HOME", run.folder.getFullPathName());
+        ASSERT_TRUE (run.start());
 
         // The device logs every second or two: wait until the table shows a third row.
         const juce::Rectangle<int> thirdRowBand { 10, thirdRow.y - 8, 780, 16 };
         ASSERT_TRUE (WindowTestSupport::waitFor ([&]
         {
-            return WindowTestSupport::countBrightPixels (x.capture (*window), thirdRowBand) > 20;
+            return WindowTestSupport::countBrightPixels (run.x.capture (*run.window), thirdRowBand) > 20;
         }, 30000)) << "three log rows are listed";
         juce::StringArray logged;
-        for (const auto& line : traceLinesStartingWith (demo, "dev>app 7F 00 "))
+        for (const auto& line : traceLinesStartingWith (*run.demo, "dev>app 7F 00 "))
             logged.add (line.fromFirstOccurrenceOf (" ", false, false).fromFirstOccurrenceOf (" ", false, false)
                             .fromFirstOccurrenceOf (" ", false, false).fromFirstOccurrenceOf (" ", false, false));
 
         // Rows 1 to 3 selected: the copy button appears and copies them as a fenced block.
-        const auto beforeSelection = x.capture (*window);
+        const auto beforeSelection = run.x.capture (*run.window);
         const juce::Rectangle<int> copyButtonArea { copyButton.x - 40, copyButton.y - 8, 80, 16 };
-        ASSERT_TRUE (WindowTestSupport::click (display, *window, firstRow));
-        ASSERT_TRUE (WindowTestSupport::click (display, *window, thirdRow, true));
+        ASSERT_TRUE (WindowTestSupport::click (run.display, *run.window, firstRow));
+        ASSERT_TRUE (WindowTestSupport::click (run.display, *run.window, thirdRow, true));
         ASSERT_TRUE (WindowTestSupport::waitFor ([&]
         {
-            return WindowTestSupport::countDifferentPixels (beforeSelection, x.capture (*window), copyButtonArea) > 30;
+            return WindowTestSupport::countDifferentPixels (beforeSelection, run.x.capture (*run.window), copyButtonArea) > 30;
         }, 5000)) << "the copy button appears with the selection";
-        WindowTestSupport::saveScreenshot (x.capture (*window), "demo-log-selection");
-        ASSERT_TRUE (WindowTestSupport::click (display, *window, copyButton));
+        WindowTestSupport::saveScreenshot (run.x.capture (*run.window), "demo-log-selection");
+        ASSERT_TRUE (WindowTestSupport::click (run.display, *run.window, copyButton));
 
         int clipStatus = -1;
         juce::String clipboard;
         ASSERT_TRUE (WindowTestSupport::waitFor ([&]
         {
-            std::tie (clipStatus, clipboard) = WindowTestSupport::runOnDisplay (display, "xclip -o -selection clipboard");
+            std::tie (clipStatus, clipboard) = WindowTestSupport::runOnDisplay (run.display, "xclip -o -selection clipboard");
             return clipStatus == 0 && clipboard.startsWith ("```");
         }, 5000)) << clipboard;
         const auto clipLines = juce::StringArray::fromTokens (clipboard, "\n", "");
@@ -96,13 +82,13 @@ namespace
             EXPECT_EQ (logTextOfRow (clipLines[i]), logged[first + i - 1]) << clipboard;
 
         // "Save log" through the dialog, into the demo's working folder.
-        ASSERT_TRUE (WindowTestSupport::click (display, *window, saveButton));
-        FileDialog dialog (x, display);
+        ASSERT_TRUE (WindowTestSupport::click (run.display, *run.window, saveButton));
+        FileDialog dialog (run.x, run.display);
         ASSERT_TRUE (dialog.open ("Save Log messages as...", 20000));
         ASSERT_TRUE (dialog.enterFileName ("saved.txt"));
         ASSERT_TRUE (dialog.press ("Save"));
 
-        const auto saved = folder.getChildFile ("saved.txt");
+        const auto saved = run.folder.getChildFile ("saved.txt");
         ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return saved.getSize() > 0; }, 10000));
         juce::MemoryBlock bytes;
         ASSERT_TRUE (saved.loadFileAsData (bytes));
@@ -120,13 +106,12 @@ namespace
         }
 
         // Switching to "Snapshots" asks the device for its snapshot list.
-        ASSERT_TRUE (WindowTestSupport::click (display, *window, snapshotsTab));
-        EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return traceLinesStartingWith (demo, "dev>app 01 05 ").size() == 1; }, 5000));
-        EXPECT_EQ (traceLinesStartingWith (demo, "app>dev 02 05 0").size(), 1);
+        ASSERT_TRUE (WindowTestSupport::click (run.display, *run.window, snapshotsTab));
+        EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return traceLinesStartingWith (*run.demo, "dev>app 01 05 ").size() == 1; }, 5000));
+        EXPECT_EQ (traceLinesStartingWith (*run.demo, "app>dev 02 05 0").size(), 1);
 
-        x.requestClose (*window);
-        EXPECT_EQ (demo.waitForExit (20000).value_or (-1), 0);
-        EXPECT_EQ (demo.readStandardError(), "");
-        folder.deleteRecursively();
+        run.x.requestClose (*run.window);
+        EXPECT_EQ (run.demo->waitForExit (20000).value_or (-1), 0);
+        EXPECT_EQ (run.demo->readStandardError(), "");
     }
 }

@@ -1,8 +1,6 @@
+#include "tests/window/DemoRun.h"
 #include "tests/window/ReportedScreen.h"
-#include "tests/window/TestProcess.h"
 #include "tests/window/WindowTestSupport.h"
-#include "tests/window/XClient.h"
-#include "tests/window/XvfbSession.h"
 
 #include <gtest/gtest.h>
 
@@ -32,27 +30,12 @@ namespace
     // A click that takes longer than this to act feels stuck.
     constexpr int clickLimitMs = 100;
 
-    struct DemoSession
+    struct DemoSession : public DemoRun
     {
-        XvfbSession xvfb;
-        juce::String display { xvfb.getDisplayName() };
-        XClient x { display };
-        juce::File folder { juce::File::createTempFile ("quit-window") };
-        std::unique_ptr<TestProcess> demo;
-        std::optional<unsigned long> window;
-
-        ~DemoSession() { folder.deleteRecursively(); }
-
         // Starts the demo in its own folder and waits for the controller's identity.
         void start (const juce::StringArray& arguments)
         {
-            ASSERT_TRUE (xvfb.isRunning());
-            ASSERT_TRUE (folder.createDirectory().wasOk());
-            juce::StringPairArray environment;
-            environment.set ("DISPLAY", display);
-            demo = std::make_unique<TestProcess> (QUORVELIUM_DEMO_PATH, environment, arguments, folder);
-            window = x.waitForWindow ("Quorvelium", 30000);
-            ASSERT_TRUE (window.has_value()) << demo->readStandardError();
+            ASSERT_TRUE (DemoRun::start (arguments));
             ASSERT_TRUE (waitForTrace ("dev>app 01 7F ", 1, 30000));
         }
 
@@ -219,7 +202,6 @@ namespace
         {
             SCOPED_TRACE (operation.name);
             DemoSession session;
-            ASSERT_TRUE (session.folder.createDirectory().wasOk());
             session.start (operation.arguments (session.folder));
             ASSERT_FALSE (testing::Test::HasFatalFailure());
             operation.begin (session);
@@ -361,7 +343,6 @@ namespace
     TEST (DemoUploadWindow, CancelOfAStuckUploadRestartsTheConnection)
     {
         DemoSession s;
-        ASSERT_TRUE (s.folder.createDirectory().wasOk());
         s.folder.getChildFile ("big.qpr").replaceWithText ("{\"name\":\"Big\",\"pad\":\"" + juce::String::repeatedString ("x", 400000) + "\"}");
         s.start ({ "--stall-uploads", "--choose-file=big.qpr" });
         ASSERT_FALSE (testing::Test::HasFatalFailure());
@@ -402,7 +383,6 @@ namespace
     TEST (DemoUploadWindow, QuittingDuringAnUploadClosesTheFrame)
     {
         DemoSession s;
-        ASSERT_TRUE (s.folder.createDirectory().wasOk());
         // About 5 s at 81,000 bytes a second.
         const auto document = "{\"name\":\"Big\",\"pad\":\"" + juce::String::repeatedString ("x", 400000) + "\"}";
         s.folder.getChildFile ("big.qpr").replaceWithText (document);

@@ -1,9 +1,8 @@
 #include "app/MainComponent.h"
 #include "tests/support/FakeMidiPortSystem.h"
 #include "tests/support/TestPlatform.h"
-#include "tests/window/TestProcess.h"
+#include "tests/window/DemoRun.h"
 #include "tests/window/WindowTestSupport.h"
-#include "tests/window/XClient.h"
 #include "tests/window/XvfbSession.h"
 
 #include <gtest/gtest.h>
@@ -56,10 +55,7 @@ namespace
     // the window keeps answering, the monitor pauses, hides clock and shows the rate.
     TEST (DemoMidiWindow, StaysResponsiveAtMaximumTraffic)
     {
-        XvfbSession xvfb;
-        ASSERT_TRUE (xvfb.isRunning());
-        XClient x (xvfb.getDisplayName());
-        const auto display = xvfb.getDisplayName();
+        DemoRun run;
 
         const auto pause = locate ("midi-pause");
         const auto clock = locate ("midi-show-real-time");
@@ -70,78 +66,73 @@ namespace
         const juce::Rectangle<int> rows { 12, pause.getBottom() + 70, 760, 200 };
         const juce::Point<int> midiTab { 99, 98 }, snapshotsTab { 230, 98 }, presetTab { 160, 98 };
 
-        juce::StringPairArray environment;
-        environment.set ("DISPLAY", display);
-        TestProcess demo (QUORVELIUM_DEMO_PATH, environment, { "--max-traffic" });
+        ASSERT_TRUE (run.start ({ "--max-traffic" }));
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countTraceLines (*run.demo, "dev>app 01 7F ") > 0; }, 20000));
 
-        const auto window = x.waitForWindow ("Quorvelium", 30000);
-        ASSERT_TRUE (window.has_value()) << demo.readStandardError();
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countTraceLines (demo, "dev>app 01 7F ") > 0; }, 20000));
-
-        ASSERT_TRUE (WindowTestSupport::click (display, *window, midiTab));
+        ASSERT_TRUE (WindowTestSupport::click (run.display, *run.window, midiTab));
         ASSERT_TRUE (WindowTestSupport::waitFor ([&]
         {
-            return WindowTestSupport::countBrightPixels (x.capture (*window), rows) > 2000;
+            return WindowTestSupport::countBrightPixels (run.x.capture (*run.window), rows) > 2000;
         }, 10000)) << "the monitor fills with traffic";
 
         // The rate meter shows a rate once its first half second has passed.
         ASSERT_TRUE (WindowTestSupport::waitFor ([&]
         {
-            return WindowTestSupport::countBrightPixels (x.capture (*window), rate) > 50;
+            return WindowTestSupport::countBrightPixels (run.x.capture (*run.window), rate) > 50;
         }, 5000));
-        WindowTestSupport::saveScreenshot (x.capture (*window), "demo-midi-maximum");
+        WindowTestSupport::saveScreenshot (run.x.capture (*run.window), "demo-midi-maximum");
 
         // Tab switches are answered: each one's request reaches the device. The
         // figure is printed; only a hang fails here (the tight limit is bench/'s).
         for (auto [tab, request] : { std::pair { snapshotsTab, "app>dev 02 05 " }, std::pair { presetTab, "app>dev 02 01 " } })
         {
-            const auto before = countTraceLines (demo, request);
+            const auto before = countTraceLines (*run.demo, request);
             const auto clicked = juce::Time::getMillisecondCounter();
-            ASSERT_TRUE (x.click (*window, tab));
-            ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countTraceLines (demo, request) > before; }, 5000));
+            ASSERT_TRUE (run.x.click (*run.window, tab));
+            ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countTraceLines (*run.demo, request) > before; }, 5000));
             const auto answeredAfter = juce::Time::getMillisecondCounter() - clicked;
             std::cout << "[ INFO     ] " << request << "sent " << answeredAfter << " ms after the click" << std::endl;
         }
 
-        ASSERT_TRUE (WindowTestSupport::click (display, *window, midiTab));
+        ASSERT_TRUE (WindowTestSupport::click (run.display, *run.window, midiTab));
         ASSERT_TRUE (WindowTestSupport::waitFor ([&]
         {
-            return WindowTestSupport::countBrightPixels (x.capture (*window), rows) > 2000;
+            return WindowTestSupport::countBrightPixels (run.x.capture (*run.window), rows) > 2000;
         }, 5000));
 
         // Paused, the rows stand still while the traffic goes on.
-        ASSERT_TRUE (WindowTestSupport::click (display, *window, pause.getCentre()));
+        ASSERT_TRUE (WindowTestSupport::click (run.display, *run.window, pause.getCentre()));
         juce::Image still;
         ASSERT_TRUE (WindowTestSupport::waitFor ([&]
         {
-            const auto first = x.capture (*window);
+            const auto first = run.x.capture (*run.window);
             juce::Thread::sleep (150);
-            still = x.capture (*window);
+            still = run.x.capture (*run.window);
             return WindowTestSupport::countDifferentPixels (first, still, rows) == 0;
         }, 5000)) << "the table stays still while paused";
         juce::Thread::sleep (400);
-        EXPECT_EQ (WindowTestSupport::countDifferentPixels (still, x.capture (*window), rows), 0);
+        EXPECT_EQ (WindowTestSupport::countDifferentPixels (still, run.x.capture (*run.window), rows), 0);
         WindowTestSupport::saveScreenshot (still, "demo-midi-paused");
 
         // Hiding clock changes what the still table shows.
-        ASSERT_TRUE (WindowTestSupport::click (display, *window, clock.getCentre()));
+        ASSERT_TRUE (WindowTestSupport::click (run.display, *run.window, clock.getCentre()));
         ASSERT_TRUE (WindowTestSupport::waitFor ([&]
         {
-            return WindowTestSupport::countDifferentPixels (still, x.capture (*window), rows) > 500;
+            return WindowTestSupport::countDifferentPixels (still, run.x.capture (*run.window), rows) > 500;
         }, 5000)) << "the clock rows are hidden";
-        WindowTestSupport::saveScreenshot (x.capture (*window), "demo-midi-no-clock");
+        WindowTestSupport::saveScreenshot (run.x.capture (*run.window), "demo-midi-no-clock");
 
         // Resumed, the rows move again.
-        ASSERT_TRUE (WindowTestSupport::click (display, *window, pause.getCentre()));
+        ASSERT_TRUE (WindowTestSupport::click (run.display, *run.window, pause.getCentre()));
         EXPECT_TRUE (WindowTestSupport::waitFor ([&]
         {
-            const auto first = x.capture (*window);
+            const auto first = run.x.capture (*run.window);
             juce::Thread::sleep (100);
-            return WindowTestSupport::countDifferentPixels (first, x.capture (*window), rows) > 500;
+            return WindowTestSupport::countDifferentPixels (first, run.x.capture (*run.window), rows) > 500;
         }, 5000)) << "the table moves after Resume";
 
-        x.requestClose (*window);
-        EXPECT_EQ (demo.waitForExit (20000).value_or (-1), 0);
-        EXPECT_EQ (demo.readStandardError(), "");
+        run.x.requestClose (*run.window);
+        EXPECT_EQ (run.demo->waitForExit (20000).value_or (-1), 0);
+        EXPECT_EQ (run.demo->readStandardError(), "");
     }
 }

@@ -1,10 +1,8 @@
+#include "tests/window/DemoRun.h"
 #include "tests/window/FileDialog.h"
 #include "tests/window/ReportedScreen.h"
 #include "tests/window/ShownText.h"
-#include "tests/window/TestProcess.h"
 #include "tests/window/WindowTestSupport.h"
-#include "tests/window/XClient.h"
-#include "tests/window/XvfbSession.h"
 
 #include <gtest/gtest.h>
 
@@ -53,51 +51,35 @@ namespace
 
     struct DemoPresetWindow : public ::testing::Test
     {
-        XvfbSession xvfb;
-        std::unique_ptr<XClient> x;
-        std::unique_ptr<TestProcess> demo;
-        std::optional<unsigned long> window;
-        juce::File folder;
-        juce::String display;
+        DemoRun run;
 
         void SetUp() override
         {
-            ASSERT_TRUE (xvfb.isRunning());
-            display = xvfb.getDisplayName();
-            x = std::make_unique<XClient> (display);
-            folder = juce::File::createTempFile ("preset-window");
-            ASSERT_TRUE (folder.createDirectory().wasOk());
-
-            juce::StringPairArray environment;
-            environment.set ("DISPLAY", display);
             // The screen report says where the preset's name is.
-            demo = std::make_unique<TestProcess> (QUORVELIUM_DEMO_PATH, environment, juce::StringArray { "--report-screen" }, folder);
-            window = x->waitForWindow ("Quorvelium", 30000);
-            ASSERT_TRUE (window.has_value()) << demo->readStandardError();
+            ASSERT_TRUE (run.start ({ "--report-screen" }));
 
             // The preset is known and the "Preset" tab is showing it.
-            ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return ! traceLinesStartingWith (*demo, "dev>app 01 01 ").isEmpty(); }, 15000));
-            ASSERT_TRUE (WindowTestSupport::click (display, *window, presetTab));
-            ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return traceLinesStartingWith (*demo, "dev>app 01 01 ").size() >= 2; }, 10000));
-            ASSERT_TRUE (WindowTestSupport::waitUntilSettled ([&] { return x->capture (*window); }, 10000)) << "the tiles are painted";
+            ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return ! traceLinesStartingWith (*run.demo, "dev>app 01 01 ").isEmpty(); }, 15000));
+            ASSERT_TRUE (WindowTestSupport::click (run.display, *run.window, presetTab));
+            ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return traceLinesStartingWith (*run.demo, "dev>app 01 01 ").size() >= 2; }, 10000));
+            ASSERT_TRUE (WindowTestSupport::waitUntilSettled ([&] { return run.x.capture (*run.window); }, 10000)) << "the tiles are painted";
         }
 
         void TearDown() override
         {
-            if (window.has_value())
+            if (run.window.has_value())
             {
-                x->requestClose (*window);
-                EXPECT_EQ (demo->waitForExit (20000).value_or (-1), 0);
-                EXPECT_EQ (demo->readStandardError(), "");
+                run.x.requestClose (*run.window);
+                EXPECT_EQ (run.demo->waitForExit (20000).value_or (-1), 0);
+                EXPECT_EQ (run.demo->readStandardError(), "");
             }
-            folder.deleteRecursively();
         }
 
         bool capturesDiffer (const juce::Image& before, juce::Rectangle<int> area, int timeoutMs)
         {
             return WindowTestSupport::waitFor ([&]
             {
-                return WindowTestSupport::countDifferentPixels (before, x->capture (*window), area) > 30;
+                return WindowTestSupport::countDifferentPixels (before, run.x.capture (*run.window), area) > 30;
             }, timeoutMs);
         }
     };
@@ -106,64 +88,64 @@ namespace
     // see the new name come back.
     TEST_F (DemoPresetWindow, RenamesAControlAndSendsItToTheController)
     {
-        const auto tiles = x->capture (*window);
+        const auto tiles = run.x.capture (*run.window);
         WindowTestSupport::saveScreenshot (tiles, "demo-preset-tiles");
         EXPECT_GT (WindowTestSupport::countBrightPixels (tiles, firstTile), 20) << "the tile of 1-01 shows its texts";
 
-        ASSERT_TRUE (WindowTestSupport::click (display, *window, firstTile.getCentre()));
+        ASSERT_TRUE (WindowTestSupport::click (run.display, *run.window, firstTile.getCentre()));
         ASSERT_TRUE (capturesDiffer (tiles, firstTile, 5000)) << "the editor covers the tiles";
-        WindowTestSupport::saveScreenshot (x->capture (*window), "demo-preset-editor");
+        WindowTestSupport::saveScreenshot (run.x.capture (*run.window), "demo-preset-editor");
 
-        ASSERT_TRUE (WindowTestSupport::click (display, *window, nameField));
-        const auto editing = x->capture (*window);
-        ASSERT_TRUE (key (display, "ctrl+a"));
-        ASSERT_TRUE (type (display, "Bass Drive"));
+        ASSERT_TRUE (WindowTestSupport::click (run.display, *run.window, nameField));
+        const auto editing = run.x.capture (*run.window);
+        ASSERT_TRUE (key (run.display, "ctrl+a"));
+        ASSERT_TRUE (type (run.display, "Bass Drive"));
         ASSERT_TRUE (capturesDiffer (editing, nameArea, 5000)) << "the new name shows in the field";
-        ASSERT_TRUE (key (display, "Return"));
-        ASSERT_TRUE (WindowTestSupport::click (display, *window, saveButton));
+        ASSERT_TRUE (key (run.display, "Return"));
+        ASSERT_TRUE (WindowTestSupport::click (run.display, *run.window, saveButton));
 
         // The editor has closed (the grid below is back as it was) and the tile changed.
         int gridChanged = -1, tileChanged = -1;
         const auto closedAndRenamed = WindowTestSupport::waitFor ([&]
         {
-            const auto now = x->capture (*window);
+            const auto now = run.x.capture (*run.window);
             gridChanged = WindowTestSupport::countDifferentPixels (tiles, now, lowerGrid, 8);
             tileChanged = WindowTestSupport::countDifferentPixels (tiles, now, firstTile);
             return gridChanged == 0 && tileChanged > 30;
         }, 10000);
         if (! closedAndRenamed)
-            WindowTestSupport::saveScreenshot (x->capture (*window), "demo-preset-not-renamed");
+            WindowTestSupport::saveScreenshot (run.x.capture (*run.window), "demo-preset-not-renamed");
         ASSERT_TRUE (closedAndRenamed) << "the tile shows the new name at once: " << gridChanged
                                        << " pixels of the lower grid differ, " << tileChanged << " of the tile";
-        ASSERT_TRUE (WindowTestSupport::waitUntilSettled ([&] { return x->capture (*window); }, 10000));
-        const auto saved = x->capture (*window);
+        ASSERT_TRUE (WindowTestSupport::waitUntilSettled ([&] { return run.x.capture (*run.window); }, 10000));
+        const auto saved = run.x.capture (*run.window);
         WindowTestSupport::saveScreenshot (saved, "demo-preset-saved");
 
-        ASSERT_TRUE (WindowTestSupport::click (display, *window, sendButton));
+        ASSERT_TRUE (WindowTestSupport::click (run.display, *run.window, sendButton));
 
         // The upload, the controller's log of the rename, its Ack, and the preset asked back.
-        const auto uploaded = [&] { return indexOfLine (*demo, "app>dev 01 01 "); };
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return uploaded() >= 0; }, 10000)) << demo->readStandardOutput();
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return indexOfLine (*demo, "dev>app 7E 01 0", uploaded()) >= 0; }, 10000));
-        const auto named = indexOfLine (*demo, "dev>app 7F 00 ", uploaded());
+        const auto uploaded = [&] { return indexOfLine (*run.demo, "app>dev 01 01 "); };
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return uploaded() >= 0; }, 10000)) << run.demo->readStandardOutput();
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return indexOfLine (*run.demo, "dev>app 7E 01 0", uploaded()) >= 0; }, 10000));
+        const auto named = indexOfLine (*run.demo, "dev>app 7F 00 ", uploaded());
         ASSERT_GE (named, 0);
-        EXPECT_TRUE (juce::StringArray::fromLines (demo->readStandardOutput()).joinIntoString ("\n")
+        EXPECT_TRUE (juce::StringArray::fromLines (run.demo->readStandardOutput()).joinIntoString ("\n")
                          .contains ("I preset: control 1-01 named \"Bass Drive\""));
-        const auto ack = indexOfLine (*demo, "dev>app 7E 01 0", uploaded());
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return indexOfLine (*demo, "dev>app 01 01 ", ack) >= 0
-                                                           && indexOfLine (*demo, "app>dev 02 7E 0", ack) >= 0; }, 10000));
-        EXPECT_GE (indexOfLine (*demo, "app>dev 02 01 0", ack), 0);
+        const auto ack = indexOfLine (*run.demo, "dev>app 7E 01 0", uploaded());
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return indexOfLine (*run.demo, "dev>app 01 01 ", ack) >= 0
+                                                           && indexOfLine (*run.demo, "app>dev 02 7E 0", ack) >= 0; }, 10000));
+        EXPECT_GE (indexOfLine (*run.demo, "app>dev 02 01 0", ack), 0);
 
-        for (const auto& line : juce::StringArray::fromLines (demo->readStandardOutput()))
+        for (const auto& line : juce::StringArray::fromLines (run.demo->readStandardOutput()))
             if (line.startsWith ("app>dev 01 01") || line.contains ("I preset: ") || line.startsWith ("dev>app 7E"))
                 std::cout << "[ INFO     ] " << line << std::endl;
 
         // The preset the controller sends back replaces the edits: "Send to
         // controller" turns off once it is shown.
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return indexOfLine (*demo, "dev>app 01 01 ", indexOfLine (*demo, "app>dev 02 01 0", ack)) >= 0; }, 10000));
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return indexOfLine (*run.demo, "dev>app 01 01 ", indexOfLine (*run.demo, "app>dev 02 01 0", ack)) >= 0; }, 10000));
         ASSERT_TRUE (capturesDiffer (saved, sendArea, 10000)) << "the controller's preset replaced the edits";
-        ASSERT_TRUE (WindowTestSupport::waitUntilSettled ([&] { return x->capture (*window); }, 10000));
-        const auto after = x->capture (*window);
+        ASSERT_TRUE (WindowTestSupport::waitUntilSettled ([&] { return run.x.capture (*run.window); }, 10000));
+        const auto after = run.x.capture (*run.window);
         WindowTestSupport::saveScreenshot (after, "demo-preset-sent");
         // The tile was repainted from the new preset: the same name, anti-aliased perhaps a level differently.
         EXPECT_EQ (WindowTestSupport::countDifferentPixels (saved, after, firstTile, 8), 0) << "the name that came back is the one shown";
@@ -176,18 +158,18 @@ namespace
     // takes changes the preset name; one it refuses says so in a message box.
     TEST_F (DemoPresetWindow, LoadsAPresetFileChosenInTheFileChooser)
     {
-        folder.getChildFile ("studio.qpr").replaceWithText (
+        run.folder.getChildFile ("studio.qpr").replaceWithText (
             R"({"name":"Studio","controls":[{"id":1,"pageId":1,"name":"Room","color":"03A598","type":"Knob"}]})");
-        folder.getChildFile ("broken.qpr").replaceWithText ("{\"name\":");
+        run.folder.getChildFile ("broken.qpr").replaceWithText ("{\"name\":");
 
         // Where the controller's preset name is shown.
         std::optional<juce::Rectangle<int>> nameLabel;
         ASSERT_TRUE (WindowTestSupport::waitFor ([&]
         {
-            nameLabel = ReportedScreen::labelBounds (demo->readStandardOutput(), "Live Set");
+            nameLabel = ReportedScreen::labelBounds (run.demo->readStandardOutput(), "Live Set");
             return nameLabel.has_value();
-        }, 10000)) << ReportedScreen::lastBlock (demo->readStandardOutput()).joinIntoString ("\n");
-        const auto presetNameArea = *nameLabel - x->getGeometry (*window).getPosition();
+        }, 10000)) << ReportedScreen::lastBlock (run.demo->readStandardOutput()).joinIntoString ("\n");
+        const auto presetNameArea = *nameLabel - run.x.getGeometry (*run.window).getPosition();
         ASSERT_TRUE (presetPanel.contains (presetNameArea)) << presetNameArea.toString();
 
         struct Case { const char* file; bool taken; };
@@ -196,52 +178,52 @@ namespace
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.file);
-            const auto uploadsBefore = traceLinesStartingWith (*demo, "app>dev 01 01 ").size();
+            const auto uploadsBefore = traceLinesStartingWith (*run.demo, "app>dev 01 01 ").size();
 
-            ASSERT_TRUE (WindowTestSupport::click (display, *window, loadButton));
-            FileDialog chooser (*x, display);
+            ASSERT_TRUE (WindowTestSupport::click (run.display, *run.window, loadButton));
+            FileDialog chooser (run.x, run.display);
             const bool opened = chooser.open ("Select preset to load...", 20000);
             if (! opened)
-                WindowTestSupport::saveScreenshot (x->capture (*window), "demo-preset-no-chooser");
+                WindowTestSupport::saveScreenshot (run.x.capture (*run.window), "demo-preset-no-chooser");
             ASSERT_TRUE (opened);
-            WindowTestSupport::saveScreenshot (x->capture (*chooser.getWindow()), "demo-preset-chooser");
+            WindowTestSupport::saveScreenshot (run.x.capture (*chooser.getWindow()), "demo-preset-chooser");
 
             // The chooser opens in the working folder; the name goes into its file box.
             ASSERT_TRUE (chooser.enterFileName (c.file));
-            WindowTestSupport::saveScreenshot (x->capture (*chooser.getWindow()), "demo-preset-chooser-typed");
+            WindowTestSupport::saveScreenshot (run.x.capture (*chooser.getWindow()), "demo-preset-chooser-typed");
             ASSERT_TRUE (chooser.press ("Open"));
 
-            ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return traceLinesStartingWith (*demo, "app>dev 01 01 ").size() > uploadsBefore; }, 10000));
+            ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return traceLinesStartingWith (*run.demo, "app>dev 01 01 ").size() > uploadsBefore; }, 10000));
             // The chooser and then the progress window have closed.
-            ASSERT_TRUE (x->waitForWindowGone ("Select preset to load...", 10000));
-            ASSERT_TRUE (x->waitForWindowGone ("Loading a preset", 10000));
+            ASSERT_TRUE (run.x.waitForWindowGone ("Select preset to load...", 10000));
+            ASSERT_TRUE (run.x.waitForWindowGone ("Loading a preset", 10000));
 
             if (c.taken)
             {
                 ASSERT_TRUE (WindowTestSupport::waitFor ([&] {
-                    return demo->readStandardOutput().contains ("I preset: loaded \"Studio\""); }, 10000))
-                    << demo->readStandardOutput();
+                    return run.demo->readStandardOutput().contains ("I preset: loaded \"Studio\""); }, 10000))
+                    << run.demo->readStandardOutput();
                 // The file's name, read where the controller's was.
                 EXPECT_TRUE (WindowTestSupport::waitFor ([&]
                 {
-                    return ReportedScreen::labelBounds (demo->readStandardOutput(), "Studio") == nameLabel;
-                }, 10000)) << ReportedScreen::lastBlock (demo->readStandardOutput()).joinIntoString ("\n");
+                    return ReportedScreen::labelBounds (run.demo->readStandardOutput(), "Studio") == nameLabel;
+                }, 10000)) << ReportedScreen::lastBlock (run.demo->readStandardOutput()).joinIntoString ("\n");
                 juce::Image shown;
                 const auto read = WindowTestSupport::waitFor ([&]
                 {
-                    shown = x->capture (*window).getClippedImage (presetNameArea);
+                    shown = run.x.capture (*run.window).getClippedImage (presetNameArea);
                     return ShownText::showsLine (shown, "Studio");
                 }, 10000);
-                WindowTestSupport::saveScreenshot (x->capture (*window), "demo-preset-loaded");
+                WindowTestSupport::saveScreenshot (run.x.capture (*run.window), "demo-preset-loaded");
                 EXPECT_TRUE (read) << "the preset name reads as: " << ShownText::readLine (shown).joinIntoString (" | ");
             }
             else
             {
-                const auto box = x->waitForWindow ("Load preset", 10000);
+                const auto box = run.x.waitForWindow ("Load preset", 10000);
                 ASSERT_TRUE (box.has_value()) << "the refusal is shown";
-                WindowTestSupport::saveScreenshot (x->capture (*box), "demo-preset-refused");
-                ASSERT_TRUE (key (display, "Return"));
-                EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return x->getTitle (*box).isEmpty(); }, 5000));
+                WindowTestSupport::saveScreenshot (run.x.capture (*box), "demo-preset-refused");
+                ASSERT_TRUE (key (run.display, "Return"));
+                EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return run.x.getTitle (*box).isEmpty(); }, 5000));
             }
         }
     }

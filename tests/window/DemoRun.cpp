@@ -25,11 +25,9 @@ bool DemoRun::start (const juce::StringArray& arguments)
         return false;
     }
 
-    juce::StringPairArray environment;
-    environment.set ("DISPLAY", display);
-    auto all = arguments;
-    all.addArray ({ "--report-screen", "--trace-store", "--commands=" + commandFile.getFullPathName() });
-    demo = std::make_unique<TestProcess> (QUORVELIUM_DEMO_PATH, environment, all, folder);
+    auto all = environment;
+    all.set ("DISPLAY", display);
+    demo = std::make_unique<TestProcess> (QUORVELIUM_DEMO_PATH, all, arguments, folder);
     screen = std::make_unique<DemoScreen> (*demo);
     trace = std::make_unique<DemoTrace> (*demo);
 
@@ -39,9 +37,16 @@ bool DemoRun::start (const juce::StringArray& arguments)
     return window.has_value();
 }
 
+bool DemoRun::startObserved (const juce::StringArray& arguments)
+{
+    auto all = arguments;
+    all.addArray ({ "--report-screen", "--trace-store", "--commands=" + commandFile.getFullPathName() });
+    return start (all);
+}
+
 bool DemoRun::startConnected (const juce::StringArray& arguments)
 {
-    return start (arguments)
+    return startObserved (arguments)
         && screen->waitUntil ([] (const DemoScreen& s) { return s.has ("screen label \"Connected\""); }, 20000)
         && trace->waitForCount ("dev>app 01 7F ", 1, 20000);
 }
@@ -51,7 +56,7 @@ void DemoRun::command (const juce::String& line)
     commandFile.appendText (line + "\n");
 }
 
-bool DemoRun::xdotool (const juce::String& arguments)
+bool DemoRun::runXdotool (const juce::String& arguments)
 {
     return WindowTestSupport::runOnDisplay (display, "xdotool " + arguments).first == 0;
 }
@@ -60,14 +65,14 @@ bool DemoRun::keys (const juce::String& keysToPress, std::optional<unsigned long
 {
     const auto over = target.value_or (window.value_or (0));
     const auto centre = x.getGeometry (over).withZeroOrigin().getCentre();
-    return xdotool ("mousemove --window " + juce::String ((juce::int64) over) + " " + juce::String (centre.x) + " "
+    return runXdotool ("mousemove --window " + juce::String ((juce::int64) over) + " " + juce::String (centre.x) + " "
                     + juce::String (centre.y))
-        && xdotool ("key --delay 40 " + keysToPress);
+        && runXdotool ("key --delay 40 " + keysToPress);
 }
 
 bool DemoRun::type (const juce::String& text)
 {
-    return xdotool ("type --delay 40 '" + text + "'");
+    return runXdotool ("type --delay 40 '" + text + "'");
 }
 
 bool DemoRun::clickOnScreen (juce::Point<int> where)
@@ -90,7 +95,7 @@ bool DemoRun::tabTo (const juce::String& name, int maximumPresses)
             return true;
 
         const auto before = screen->focus();
-        if (! xdotool ("key Tab"))
+        if (! runXdotool ("key Tab"))
             return false;
         // A report comes within 250 ms of a change, later on a busy machine.
         if (! screen->waitUntil ([&] (const DemoScreen& s)

@@ -9,25 +9,29 @@
 #include <memory>
 #include <optional>
 
-// The demo on a display of its own, started in a folder of its own with
-// --report-screen and --trace-store besides the test's options, driven through
-// the X server like a user does. Test thread only.
+// The demo on a display of its own, started in a folder of its own, driven
+// through the X server like a user does. Test thread only.
 class DemoRun
 {
 public:
     DemoRun();
     ~DemoRun();
 
-    // Starts the demo and waits for its main window. False, with the reason
-    // printed, when it does not come.
-    bool start (const juce::StringArray& arguments);
+    // Starts the demo with these arguments and `environment` (DISPLAY added)
+    // and waits for its main window. False, with the reason printed, when it
+    // does not come.
+    bool start (const juce::StringArray& arguments = {});
 
-    // The same, then waits until the window shows "Connected" and the
+    // The same with what `screen`, `trace` and command() need besides:
+    // --report-screen, --trace-store and --commands naming the command file.
+    bool startObserved (const juce::StringArray& arguments = {});
+
+    // startObserved, then waits until the window shows "Connected" and the
     // controller's identity has arrived.
-    bool startConnected (const juce::StringArray& arguments);
+    bool startConnected (const juce::StringArray& arguments = {});
 
     // Appends a line to the demo's command file (see DemoCommandFile), which
-    // start() names with --commands.
+    // startObserved() names with --commands.
     void command (const juce::String& line);
 
     // Real key presses through xdotool (for example "Tab", "ctrl+z", "shift+Tab"),
@@ -53,7 +57,8 @@ public:
     XvfbSession xvfb;
     juce::String display { xvfb.getDisplayName() };
     XClient x { display };
-    juce::File folder;
+    juce::File folder;                  // the demo's working folder, removed at the end
+    juce::StringPairArray environment;  // besides DISPLAY
     std::unique_ptr<TestProcess> demo;
     std::optional<unsigned long> window;
     std::unique_ptr<DemoScreen> screen;
@@ -61,5 +66,5 @@ public:
 
 private:
     juce::File commandFile;
-    bool xdotool (const juce::String& arguments);
+    bool runXdotool (const juce::String& arguments);
 };

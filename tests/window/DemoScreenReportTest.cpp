@@ -1,7 +1,5 @@
-#include "tests/window/TestProcess.h"
+#include "tests/window/DemoRun.h"
 #include "tests/window/WindowTestSupport.h"
-#include "tests/window/XClient.h"
-#include "tests/window/XvfbSession.h"
 
 #include <gtest/gtest.h>
 
@@ -50,57 +48,39 @@ namespace
     // figures and the tabs, with tab bounds a click can use.
     TEST (DemoScreenReport, ShowsStatusAndTabsAndFollowsAClick)
     {
-        XvfbSession xvfb;
-        ASSERT_TRUE (xvfb.isRunning());
-        XClient x (xvfb.getDisplayName());
-        ASSERT_TRUE (x.isConnected());
+        DemoRun run;
+        ASSERT_TRUE (run.start ({ "--report-screen" }));
 
-        juce::StringPairArray environment;
-        environment.set ("DISPLAY", xvfb.getDisplayName());
-        TestProcess demo (QUORVELIUM_DEMO_PATH, environment, { "--report-screen" });
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return blockHas (*run.demo, "screen label \"Connected\""); }, 15000))
+            << run.demo->readStandardOutput();
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return blockHas (*run.demo, "\"QV1-2412-0173\""); }, 10000));
+        EXPECT_TRUE (blockHas (*run.demo, juce::String ("screen window \"Quorvelium ") + QUORVELIUM_VERSION + "\" 800x540"));
+        EXPECT_TRUE (blockHas (*run.demo, "screen tab 0 \"Logs\" current "));
+        EXPECT_TRUE (blockHas (*run.demo, "screen tab 3 \"Snapshots\" other "));
 
-        const auto window = x.waitForWindow ("Quorvelium", 30000);
-        ASSERT_TRUE (window.has_value()) << demo.readStandardError();
-
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return blockHas (demo, "screen label \"Connected\""); }, 15000))
-            << demo.readStandardOutput();
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return blockHas (demo, "\"QV1-2412-0173\""); }, 10000));
-        EXPECT_TRUE (blockHas (demo, juce::String ("screen window \"Quorvelium ") + QUORVELIUM_VERSION + "\" 800x540"));
-        EXPECT_TRUE (blockHas (demo, "screen tab 0 \"Logs\" current "));
-        EXPECT_TRUE (blockHas (demo, "screen tab 3 \"Snapshots\" other "));
-
-        const auto preset = tabBounds (demo, "Preset");
+        const auto preset = tabBounds (*run.demo, "Preset");
         ASSERT_TRUE (preset.has_value());
-        const auto windowBounds = x.getGeometry (*window);
-        ASSERT_TRUE (WindowTestSupport::click (xvfb.getDisplayName(), *window, preset->getCentre() - windowBounds.getPosition()));
-        EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return blockHas (demo, "screen tab 2 \"Preset\" current "); }, 10000))
-            << lastBlock (demo).joinIntoString ("\n");
-        EXPECT_TRUE (blockHas (demo, "screen button \"Load preset\""));
+        const auto windowBounds = run.x.getGeometry (*run.window);
+        ASSERT_TRUE (WindowTestSupport::click (run.display, *run.window, preset->getCentre() - windowBounds.getPosition()));
+        EXPECT_TRUE (WindowTestSupport::waitFor ([&] { return blockHas (*run.demo, "screen tab 2 \"Preset\" current "); }, 10000))
+            << lastBlock (*run.demo).joinIntoString ("\n");
+        EXPECT_TRUE (blockHas (*run.demo, "screen button \"Load preset\""));
 
-        x.requestClose (*window);
-        const auto status = demo.waitForExit (20000);
+        run.x.requestClose (*run.window);
+        const auto status = run.demo->waitForExit (20000);
         ASSERT_TRUE (status.has_value());
         EXPECT_EQ (*status, 0);
     }
 
     TEST (DemoScreenReport, SilentUnlessAsked)
     {
-        XvfbSession xvfb;
-        ASSERT_TRUE (xvfb.isRunning());
-        XClient x (xvfb.getDisplayName());
-        ASSERT_TRUE (x.isConnected());
-
-        juce::StringPairArray environment;
-        environment.set ("DISPLAY", xvfb.getDisplayName());
-        TestProcess demo (QUORVELIUM_DEMO_PATH, environment);
-
-        const auto window = x.waitForWindow ("Quorvelium", 30000);
-        ASSERT_TRUE (window.has_value());
+        DemoRun run;
+        ASSERT_TRUE (run.start());
         // Once the device has answered, a report would long have been printed.
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return demo.readStandardOutput().contains ("dev>app 01 7F "); }, 15000));
-        EXPECT_FALSE (demo.readStandardOutput().contains ("screen begin"));
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return run.demo->readStandardOutput().contains ("dev>app 01 7F "); }, 15000));
+        EXPECT_FALSE (run.demo->readStandardOutput().contains ("screen begin"));
 
-        x.requestClose (*window);
-        EXPECT_TRUE (demo.waitForExit (20000).has_value());
+        run.x.requestClose (*run.window);
+        EXPECT_TRUE (run.demo->waitForExit (20000).has_value());
     }
 }

@@ -1,10 +1,8 @@
 #include "snapshots/SnapshotList.h"
+#include "tests/window/DemoRun.h"
 #include "tests/window/FileDialog.h"
 #include "tests/window/ShownText.h"
-#include "tests/window/TestProcess.h"
 #include "tests/window/WindowTestSupport.h"
-#include "tests/window/XClient.h"
-#include "tests/window/XvfbSession.h"
 
 #include <gtest/gtest.h>
 
@@ -50,26 +48,15 @@ namespace
 
     // The demo on its own display, showing the "Snapshots" tab with bank 1 of
     // the factory content read: "Intro" in slot 0, slot 20 empty.
-    struct DemoOnSnapshotsTab
+    struct DemoOnSnapshotsTab : public DemoRun
     {
-        XvfbSession xvfb;
-        XClient x { xvfb.getDisplayName() };
-        juce::String display = xvfb.getDisplayName();
-        std::unique_ptr<TestProcess> demo;
-        std::optional<unsigned long> window;
         juce::String windowId;
         juce::Colour background;
 
         // Fails a fatal assertion when the demo does not get there.
-        void start (const juce::File& folder)
+        void start()
         {
-            ASSERT_TRUE (xvfb.isRunning());
-            juce::StringPairArray environment;
-            environment.set ("DISPLAY", display);
-            demo = std::make_unique<TestProcess> (QUORVELIUM_DEMO_PATH, environment, juce::StringArray(), folder);
-
-            window = x.waitForWindow ("Quorvelium", 30000);
-            ASSERT_TRUE (window.has_value()) << demo->readStandardError();
+            ASSERT_TRUE (DemoRun::start());
             windowId = juce::String (static_cast<juce::int64> (*window));
             ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return countLines (*demo, "dev>app 01 7F ") > 0; }, 10000));
 
@@ -106,11 +93,8 @@ namespace
     // dialog, change it again and restore the backup.
     TEST (DemoSnapshotWindow, DragsRenamesBacksUpAndRestoresSnapshots)
     {
-        const auto folder = juce::File::createTempFile ("snapshot-window");
-        ASSERT_TRUE (folder.createDirectory().wasOk());
-
         DemoOnSnapshotsTab app;
-        app.start (folder);
+        app.start();
         if (testing::Test::HasFatalFailure())
             return;
         auto& x = app.x;
@@ -162,7 +146,7 @@ namespace
         ASSERT_TRUE (WindowTestSupport::click (display, *window, backUpButton));
         FileDialog backUpDialog (x, display);
         ASSERT_TRUE (backUpDialog.open ("Back up snapshots", 20000));
-        const auto saved = folder.getChildFile ("set.qsn");
+        const auto saved = app.folder.getChildFile ("set.qsn");
         ASSERT_TRUE (backUpDialog.enterFileName (saved.getFullPathName()));
         WindowTestSupport::saveScreenshot (x.capture (*backUpDialog.getWindow()), "demo-snapshot-backup-dialog");
         ASSERT_TRUE (backUpDialog.press ("Save"));
@@ -211,7 +195,6 @@ namespace
             WindowTestSupport::saveScreenshot (x.capture (*window), "demo-snapshot-not-closed");
         EXPECT_EQ (exitStatus.value_or (-1), 0);
         EXPECT_EQ (demo.readStandardError(), "");
-        folder.deleteRecursively();
     }
 
     // Undo and redo of a move with the real keys: Ctrl+Z sends the move back
@@ -219,7 +202,7 @@ namespace
     TEST (DemoSnapshotWindow, CtrlZUndoesAMoveAndCtrlShiftZRedoesIt)
     {
         DemoOnSnapshotsTab app;
-        app.start (juce::File());
+        app.start();
         if (testing::Test::HasFatalFailure())
             return;
         auto& demo = *app.demo;

@@ -1,9 +1,7 @@
+#include "tests/window/DemoRun.h"
 #include "tests/window/ReportedScreen.h"
 #include "tests/window/ShownText.h"
-#include "tests/window/TestProcess.h"
 #include "tests/window/WindowTestSupport.h"
-#include "tests/window/XClient.h"
-#include "tests/window/XvfbSession.h"
 
 #include <gtest/gtest.h>
 
@@ -31,22 +29,13 @@ namespace
     // identity, the trace of the conversation, the MIDI and log tables filling up.
     TEST (DemoWindow, ConnectsShowsTheDeviceAndFillsMonitorAndLog)
     {
-        XvfbSession xvfb;
-        ASSERT_TRUE (xvfb.isRunning());
-        XClient x (xvfb.getDisplayName());
-        ASSERT_TRUE (x.isConnected());
-
-        juce::StringPairArray environment;
-        environment.set ("DISPLAY", xvfb.getDisplayName());
-        TestProcess demo (QUORVELIUM_DEMO_PATH, environment, { "--report-screen" });
-
-        const auto window = x.waitForWindow ("Quorvelium", 30000);
-        ASSERT_TRUE (window.has_value()) << demo.readStandardError();
+        DemoRun run;
+        ASSERT_TRUE (run.start ({ "--report-screen" }));
 
         // Every answer the panels need has come back.
         const juce::StringArray answers { "dev>app 01 7F ", "dev>app 01 01 ", "dev>app 01 7E " };
-        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return traceHas (demo, answers); }, 20000)) << demo.readStandardOutput();
-        EXPECT_TRUE (traceHas (demo, { "app>dev 02 7F 0", "app>dev 02 01 0", "app>dev 02 7E 0" }));
+        ASSERT_TRUE (WindowTestSupport::waitFor ([&] { return traceHas (*run.demo, answers); }, 20000)) << run.demo->readStandardOutput();
+        EXPECT_TRUE (traceHas (*run.demo, { "app>dev 02 7F 0", "app>dev 02 01 0", "app>dev 02 7E 0" }));
 
         // The header shows the device's figures, read where the demo says each
         // one is (its hardware line says 2.3 until the controller has answered).
@@ -56,20 +45,20 @@ namespace
             std::optional<juce::Rectangle<int>> reported;
             ASSERT_TRUE (WindowTestSupport::waitFor ([&]
             {
-                reported = ReportedScreen::labelBounds (demo.readStandardOutput(), figure);
+                reported = ReportedScreen::labelBounds (run.demo->readStandardOutput(), figure);
                 return reported.has_value();
-            }, 20000)) << "no label says so:\n" << ReportedScreen::lastBlock (demo.readStandardOutput()).joinIntoString ("\n");
-            const auto area = *reported - x.getGeometry (*window).getPosition();
+            }, 20000)) << "no label says so:\n" << ReportedScreen::lastBlock (run.demo->readStandardOutput()).joinIntoString ("\n");
+            const auto area = *reported - run.x.getGeometry (*run.window).getPosition();
             EXPECT_TRUE (header.contains (area)) << area.toString();
 
             juce::Image shown;
             const auto read = WindowTestSupport::waitFor ([&]
             {
-                shown = x.capture (*window).getClippedImage (area);
+                shown = run.x.capture (*run.window).getClippedImage (area);
                 return ShownText::showsLine (shown, figure);
             }, 10000);
             if (! read)
-                WindowTestSupport::saveScreenshot (x.capture (*window), "demo-header-unread");
+                WindowTestSupport::saveScreenshot (run.x.capture (*run.window), "demo-header-unread");
             EXPECT_TRUE (read) << "read as: " << ShownText::readLine (shown).joinIntoString (" | ");
         }
 
@@ -77,25 +66,25 @@ namespace
         juce::Image logs;
         EXPECT_TRUE (WindowTestSupport::waitFor ([&]
         {
-            logs = x.capture (*window);
+            logs = run.x.capture (*run.window);
             return WindowTestSupport::countBrightPixels (logs, tableBody) > 100;
         }, 20000)) << "log lines are listed";
         WindowTestSupport::saveScreenshot (logs, "demo-logs");
 
-        ASSERT_TRUE (WindowTestSupport::click (xvfb.getDisplayName(), *window, midiTab));
+        ASSERT_TRUE (WindowTestSupport::click (run.display, *run.window, midiTab));
         juce::Image midi;
         EXPECT_TRUE (WindowTestSupport::waitFor ([&]
         {
-            midi = x.capture (*window);
+            midi = run.x.capture (*run.window);
             return WindowTestSupport::countBrightPixels (midi, tableBody) > 2000
                 && WindowTestSupport::countDifferentPixels (logs, midi, tableBody) > 1000;
         }, 20000)) << "the monitor is full of traffic";
         WindowTestSupport::saveScreenshot (midi, "demo-midi");
 
-        x.requestClose (*window);
-        const auto status = demo.waitForExit (20000);
+        run.x.requestClose (*run.window);
+        const auto status = run.demo->waitForExit (20000);
         ASSERT_TRUE (status.has_value());
         EXPECT_EQ (*status, 0);
-        EXPECT_EQ (demo.readStandardError(), "");
+        EXPECT_EQ (run.demo->readStandardError(), "");
     }
 }

@@ -153,7 +153,9 @@ namespace
         if (OwnDisplay::runCurrentTestInChild())
             return;
 
-        bootloader.setNeverAppears (true);
+        BootloaderFaultPlan gone;
+        gone.neverAppears = true;
+        bootloader.setFaults (gone);
         platform.dialogs.filesToOpen.push_back (writeImage ("new.img", 10));
         clickOn (main->getFirmwareInfo().updateButton);
 
@@ -176,7 +178,9 @@ namespace
         if (OwnDisplay::runCurrentTestInChild())
             return;
 
-        bootloader.setOpenRefused (true);
+        BootloaderFaultPlan noAccess;
+        noAccess.openRefused = true;
+        bootloader.setFaults (noAccess);
         // A backslash ends this name: only the platform's separator splits the path,
         // so the update still starts.
         platform.dialogs.filesToOpen.push_back (writeImage ("firmware\\", 10));

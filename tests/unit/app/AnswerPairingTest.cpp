@@ -13,8 +13,8 @@
 namespace
 {
     using Answer = AnswerQueue::Answer;
-    using Fault = VirtualController::AnswerFault;
-    using AnsweredBy = VirtualController::AnsweredBy;
+    using Fault = ControllerFaultPlan::AnswerFault;
+    using AnsweredBy = ControllerFaultPlan::AnsweredBy;
 
     juce::String nameOf (Answer answer)
     {
@@ -39,6 +39,7 @@ namespace
         std::unique_ptr<MainComponent> main;
         juce::uint32 now = 1000;
         std::map<int, juce::String> heard;
+        ControllerFaultPlan faults; // the fixture's own: places touching 1-31 are refused
 
         struct Request
         {
@@ -60,10 +61,11 @@ namespace
 
         void SetUp() override
         {
-            controller.clearSnapshots();
-            controller.setSnapshot (0, 0, { "A", "529DEC" });
-            controller.setSnapshot (0, 1, { "B", "F45C51" });
-            controller.refuseSnapshotChangesAt (0, 30);
+            controller.getState().clearSnapshots();
+            controller.getState().setSnapshot (0, 0, { "A", "529DEC" });
+            controller.getState().setSnapshot (0, 1, { "B", "F45C51" });
+            faults.refusedSnapshotPlace = { 0, 30 };
+            controller.setFaults (faults);
 
             main = std::make_unique<MainComponent> (platform);
             main->getSession().stopPolling();
@@ -148,7 +150,7 @@ namespace
             juce::StringArray texts;
             for (int bank = 0; bank < 12; ++bank)
                 for (int slot = 0; slot < 36; ++slot)
-                    if (const auto snapshot = controller.getSnapshot (bank, slot))
+                    if (const auto snapshot = controller.getState().getSnapshot (bank, slot))
                         texts.add (juce::String::formatted ("%d-%02d ", bank + 1, slot + 1) + snapshot->name);
             return texts;
         }
@@ -211,9 +213,9 @@ namespace
 
         const auto setUpStore = [this]
         {
-            controller.clearSnapshots();
-            controller.setSnapshot (0, 0, { "A", "529DEC" });
-            controller.setSnapshot (0, 1, { "B", "F45C51" });
+            controller.getState().clearSnapshots();
+            controller.getState().setSnapshot (0, 0, { "A", "529DEC" });
+            controller.getState().setSnapshot (0, 1, { "B", "F45C51" });
         };
 
         for (const auto& c : cases)
@@ -226,8 +228,10 @@ namespace
 
             setUpStore();
             heard.clear();
+            auto planned = faults;
             if (c.nth > 0)
-                controller.injectAnswerFault (c.kind, c.nth, c.fault);
+                planned.answerFaults.push_back ({ c.kind, c.nth, c.fault });
+            controller.setFaults (planned);
 
             if (c.together)
                 sendTogether();
@@ -252,7 +256,7 @@ namespace
             EXPECT_EQ (appList(), store());
             EXPECT_EQ (store(), juce::StringArray ({ "1-02 B", "1-08 C", "1-12 D", "2-01 A" }));
 
-            controller.clearAnswerFaults();
+            controller.setFaults (faults);
             timeOut();
             settle();
         }
@@ -262,7 +266,9 @@ namespace
     // every wait: nothing asked on the old one takes an answer meant for the new one.
     TEST_F (AnswerPairing, ANewControlOutputEndsEveryWait)
     {
-        controller.setSilent (true);
+        auto silent = faults;
+        silent.silent = true;
+        controller.setFaults (silent);
         send (0);
         send (1);
         settle();
@@ -272,7 +278,7 @@ namespace
         EXPECT_EQ (heardInOrder()[1], "store 1-31: lost");
         EXPECT_EQ (midi().getAnswers().countWaiting(), 0);
 
-        controller.setSilent (false);
+        controller.setFaults (faults);
         send (2);
         settle();
         EXPECT_EQ (heardInOrder()[2], "store 1-08: ack");

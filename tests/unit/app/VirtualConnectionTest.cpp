@@ -3,6 +3,7 @@
 #include "emulator/VirtualMidiPortSystem.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MonitorLines.h"
+#include "tests/support/ReceivedRequests.h"
 #include "tests/support/TestPlatform.h"
 
 #include <gtest/gtest.h>
@@ -39,24 +40,16 @@ namespace
         }
 
         // Command and sub-command of each request the controller received, as "02 7f".
-        juce::StringArray takeRequests()
-        {
-            ([&] { ASSERT_TRUE (controller.waitUntilIdle (5000)); })();
-            juce::StringArray requests;
-            for (const auto& message : controller.getReceivedControlMessages())
-                requests.add (juce::String::toHexString (message.getSysExData() + 3, 2));
-            controller.clearReceived();
-            return requests;
-        }
+        juce::StringArray takeRequests() { return ReceivedRequests::take (controller); }
 
         bool showsTheDevice()
         {
             return main->getMonitor().getStatusText() == "Connected"
-                && main->getQuorvelInfo().getSerialText() == controller.getSerial()
-                && main->getQuorvelInfo().getHardwareText() == controller.getHwRevision()
-                && main->getFirmwareInfo().getVersionText() == "Firmware " + controller.getVersionText()
-                && main->getPresetInfo().getPresetNameText() == controller.getPresetName()
-                && main->getPresetInfo().getMemoryText() == juce::String (controller.getFreePercentage()) + "% free RAM";
+                && main->getQuorvelInfo().getSerialText() == controller.getState().getSerial()
+                && main->getQuorvelInfo().getHardwareText() == controller.getState().getHwRevision()
+                && main->getFirmwareInfo().getVersionText() == "Firmware " + controller.getState().getVersionText()
+                && main->getPresetInfo().getPresetNameText() == controller.getState().getPresetName()
+                && main->getPresetInfo().getMemoryText() == juce::String (controller.getState().getFreePercentage()) + "% free RAM";
         }
     };
 
@@ -86,7 +79,9 @@ namespace
 
     TEST_F (VirtualConnection, ASilentDeviceIsAskedEveryTick)
     {
-        controller.setSilent (true);
+        ControllerFaultPlan silent;
+        silent.silent = true;
+        controller.setFaults (silent);
         ports.plugIn (controller);
 
         for (int tick = 0; tick < 3; ++tick)
@@ -98,7 +93,7 @@ namespace
         EXPECT_EQ (main->getMonitor().getStatusText(), "Connected");
         EXPECT_EQ (main->getQuorvelInfo().getSerialText(), "serial# N/A");
 
-        controller.setSilent (false);
+        controller.setFaults ({});
         main->getSession().poll();
         settle();
         EXPECT_TRUE (showsTheDevice());
@@ -106,7 +101,9 @@ namespace
 
     TEST_F (VirtualConnection, LateAnswersAreAppliedWhenTheyCome)
     {
-        controller.setAnswerDelay (300);
+        ControllerFaultPlan late;
+        late.answerDelayMs = 300;
+        controller.setFaults (late);
         ports.plugIn (controller);
         main->getSession().poll();
         main->getSession().poll();
@@ -116,7 +113,9 @@ namespace
 
     TEST_F (VirtualConnection, AnswersThatAreNotJson)
     {
-        controller.setAnswerNonJson (true);
+        ControllerFaultPlan nonJson;
+        nonJson.answerNonJson = true;
+        controller.setFaults (nonJson);
         ports.plugIn (controller);
         main->getSession().poll();
         settle();
@@ -131,7 +130,9 @@ namespace
 
     TEST_F (VirtualConnection, AnswersWithAnotherMakerIdentifierAreIgnored)
     {
-        controller.setMakerIdentifierOverride ({ 0x00, 0x20, 0x29 });
+        ControllerFaultPlan otherMaker;
+        otherMaker.makerOverride = { 0x00, 0x20, 0x29 };
+        controller.setFaults (otherMaker);
         ports.plugIn (controller);
         main->getSession().poll();
         settle();
@@ -152,7 +153,7 @@ namespace
         main->getSession().poll();
         settle();
         ASSERT_TRUE (showsTheDevice());
-        const auto hardware = controller.getHwRevision();
+        const auto hardware = controller.getState().getHwRevision();
         const auto memory = main->getPresetInfo().getMemoryText();
 
         // Another device while connected: the link stays as it is, nothing asked again.
@@ -190,8 +191,8 @@ namespace
         MessagePump::runFor (30);
         settle();
         EXPECT_EQ (takeRequests(), juce::StringArray ({ "02 05" }));
-        EXPECT_EQ (main->getSession().getSnapshotList().getRecords().size(), controller.getSnapshotCount());
-        EXPECT_GT (controller.getSnapshotCount(), 0);
+        EXPECT_EQ (main->getSession().getSnapshotList().getRecords().size(), controller.getState().getSnapshotCount());
+        EXPECT_GT (controller.getState().getSnapshotCount(), 0);
 
         main->getTabs().setCurrentTabIndex (MainComponent::presetTab);
         MessagePump::runFor (30);

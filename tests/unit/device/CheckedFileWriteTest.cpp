@@ -212,7 +212,7 @@ namespace
         ASSERT_TRUE (home.createDirectory().wasOk());
         const juce::String oldHome = std::getenv ("HOME");
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        controller.setPresetDocument (R"({"name":" Live: A/B <set>? ","controls":[]})");
+        controller.getState().setPresetDocument (R"({"name":" Live: A/B <set>? ","controls":[]})");
         controller.sendChangeNotice();
         ASSERT_TRUE (MessagePump::runUntil ([this] { return main->getSession().getPresetSummary().name.startsWith (" Live"); }));
 

@@ -12,6 +12,10 @@
 
 namespace
 {
+    // A record's place in an image, and what a write of a whole report returns.
+    constexpr size_t recordSize = BootloaderReport::recordSize;
+    constexpr int wholeReport = (int) BootloaderReport::reportSize;
+
     bool waitFor (const std::function<bool()>& condition, int timeoutMs = 5000)
     {
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
@@ -105,15 +109,15 @@ namespace
         auto device = openBootloader();
 
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ (writeRecord (*device, image.data() + (size_t) i * 1088), 1089) << device->getLastError();
+            EXPECT_EQ (writeRecord (*device, image.data() + (size_t) i * recordSize), wholeReport) << device->getLastError();
 
         EXPECT_EQ (bootloader.getNumRecordsTaken(), 4);
-        EXPECT_EQ (writeRestart (*device), 1089);
+        EXPECT_EQ (writeRestart (*device), wholeReport);
         EXPECT_FALSE (bootloader.isPresent());
         EXPECT_EQ (bootloader.getInstalledVersion(), "1.5.0");
 
         ASSERT_TRUE (waitFor ([&] { return ports.isPluggedIn(); }));
-        EXPECT_EQ (controller.getVersionText(), "1.5.0");
+        EXPECT_EQ (controller.getState().getVersionText(), "1.5.0");
 
         // The handle of the bootloader that left is dead.
         EXPECT_EQ (writeRecord (*device, image.data()), -1);
@@ -125,8 +129,8 @@ namespace
         const auto image = VirtualFirmwareImage::build ("1.5.0", 3);
         const auto other = VirtualFirmwareImage::build ("1.5.0", 5);
         auto damaged = image;
-        damaged[1088 + 500] ^= 0x01;
-        std::vector<juce::uint8> foreign (1088, 0xAB);
+        damaged[recordSize + 500] ^= 0x01;
+        std::vector<juce::uint8> foreign (recordSize, 0xAB);
         const auto outOfRange = VirtualFirmwareImage::makeRecord (7, 3, "1.5.0", nullptr, 0);
 
         struct Case
@@ -138,17 +142,17 @@ namespace
 
         bootloader.appearNow();
         auto device = openBootloader();
-        ASSERT_EQ (writeRecord (*device, image.data()), 1089);
+        ASSERT_EQ (writeRecord (*device, image.data()), wholeReport);
 
-        for (const auto& c : { Case { "good", image.data() + 1088, true },
-                               Case { "checksum wrong", damaged.data() + 1088, false },
+        for (const auto& c : { Case { "good", image.data() + recordSize, true },
+                               Case { "checksum wrong", damaged.data() + recordSize, false },
                                Case { "not a record of ours", foreign.data(), false },
                                Case { "index beyond the count", outOfRange.data(), false },
-                               Case { "from an image of another length", other.data() + 2 * 1088, false } })
+                               Case { "from an image of another length", other.data() + 2 * recordSize, false } })
         {
             SCOPED_TRACE (c.name);
             const auto result = writeRecord (*device, c.record);
-            EXPECT_EQ (result, c.taken ? 1089 : -1);
+            EXPECT_EQ (result, c.taken ? wholeReport : -1);
             if (! c.taken)
             {
                 EXPECT_EQ (device->getLastError(), "Broken pipe");
@@ -166,17 +170,17 @@ namespace
         {
             auto device = openBootloader();
             writeRecord (*device, image.data());
-            writeRecord (*device, image.data() + 1088);
-            EXPECT_EQ (writeRestart (*device), 1089);
+            writeRecord (*device, image.data() + recordSize);
+            EXPECT_EQ (writeRestart (*device), wholeReport);
             EXPECT_TRUE (bootloader.isPresent()) << "two of four records: stays";
         }
 
         // A new transfer with nothing in it: leave update mode.
         auto device = openBootloader();
-        EXPECT_EQ (writeRestart (*device), 1089);
+        EXPECT_EQ (writeRestart (*device), wholeReport);
         EXPECT_FALSE (bootloader.isPresent());
         ASSERT_TRUE (waitFor ([&] { return ports.isPluggedIn(); }));
-        EXPECT_EQ (controller.getVersionText(), "1.4.2");
+        EXPECT_EQ (controller.getState().getVersionText(), "1.4.2");
         EXPECT_EQ (bootloader.getInstalledVersion(), "");
     }
 
@@ -186,41 +190,50 @@ namespace
 
         // Refuses a number of writes, then takes them.
         bootloader.appearNow();
-        bootloader.refuseNextWrites (2);
+        BootloaderFaultPlan faults;
+        faults.writesToRefuse = 2;
+        bootloader.setFaults (faults);
         {
             auto device = openBootloader();
             EXPECT_EQ (writeRecord (*device, image.data()), -1);
             EXPECT_EQ (writeRecord (*device, image.data()), -1);
-            EXPECT_EQ (writeRecord (*device, image.data()), 1089);
+            EXPECT_EQ (writeRecord (*device, image.data()), wholeReport);
+            EXPECT_EQ (bootloader.getFaults().writesToRefuse, 0) << "used up";
 
             // One record refused at every attempt.
-            bootloader.setRefusedRecord (1);
+            faults = {};
+            faults.refusedRecord = 1;
+            bootloader.setFaults (faults);
             for (int attempt = 0; attempt < 3; ++attempt)
-                EXPECT_EQ (writeRecord (*device, image.data() + 1088), -1);
-            bootloader.setRefusedRecord (-1);
-            EXPECT_EQ (writeRecord (*device, image.data() + 1088), 1089);
+                EXPECT_EQ (writeRecord (*device, image.data() + recordSize), -1);
+            faults.refusedRecord = -1;
+            bootloader.setFaults (faults);
+            EXPECT_EQ (writeRecord (*device, image.data() + recordSize), wholeReport);
 
             // Vanishes after taking three records.
-            bootloader.setVanishAfterRecords (3);
-            EXPECT_EQ (writeRecord (*device, image.data() + 2 * 1088), 1089);
-            EXPECT_EQ (writeRecord (*device, image.data() + 3 * 1088), -1);
+            faults.vanishAfterRecords = 3;
+            bootloader.setFaults (faults);
+            EXPECT_EQ (writeRecord (*device, image.data() + 2 * recordSize), wholeReport);
+            EXPECT_EQ (writeRecord (*device, image.data() + 3 * recordSize), -1);
             EXPECT_EQ (device->getLastError(), "No such device");
             EXPECT_FALSE (bootloader.isPresent());
             EXPECT_TRUE (bootloader.enumerate (0x16C0, 0x0478).isEmpty());
         }
         EXPECT_EQ (bootloader.getNumOpenDevices(), 0);
-        bootloader.setVanishAfterRecords (-1);
+        faults.vanishAfterRecords = -1;
 
         // Cannot be opened, as without the access right.
         bootloader.appearNow();
-        bootloader.setOpenRefused (true);
+        faults.openRefused = true;
+        bootloader.setFaults (faults);
         juce::String error;
         EXPECT_EQ (bootloader.open (VirtualBootloader::devicePath(), error), nullptr);
         EXPECT_TRUE (error.endsWith ("Permission denied")) << error;
-        bootloader.setOpenRefused (false);
+        faults.openRefused = false;
 
         // Slow writes take at least their delay.
-        bootloader.setWriteDelay (40);
+        faults.writeDelayMs = 40;
+        bootloader.setFaults (faults);
         auto device = openBootloader();
         const auto before = juce::Time::getMillisecondCounter();
         writeRecord (*device, image.data());
@@ -229,7 +242,9 @@ namespace
 
     TEST_F (VirtualBootloaderFixture, NeverAppearingLeavesTheControllerOffTheMidiSystem)
     {
-        bootloader.setNeverAppears (true);
+        BootloaderFaultPlan gone;
+        gone.neverAppears = true;
+        bootloader.setFaults (gone);
         requestUpdateMode();
         ASSERT_TRUE (waitFor ([&] { return ! ports.isPluggedIn(); }));
         EXPECT_FALSE (waitFor ([&] { return bootloader.isPresent(); }, 300));
@@ -265,7 +280,7 @@ namespace
 
         EXPECT_EQ (outcome.kind, FirmwareUpdateOutcome::Kind::written) << outcome.message;
         ASSERT_TRUE (waitFor ([&] { return ports.isPluggedIn(); }));
-        EXPECT_EQ (controller.getVersionText(), "1.5.0");
+        EXPECT_EQ (controller.getState().getVersionText(), "1.5.0");
         EXPECT_EQ (bootloader.getNumOpenDevices(), 0);
     }
 
@@ -277,7 +292,7 @@ namespace
         FirmwareImage good, bad;
         auto bytes = VirtualFirmwareImage::build ("1.5.0", 6);
         ASSERT_TRUE (FirmwareImage::fromData (juce::MemoryBlock (bytes.data(), bytes.size()), good).wasOk());
-        bytes[3 * 1088 + 100] ^= 0x20;
+        bytes[3 * recordSize + 100] ^= 0x20;
         ASSERT_TRUE (FirmwareImage::fromData (juce::MemoryBlock (bytes.data(), bytes.size()), bad).wasOk());
 
         for (const bool leave : { true, false })
@@ -295,7 +310,7 @@ namespace
             const auto recovered = leave ? sequence.leaveUpdateMode() : sequence.writeImage (good);
             EXPECT_TRUE (recovered.succeeded()) << recovered.message;
             ASSERT_TRUE (waitFor ([&] { return ports.isPluggedIn(); }));
-            EXPECT_EQ (controller.getVersionText(), leave ? "1.4.2" : "1.5.0");
+            EXPECT_EQ (controller.getState().getVersionText(), leave ? "1.4.2" : "1.5.0");
         }
     }
 }

@@ -198,7 +198,7 @@ protected:
 
         for (int bank = 0; bank < VirtualSnapshotStore::numBanks; ++bank)
             for (int slot = 0; slot < VirtualSnapshotStore::slotsPerBank; ++slot)
-                contents.push_back (controller.getSnapshot (bank, slot));
+                contents.push_back (controller.getState().getSnapshot (bank, slot));
 
         return contents;
     }
@@ -224,14 +224,14 @@ TEST_F (VirtualControllerTest, DeviceInformationAnswerIsTheExactFrame)
     EXPECT_EQ (answerTo (request (0x02, 0x7F)),
                frameBytes (0x01, 0x7F, textBytes (R"({"serial":"QV1-2412-0173","versionText":"1.4.2","hwRevision":"HW version 2.4"})")));
 
-    controller.setIdentity ("QV1-2501-0042", "1.5.0-beta \"rc\"", "HW version 3.0");
+    controller.getState().setIdentity ("QV1-2501-0042", "1.5.0-beta \"rc\"", "HW version 3.0");
     EXPECT_EQ (answerTo (request (0x02, 0x7F)),
                frameBytes (0x01, 0x7F, textBytes (R"({"serial":"QV1-2501-0042","versionText":"1.5.0-beta \"rc\"","hwRevision":"HW version 3.0"})")));
 }
 
 TEST_F (VirtualControllerTest, MemoryAnswerIsTheExactFrame)
 {
-    controller.setFreePercentage (57);
+    controller.getState().setFreePercentage (57);
     EXPECT_EQ (answerTo (request (0x02, 0x7E)), frameBytes (0x01, 0x7E, textBytes (R"({"freePercentage":57})")));
 }
 
@@ -276,7 +276,7 @@ TEST_F (VirtualControllerTest, PresetDocumentDescribesSeveralPagesOfControls)
 {
     const auto document = parseJson (answerText (0x01));
     EXPECT_EQ (document["name"].toString(), "Live Set");
-    EXPECT_EQ (controller.getPresetName(), "Live Set");
+    EXPECT_EQ (controller.getState().getPresetName(), "Live Set");
 
     const auto* controls = document["controls"].getArray();
     ASSERT_NE (controls, nullptr);
@@ -326,11 +326,11 @@ TEST_F (VirtualControllerTest, SnapshotListMatchesTheStore)
         banks.insert (bank);
 
         const StoredSnapshot listed { element["name"].toString(), element["color"].toString() };
-        EXPECT_EQ (controller.getSnapshot (bank, slot), std::optional<StoredSnapshot> (listed));
+        EXPECT_EQ (controller.getState().getSnapshot (bank, slot), std::optional<StoredSnapshot> (listed));
         EXPECT_TRUE (Palette::hexes().contains (listed.color)) << listed.color;
     }
 
-    EXPECT_EQ ((int) elements->size(), controller.getSnapshotCount());
+    EXPECT_EQ ((int) elements->size(), controller.getState().getSnapshotCount());
     EXPECT_GT (elements->size(), 12);
     EXPECT_LT (elements->size(), VirtualSnapshotStore::numBanks * VirtualSnapshotStore::slotsPerBank);
     EXPECT_GE (banks.size(), 3u);
@@ -363,10 +363,10 @@ TEST_F (VirtualControllerTest, PresetUploadIsAcceptedOnlyForAJsonObject)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.description);
-        ASSERT_TRUE (controller.setPresetDocument (R"({"name":"Before"})"));
+        ASSERT_TRUE (controller.getState().setPresetDocument (R"({"name":"Before"})"));
 
         EXPECT_EQ (answerTo (request (0x01, 0x01, textBytes (c.document))), c.accepted ? ack : nack);
-        EXPECT_EQ (controller.getPresetName(), c.accepted ? c.name : juce::String ("Before"));
+        EXPECT_EQ (controller.getState().getPresetName(), c.accepted ? c.name : juce::String ("Before"));
         EXPECT_EQ (parseJson (answerText (0x01))["name"].toString(), c.accepted ? c.name : juce::String ("Before"));
     }
 }
@@ -390,7 +390,7 @@ TEST_F (VirtualControllerTest, FreeMemoryShrinksWithThePresetSize)
     EXPECT_LE (freeWithTiny, 100);
     EXPECT_GE (freeWithBig, 0);
     EXPECT_LT (freeWithBig, freeWithTiny);
-    EXPECT_EQ (controller.getFreePercentage(), freeWithBig);
+    EXPECT_EQ (controller.getState().getFreePercentage(), freeWithBig);
 }
 
 //==============================================================================
@@ -404,15 +404,15 @@ TEST_F (VirtualControllerTest, SnapshotUpdateStoresNameAndColour)
     object->setProperty ("color", "529DEC");
     const auto json = juce::JSON::toString (juce::var (object));
 
-    ASSERT_FALSE (controller.getSnapshot (2, 5).has_value());
+    ASSERT_FALSE (controller.getState().getSnapshot (2, 5).has_value());
     EXPECT_EQ (answerTo (request (0x04, 0x06, Bytes { 2, 5 } + textBytes (json))), ack);
-    EXPECT_EQ (controller.getSnapshot (2, 5), std::optional<StoredSnapshot> ({ juce::String::fromUTF8 (u8"Nuit Étoilée"), "529DEC" }));
+    EXPECT_EQ (controller.getState().getSnapshot (2, 5), std::optional<StoredSnapshot> ({ juce::String::fromUTF8 (u8"Nuit Étoilée"), "529DEC" }));
 
     // Replacing keeps one snapshot in the slot.
-    const int count = controller.getSnapshotCount();
+    const int count = controller.getState().getSnapshotCount();
     EXPECT_EQ (answerTo (request (0x04, 0x06, Bytes { 2, 5 } + textBytes (R"({"name":"Dawn","color":"F49500"})"))), ack);
-    EXPECT_EQ (controller.getSnapshot (2, 5), std::optional<StoredSnapshot> ({ "Dawn", "F49500" }));
-    EXPECT_EQ (controller.getSnapshotCount(), count);
+    EXPECT_EQ (controller.getState().getSnapshot (2, 5), std::optional<StoredSnapshot> ({ "Dawn", "F49500" }));
+    EXPECT_EQ (controller.getState().getSnapshotCount(), count);
 }
 
 TEST_F (VirtualControllerTest, SnapshotUpdateReadsEscapedAndRawUtf8Alike)
@@ -428,7 +428,7 @@ TEST_F (VirtualControllerTest, SnapshotUpdateReadsEscapedAndRawUtf8Alike)
     {
         SCOPED_TRACE (forms[slot]);
         EXPECT_EQ (answerTo (request (0x04, 0x06, Bytes { 4, static_cast<std::uint8_t> (slot) } + textBytes (forms[slot]))), ack);
-        EXPECT_EQ (controller.getSnapshot (4, slot), std::optional<StoredSnapshot> ({ expected, "03A598" }));
+        EXPECT_EQ (controller.getState().getSnapshot (4, slot), std::optional<StoredSnapshot> ({ expected, "03A598" }));
     }
 
     // The device writes the name back as raw UTF-8.
@@ -438,38 +438,38 @@ TEST_F (VirtualControllerTest, SnapshotUpdateReadsEscapedAndRawUtf8Alike)
 
 TEST_F (VirtualControllerTest, SnapshotRemoveEmptiesTheSlot)
 {
-    controller.setSnapshot (2, 35, { "Last One", "C44795" });
-    const int count = controller.getSnapshotCount();
+    controller.getState().setSnapshot (2, 35, { "Last One", "C44795" });
+    const int count = controller.getState().getSnapshotCount();
 
     EXPECT_EQ (answerTo (request (0x05, 0x06, { 2, 35 })), ack);
-    EXPECT_FALSE (controller.getSnapshot (2, 35).has_value());
-    EXPECT_EQ (controller.getSnapshotCount(), count - 1);
+    EXPECT_FALSE (controller.getState().getSnapshot (2, 35).has_value());
+    EXPECT_EQ (controller.getState().getSnapshotCount(), count - 1);
 }
 
 TEST_F (VirtualControllerTest, SnapshotMoveToAnEmptySlotAndSwapWithAnOccupiedOne)
 {
-    controller.clearSnapshots();
+    controller.getState().clearSnapshots();
     const StoredSnapshot intro { "Intro", "FFFFFF" };
     const StoredSnapshot drop { "Drop", "F45C51" };
-    controller.setSnapshot (1, 4, intro);
-    controller.setSnapshot (5, 7, drop);
+    controller.getState().setSnapshot (1, 4, intro);
+    controller.getState().setSnapshot (5, 7, drop);
 
     EXPECT_EQ (answerTo (request (0x06, 0x06, { 1, 4, 1, 9 })), ack);
-    EXPECT_FALSE (controller.getSnapshot (1, 4).has_value());
-    EXPECT_EQ (controller.getSnapshot (1, 9), std::optional<StoredSnapshot> (intro));
+    EXPECT_FALSE (controller.getState().getSnapshot (1, 4).has_value());
+    EXPECT_EQ (controller.getState().getSnapshot (1, 9), std::optional<StoredSnapshot> (intro));
 
     EXPECT_EQ (answerTo (request (0x06, 0x06, { 1, 9, 5, 7 })), ack);
-    EXPECT_EQ (controller.getSnapshot (1, 9), std::optional<StoredSnapshot> (drop));
-    EXPECT_EQ (controller.getSnapshot (5, 7), std::optional<StoredSnapshot> (intro));
-    EXPECT_EQ (controller.getSnapshotCount(), 2);
+    EXPECT_EQ (controller.getState().getSnapshot (1, 9), std::optional<StoredSnapshot> (drop));
+    EXPECT_EQ (controller.getState().getSnapshot (5, 7), std::optional<StoredSnapshot> (intro));
+    EXPECT_EQ (controller.getState().getSnapshotCount(), 2);
 }
 
 TEST_F (VirtualControllerTest, BankSelectionIsKeptAndAcknowledged)
 {
     EXPECT_EQ (answerTo (request (0x7E, 0x04, { 11 })), ack);
-    EXPECT_EQ (controller.getSelectedBank(), 11);
+    EXPECT_EQ (controller.getState().getSelectedBank(), 11);
     EXPECT_EQ (answerTo (request (0x7E, 0x04, { 0 })), ack);
-    EXPECT_EQ (controller.getSelectedBank(), 0);
+    EXPECT_EQ (controller.getState().getSelectedBank(), 0);
 }
 
 TEST_F (VirtualControllerTest, MalformedOrOutOfRangeChangesAreRejectedAndChangeNothing)
@@ -496,7 +496,7 @@ TEST_F (VirtualControllerTest, MalformedOrOutOfRangeChangesAreRejectedAndChangeN
         { "select without a bank", request (0x7E, 0x04) },
     };
 
-    ASSERT_TRUE (controller.setSelectedBank (3));
+    ASSERT_TRUE (controller.getState().setSelectedBank (3));
     const auto before = storeContents();
 
     for (const auto& c : cases)
@@ -504,7 +504,7 @@ TEST_F (VirtualControllerTest, MalformedOrOutOfRangeChangesAreRejectedAndChangeN
         SCOPED_TRACE (c.description);
         EXPECT_EQ (answerTo (c.toController), nack);
         EXPECT_EQ (storeContents(), before);
-        EXPECT_EQ (controller.getSelectedBank(), 3);
+        EXPECT_EQ (controller.getState().getSelectedBank(), 3);
     }
 }
 
@@ -534,22 +534,26 @@ TEST_F (VirtualControllerTest, UnknownForeignAndShortFramesGoUnanswered)
 //==============================================================================
 TEST_F (VirtualControllerTest, SilentControllerNeitherAnswersNorActs)
 {
-    controller.setSilent (true);
+    ControllerFaultPlan silent;
+    silent.silent = true;
+    controller.setFaults (silent);
 
     EXPECT_TRUE (sendAndSettle (request (0x02, 0x7F)).empty());
     EXPECT_TRUE (sendAndSettle (request (0x01, 0x01, textBytes (R"({"name":"Ignored"})"))).empty());
     EXPECT_TRUE (sendAndSettle (request (0x7E, 0x04, { 6 })).empty());
-    EXPECT_EQ (controller.getPresetName(), "Live Set");
-    EXPECT_EQ (controller.getSelectedBank(), 0);
+    EXPECT_EQ (controller.getState().getPresetName(), "Live Set");
+    EXPECT_EQ (controller.getState().getSelectedBank(), 0);
     EXPECT_EQ (controller.getReceivedControlMessages().size(), 3);
 
-    controller.setSilent (false);
+    controller.setFaults ({});
     EXPECT_EQ (answerTo (request (0x7E, 0x04, { 6 })), ack);
 }
 
 TEST_F (VirtualControllerTest, NonJsonKnobSpoilsEveryDataAnswerButNoAcknowledgement)
 {
-    controller.setAnswerNonJson (true);
+    ControllerFaultPlan nonJson;
+    nonJson.answerNonJson = true;
+    controller.setFaults (nonJson);
 
     for (int kind : { 0x7F, 0x7E, 0x01, 0x05 })
     {
@@ -568,13 +572,14 @@ TEST_F (VirtualControllerTest, NonJsonKnobSpoilsEveryDataAnswerButNoAcknowledgem
     }
 
     EXPECT_EQ (answerTo (request (0x01, 0x01, textBytes (R"({"name":"Still Fine"})"))), ack);
-    EXPECT_EQ (controller.getPresetName(), "Still Fine");
+    EXPECT_EQ (controller.getState().getPresetName(), "Still Fine");
 }
 
 TEST_F (VirtualControllerTest, MakerIdentifierOverrideAppliesToEverythingOnTheControlPort)
 {
-    const std::array<std::uint8_t, 3> other { 0x00, 0x21, 0x09 };
-    controller.setMakerIdentifierOverride (other);
+    ControllerFaultPlan otherMaker;
+    otherMaker.makerOverride = { 0x00, 0x21, 0x09 };
+    controller.setFaults (otherMaker);
 
     const auto answer = answerTo (request (0x02, 0x7E));
     ASSERT_GE (answer.size(), 6u);
@@ -585,7 +590,7 @@ TEST_F (VirtualControllerTest, MakerIdentifierOverrideAppliesToEverythingOnTheCo
     ASSERT_TRUE (sent.waitForCount (1));
     EXPECT_EQ (bytesOf (sent.get()[0].message), (Bytes { 0xF0, 0x00, 0x21, 0x09, 0x7E, 0x02, 0xF7 }));
 
-    controller.clearMakerIdentifierOverride();
+    controller.setFaults ({});
     const auto restored = answerTo (request (0x02, 0x7E));
     ASSERT_GE (restored.size(), 6u);
     const auto expectedStart = frameBytes (0x01, 0x7E);
@@ -596,7 +601,9 @@ TEST_F (VirtualControllerTest, MakerIdentifierOverrideAppliesToEverythingOnTheCo
 // that every request has been acted on.
 TEST_F (VirtualControllerTest, IdleWaitsForScheduledAnswersAndHandledDoesNot)
 {
-    controller.setAnswerDelay (300);
+    ControllerFaultPlan slow;
+    slow.answerDelayMs = 300;
+    controller.setFaults (slow);
     controller.receive (VirtualController::controlPort, request (0x02, 0x7F));
     ASSERT_TRUE (controller.waitUntilHandled (waitTimeoutMs));
     EXPECT_TRUE (sent.get().empty()) << "the answer is still scheduled";
@@ -606,7 +613,9 @@ TEST_F (VirtualControllerTest, IdleWaitsForScheduledAnswersAndHandledDoesNot)
 
 TEST_F (VirtualControllerTest, LateAnswerIsOvertakenByANoticeSentAfterTheRequest)
 {
-    controller.setAnswerDelay (3000);
+    ControllerFaultPlan late;
+    late.answerDelayMs = 3000;
+    controller.setFaults (late);
     controller.receive (VirtualController::controlPort, request (0x02, 0x7F));
 
     // The request has been handled; its answer is still waiting.
@@ -621,7 +630,7 @@ TEST_F (VirtualControllerTest, LateAnswerIsOvertakenByANoticeSentAfterTheRequest
 
 TEST_F (VirtualControllerTest, TakenPresetIsLoggedWithItsRenamedControlsBeforeTheAck)
 {
-    ASSERT_TRUE (controller.setPresetDocument (
+    ASSERT_TRUE (controller.getState().setPresetDocument (
         R"({"name":"Old","controls":[{"id":1,"pageId":1,"name":"A"},{"id":4,"pageId":2,"name":"B"},{"id":5,"pageId":2,"name":"C"}]})"));
 
     const auto items = exchange (request (0x01, 0x01, textBytes (
@@ -636,7 +645,7 @@ TEST_F (VirtualControllerTest, TakenPresetIsLoggedWithItsRenamedControlsBeforeTh
 
 TEST_F (VirtualControllerTest, UploadedIdsBeyondTheIntRangeAreLoggedClamped)
 {
-    ASSERT_TRUE (controller.setPresetDocument (
+    ASSERT_TRUE (controller.getState().setPresetDocument (
         R"({"name":"Old","controls":[{"id":3,"pageId":1,"name":"A"},{"id":1e300,"pageId":-1e300,"name":"B"}]})"));
 
     const auto items = exchange (request (0x01, 0x01, textBytes (
@@ -652,22 +661,26 @@ TEST_F (VirtualControllerTest, UploadsCanBeRefusedIgnoredOrAnsweredLate)
 {
     const auto upload = request (0x01, 0x01, textBytes (R"({"name":"Next"})"));
 
-    controller.setUploadHandling (VirtualController::UploadHandling::refuseAll);
+    ControllerFaultPlan uploads;
+    uploads.uploadHandling = ControllerFaultPlan::UploadHandling::refuseAll;
+    controller.setFaults (uploads);
     EXPECT_EQ (answerTo (upload), nack);
-    EXPECT_EQ (controller.getPresetName(), "Live Set");
+    EXPECT_EQ (controller.getState().getPresetName(), "Live Set");
 
-    controller.setUploadHandling (VirtualController::UploadHandling::ignoreAll);
+    uploads.uploadHandling = ControllerFaultPlan::UploadHandling::ignoreAll;
+    controller.setFaults (uploads);
     EXPECT_TRUE (sendAndSettle (upload).empty());
-    EXPECT_EQ (controller.getPresetName(), "Live Set");
+    EXPECT_EQ (controller.getState().getPresetName(), "Live Set");
     EXPECT_EQ (answerTo (request (0x7E, 0x04, { 6 })), ack) << "other requests are still answered";
 
     // Late: taken at once, acknowledged after a notice sent later.
-    controller.setUploadHandling (VirtualController::UploadHandling::takeObjects);
-    controller.setUploadAnswerDelay (3000);
+    uploads.uploadHandling = ControllerFaultPlan::UploadHandling::takeObjects;
+    uploads.uploadAnswerDelayMs = 3000;
+    controller.setFaults (uploads);
     sent.clear();
     controller.receive (VirtualController::controlPort, upload);
     ASSERT_TRUE (controller.waitUntilHandled (waitTimeoutMs));
-    EXPECT_EQ (controller.getPresetName(), "Next");
+    EXPECT_EQ (controller.getState().getPresetName(), "Next");
     controller.sendChangeNotice();
     controller.receive (VirtualController::controlPort, request (0x02, 0x7E));
 
@@ -753,11 +766,11 @@ TEST_F (VirtualControllerTest, FrontPanelChangesAreMadeAndAnnounced)
 
     const Case cases[] = {
         { "bank", [] (auto& c) { return c.frontPanelSelectBank (4); }, frameBytes (0x7E, 0x04, { 4 }),
-          [] (const auto& c) { return c.getSelectedBank() == 4; } },
+          [] (const auto& c) { return c.getState().getSelectedBank() == 4; } },
         { "snapshot", [] (auto& c) { return c.frontPanelStoreSnapshot (4, 10, { "Stage Left", "F49500" }); }, frameBytes (0x7E, 0x03),
-          [] (const auto& c) { return c.getSnapshot (4, 10) == std::optional<StoredSnapshot> ({ "Stage Left", "F49500" }); } },
+          [] (const auto& c) { return c.getState().getSnapshot (4, 10) == std::optional<StoredSnapshot> ({ "Stage Left", "F49500" }); } },
         { "preset", [] (auto& c) { return c.frontPanelLoadPreset (R"({"name":"Panel Set"})"); }, frameBytes (0x7E, 0x02),
-          [] (const auto& c) { return c.getPresetName() == "Panel Set"; } },
+          [] (const auto& c) { return c.getState().getPresetName() == "Panel Set"; } },
     };
 
     for (const auto& c : cases)
@@ -776,7 +789,7 @@ TEST_F (VirtualControllerTest, FrontPanelChangesAreMadeAndAnnounced)
     EXPECT_FALSE (controller.frontPanelLoadPreset ("not a preset"));
     ASSERT_TRUE (controller.waitUntilIdle (waitTimeoutMs));
     EXPECT_TRUE (sent.get().empty());
-    EXPECT_EQ (controller.getSelectedBank(), 4);
+    EXPECT_EQ (controller.getState().getSelectedBank(), 4);
 }
 
 TEST_F (VirtualControllerTest, ReceivedControlMessagesAreKeptInOrder)
@@ -802,13 +815,13 @@ TEST_F (VirtualControllerTest, ReceivedControlMessagesAreKeptInOrder)
 
 TEST_F (VirtualControllerTest, TraceHasOneLinePerControlFrameInEachDirection)
 {
-    controller.setFreePercentage (91);
+    controller.getState().setFreePercentage (91);
     exchange (request (0x02, 0x7E));
     exchange (request (0x05, 0x06, { 2, 35 }));
 
     // Neither musical SysEx nor other control-port messages are traced.
     sent.clear();
-    controller.sendMusical (1, ProtocolFrame::build (makerIdentifier, 0x10, 0x01));
+    controller.sendMusical (1, ProtocolFrame::build (makerIdentifier, Command::scene, SceneCommand::recall));
     controller.receive (2, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1));
     ASSERT_TRUE (sent.waitForCount (1));
     ASSERT_TRUE (controller.waitUntilIdle (waitTimeoutMs));
@@ -835,7 +848,9 @@ TEST_F (VirtualControllerTest, MusicalTrafficFlowsOnBothMusicalPortsAndLeavesNoN
         return std::any_of (items.begin(), items.end(), [&] (const auto& item) { return item.port == port && kind (item.message); });
     };
 
-    controller.setMusicalTraffic (true);
+    VirtualControllerTraffic::Settings music;
+    music.music = true;
+    controller.setTraffic (music);
 
     EXPECT_TRUE (sent.waitUntil ([&] (const std::vector<SentMessages::Item>& items)
     {
@@ -848,7 +863,7 @@ TEST_F (VirtualControllerTest, MusicalTrafficFlowsOnBothMusicalPortsAndLeavesNoN
             && has (items, 1, [] (const auto& m) { return m.isProgramChange(); });
     }));
 
-    controller.setMusicalTraffic (false);
+    controller.setTraffic ({});
     ASSERT_TRUE (controller.waitUntilIdle (waitTimeoutMs));
 
     std::map<std::tuple<int, int, int>, int> sounding;
@@ -875,10 +890,12 @@ TEST_F (VirtualControllerTest, PeriodicLoggingSendsPrintableLogLines)
         return item.port == 2 && frame.has_value() && frame->command == 0x7F && frame->subCommand == 0x00;
     };
 
-    controller.setPeriodicLogging (true);
+    VirtualControllerTraffic::Settings logging;
+    logging.periodicLogging = true;
+    controller.setTraffic (logging);
     ASSERT_TRUE (sent.waitUntil ([&] (const std::vector<SentMessages::Item>& items)
                                  { return std::count_if (items.begin(), items.end(), isLog) >= 2; }));
-    controller.setPeriodicLogging (false);
+    controller.setTraffic ({});
 
     for (const auto& item : sent.get())
     {
@@ -980,24 +997,29 @@ TEST (VirtualMusicalTraffic, SilenceEndsSoundingNotesAndTheRunningTransport)
 
 TEST_F (VirtualControllerTest, RefusedSnapshotChangesAreNackedAndNotApplied)
 {
-    controller.clearSnapshots();
-    controller.setSnapshot (0, 1, { "Kept", "FFFFFF" });
+    controller.getState().clearSnapshots();
+    controller.getState().setSnapshot (0, 1, { "Kept", "FFFFFF" });
 
     // The next change only, then every change that touches one place.
-    controller.refuseNextSnapshotChanges (1);
+    ControllerFaultPlan refusals;
+    refusals.snapshotChangesToRefuse = 1;
+    controller.setFaults (refusals);
     EXPECT_EQ (answerTo (request (0x05, 0x06, { 0, 1 })), nack);
     EXPECT_EQ (answerTo (request (0x05, 0x06, { 0, 2 })), ack);
 
-    controller.refuseSnapshotChangesAt (0, 1);
+    refusals = controller.getFaults();
+    EXPECT_EQ (refusals.snapshotChangesToRefuse, 0) << "used up";
+    refusals.refusedSnapshotPlace = { 0, 1 };
+    controller.setFaults (refusals);
     EXPECT_EQ (answerTo (request (0x06, 0x06, { 0, 3, 0, 1 })), nack) << "a move onto it";
     EXPECT_EQ (answerTo (request (0x06, 0x06, { 0, 1, 0, 3 })), nack) << "a move away from it";
     EXPECT_EQ (answerTo (request (0x05, 0x06, { 0, 1 })), nack);
-    EXPECT_EQ (controller.getSnapshot (0, 1), std::optional<StoredSnapshot> ({ "Kept", "FFFFFF" }));
+    EXPECT_EQ (controller.getState().getSnapshot (0, 1), std::optional<StoredSnapshot> ({ "Kept", "FFFFFF" }));
 
-    controller.clearSnapshotRefusals();
+    controller.setFaults ({});
     EXPECT_EQ (answerTo (request (0x06, 0x06, { 0, 1, 0, 5 })), ack);
-    EXPECT_FALSE (controller.getSnapshot (0, 1).has_value());
-    EXPECT_EQ (controller.getSnapshot (0, 5), std::optional<StoredSnapshot> ({ "Kept", "FFFFFF" }));
+    EXPECT_FALSE (controller.getState().getSnapshot (0, 1).has_value());
+    EXPECT_EQ (controller.getState().getSnapshot (0, 5), std::optional<StoredSnapshot> ({ "Kept", "FFFFFF" }));
 }
 
 namespace
@@ -1006,8 +1028,10 @@ namespace
 // change of its own that the store and the preset show.
 TEST_F (VirtualControllerTest, RatedLogLinesAndChangeNoticesCarryRealChanges)
 {
-    controller.setLogRate (4000);
-    controller.setChangeNoticeRate (400);
+    VirtualControllerTraffic::Settings rated;
+    rated.logRate = 4000;
+    rated.changeNoticeRate = 400;
+    controller.setTraffic (rated);
     const auto enough = [] (const std::vector<SentMessages::Item>& items)
     {
         int notices = 0;
@@ -1016,8 +1040,7 @@ TEST_F (VirtualControllerTest, RatedLogLinesAndChangeNoticesCarryRealChanges)
         return notices >= 20 && items.size() >= 200;
     };
     ASSERT_TRUE (sent.waitUntil (enough));
-    controller.setLogRate (0);
-    controller.setChangeNoticeRate (0);
+    controller.setTraffic ({});
     ASSERT_TRUE (controller.waitUntilIdle (waitTimeoutMs));
 
     int lines = 0, presetNotices = 0, snapshotNotices = 0;
@@ -1038,10 +1061,10 @@ TEST_F (VirtualControllerTest, RatedLogLinesAndChangeNoticesCarryRealChanges)
     // The last turn of each kind is what the controller now holds.
     const auto turns = (int) controller.getRatedNoticesSent();
     const auto lastSnapshotTurn = turns % 2 == 1 ? turns : turns - 1;
-    const auto stored = controller.getSnapshot (0, (lastSnapshotTurn / 2) % 36);
+    const auto stored = controller.getState().getSnapshot (0, (lastSnapshotTurn / 2) % 36);
     ASSERT_TRUE (stored.has_value());
     EXPECT_EQ (stored->name, "Turn " + juce::String (lastSnapshotTurn));
     const auto lastPresetTurn = turns % 2 == 0 ? turns : turns - 1;
-    EXPECT_TRUE (controller.getPresetDocument().contains ("\"Turn " + juce::String (lastPresetTurn) + "\""));
+    EXPECT_TRUE (controller.getState().getPresetDocument().contains ("\"Turn " + juce::String (lastPresetTurn) + "\""));
 }
 }

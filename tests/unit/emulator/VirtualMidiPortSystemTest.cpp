@@ -342,7 +342,9 @@ TEST_F (VirtualMidiPortSystemTest, InputsDeliverOnlyBetweenStartAndStop)
 
 TEST_F (VirtualMidiPortSystemTest, NoCallbackRunsAfterStopOrTheDestructorHasReturned)
 {
-    controller.setMusicalTraffic (true);
+    VirtualControllerTraffic::Settings music;
+    music.music = true;
+    controller.setTraffic (music);
 
     for (int round = 0; round < 20; ++round)
     {
@@ -371,7 +373,7 @@ TEST_F (VirtualMidiPortSystemTest, NoCallbackRunsAfterStopOrTheDestructorHasRetu
         EXPECT_EQ (roundCallback.lateDeliveries, 0);
     }
 
-    controller.setMusicalTraffic (false);
+    controller.setTraffic ({});
 }
 
 TEST_F (VirtualMidiPortSystemTest, UnplugSilencesOpenPortsForGood)
@@ -418,7 +420,7 @@ TEST_F (VirtualMidiPortSystemTest, UnplugSilencesOpenPortsForGood)
 TEST_F (VirtualMidiPortSystemTest, PluggingInAnotherControllerReplacesTheFirst)
 {
     VirtualController second;
-    second.setIdentity ("QV1-2412-0999", "1.4.2", "HW version 2.4");
+    second.getState().setIdentity ("QV1-2412-0999", "1.4.2", "HW version 2.4");
 
     auto oldOutput = ports.openOutput (outputId (2));
     ports.plugIn (second);

@@ -1,5 +1,6 @@
 #include "emulator/VirtualBootloader.h"
 #include "emulator/VirtualFirmwareImage.h"
+#include "firmware/BootloaderReport.h"
 #include "firmware/FirmwareUpdateFlow.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScriptedUserDialogs.h"
@@ -93,7 +94,7 @@ namespace
         {
             auto bytes = VirtualFirmwareImage::build ("1.5.0", (std::uint32_t) records);
             if (damagedRecord >= 0)
-                bytes[(size_t) damagedRecord * VirtualFirmwareImage::recordSize + 40] ^= 0x01;
+                bytes[(size_t) damagedRecord * BootloaderReport::recordSize + 40] ^= 0x01;
             const auto file = folderName.getFile().getChildFile (name);
             EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
             return file;
@@ -218,7 +219,9 @@ namespace
 
         const auto pending = [&] (Rig& rig)
         {
-            rig.bootloader.setNeverAppears (true);
+            BootloaderFaultPlan faults;
+            faults.neverAppears = true;
+            rig.bootloader.setFaults (faults);
             rig.choose (imageFile ("new.img", 4));
         };
 
@@ -273,8 +276,10 @@ namespace
         {
             SCOPED_TRACE (c.name);
             Rig rig;
-            rig.bootloader.setNeverAppears (! c.bootloaderAppears);
-            rig.bootloader.setWriteDelay (20);
+            BootloaderFaultPlan faults;
+            faults.neverAppears = ! c.bootloaderAppears;
+            faults.writeDelayMs = 20;
+            rig.bootloader.setFaults (faults);
             rig.choose (imageFile ("new.img", 200));
             rig.flow.startPendingUpdate();
             if (c.bootloaderAppears)

@@ -5,6 +5,7 @@
 #include "tests/support/HeadlessWindow.h"
 #include "tests/support/JucePrinters.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ReceivedRequests.h"
 #include "tests/support/TestPlatform.h"
 
 #include <gtest/gtest.h>
@@ -62,21 +63,12 @@ namespace
             ports.plugIn (controller);
             main->getSession().poll();
             settle();
-            ASSERT_EQ (main->getPresetInfo().getPresetNameText(), controller.getPresetName());
+            ASSERT_EQ (main->getPresetInfo().getPresetNameText(), controller.getState().getPresetName());
             controller.clearReceived();
         }
 
         // Command and sub-command of each request the controller received, with the payload size.
-        juce::StringArray takeRequests()
-        {
-            ([&] { ASSERT_TRUE (controller.waitUntilIdle (5000)); })();
-            juce::StringArray requests;
-            for (const auto& message : controller.getReceivedControlMessages())
-                requests.add (juce::String::toHexString (message.getSysExData() + 3, 2) + " +"
-                              + juce::String (message.getSysExDataSize() - 5));
-            controller.clearReceived();
-            return requests;
-        }
+        juce::StringArray takeRequests() { return ReceivedRequests::take (controller, true); }
 
         juce::File writeFile (const juce::String& name, const juce::MemoryBlock& bytes)
         {
@@ -113,7 +105,7 @@ namespace
         EXPECT_EQ (platform.dialogs.asked[0].title, "Select preset to load...");
         EXPECT_EQ (platform.dialogs.asked[0].text, "*.qpr");
         EXPECT_EQ (takeRequests(), (juce::StringArray { "01 01 +" + juce::String (filePreset.getNumBytesAsUTF8()), "02 01 +0", "02 7e +0" }));
-        EXPECT_EQ (controller.getPresetName(), "From File");
+        EXPECT_EQ (controller.getState().getPresetName(), "From File");
         EXPECT_EQ (main->getPresetInfo().getPresetNameText(), "From File");
         EXPECT_EQ (main->getSession().getControlList().size(), 2);
         EXPECT_TRUE (messages().isEmpty());
@@ -148,7 +140,7 @@ namespace
 
         EXPECT_EQ (takeRequests(), juce::StringArray ("01 01 +17"));
         EXPECT_EQ (messages(), juce::StringArray ("The controller refused the preset broken.qpr."));
-        EXPECT_EQ (main->getPresetInfo().getPresetNameText(), controller.getPresetName());
+        EXPECT_EQ (main->getPresetInfo().getPresetNameText(), controller.getState().getPresetName());
     }
 
     TEST_F (TransfersFixture, AnEmptyFileIsSentEmptyAndRefused)
@@ -164,7 +156,9 @@ namespace
     TEST_F (TransfersFixture, CancelEndsTheWaitAndALateAckReachesNoLoader)
     {
         connect();
-        controller.setUploadAnswerDelay (400);
+        ControllerFaultPlan slowFlash;
+        slowFlash.uploadAnswerDelayMs = 400;
+        controller.setFaults (slowFlash);
 
         platform.dialogs.filesToOpen.push_back (writeFile ("late.qpr", filePreset));
         main->loadPreset();
@@ -190,10 +184,10 @@ namespace
     // port answers afterwards.
     TEST_F (TransfersFixture, CancelAnswersAtOnceAndTheControlPortWorksAfterwards)
     {
-        struct Case { const char* name; VirtualController::UploadHandling handling; juce::StringArray messages; };
+        struct Case { const char* name; ControllerFaultPlan::UploadHandling handling; juce::StringArray messages; };
         const Case cases[] = {
-            { "the controller never answers", VirtualController::UploadHandling::ignoreAll, {} },
-            { "the controller stops reading", VirtualController::UploadHandling::stopReading, { PresetTransfers::restartedText } },
+            { "the controller never answers", ControllerFaultPlan::UploadHandling::ignoreAll, {} },
+            { "the controller stops reading", ControllerFaultPlan::UploadHandling::stopReading, { PresetTransfers::restartedText } },
         };
 
         connect();
@@ -203,7 +197,9 @@ namespace
         {
             SCOPED_TRACE (c.name);
             platform.dialogs.asked.clear();
-            controller.setUploadHandling (c.handling);
+            ControllerFaultPlan stuck;
+            stuck.uploadHandling = c.handling;
+            controller.setFaults (stuck);
             platform.dialogs.filesToOpen.push_back (writeFile ("stuck.qpr", filePreset));
             main->loadPreset();
             ASSERT_TRUE (transfers().isUploading());
@@ -218,10 +214,10 @@ namespace
 
             // A device-info request is answered on the same link.
             const auto serial = "QV1-TEST-" + juce::String (++round);
-            controller.setIdentity (serial, controller.getVersionText(), controller.getHwRevision());
+            controller.getState().setIdentity (serial, controller.getState().getVersionText(), controller.getState().getHwRevision());
             main->getSession().getMidi().requestDeviceInfo();
             EXPECT_TRUE (MessagePump::runUntil ([&] { return main->getSession().getDeviceStatus().serial == serial; }, 5000));
-            controller.setUploadHandling (VirtualController::UploadHandling::takeObjects);
+            controller.setFaults ({});
         }
     }
 
@@ -230,7 +226,9 @@ namespace
     TEST_F (TransfersFixture, UnpluggingDuringAnUploadEndsItAndSaysSo)
     {
         connect();
-        controller.setUploadHandling (VirtualController::UploadHandling::ignoreAll);
+        ControllerFaultPlan ignoring;
+        ignoring.uploadHandling = ControllerFaultPlan::UploadHandling::ignoreAll;
+        controller.setFaults (ignoring);
         platform.dialogs.filesToOpen.push_back (writeFile ("live.qpr", filePreset));
         main->loadPreset();
         ASSERT_TRUE (transfers().isUploading());
@@ -447,7 +445,7 @@ namespace
     TEST_F (SendFixture, ARenameReachesTheControllerAndComesBack)
     {
         const auto firstName = main->getSession().getControlList()[0].name;
-        const auto before = controller.getPresetDocument();
+        const auto before = controller.getState().getPresetDocument();
         ASSERT_FALSE (view().sendButton.isEnabled());
 
         const auto newName = juce::String::fromUTF8 ("Bass Drive ü");
@@ -467,7 +465,7 @@ namespace
         // The device holds the document with only the name changed; it sent it back.
         juce::var was, now;
         ASSERT_TRUE (juce::JSON::parse (before, was).wasOk());
-        ASSERT_TRUE (juce::JSON::parse (controller.getPresetDocument(), now).wasOk());
+        ASSERT_TRUE (juce::JSON::parse (controller.getState().getPresetDocument(), now).wasOk());
         EXPECT_EQ (now.getProperty ("controls", {})[0].getProperty ("name", {}).toString(), newName);
         now.getProperty ("controls", {})[0].getDynamicObject()->setProperty ("name", firstName);
         EXPECT_EQ (juce::JSON::toString (now, true), juce::JSON::toString (was, true));
@@ -497,7 +495,9 @@ namespace
     {
         main->getSession().applyPresetDocument (R"({"name":"Odd","controls":[{"id":1,"pageId":1,"name":"A"}]})");
         rename ("A", "B");
-        controller.setUploadHandling (VirtualController::UploadHandling::refuseAll);
+        ControllerFaultPlan refusing;
+        refusing.uploadHandling = ControllerFaultPlan::UploadHandling::refuseAll;
+        controller.setFaults (refusing);
 
         window->click (view().sendButton);
         settle();

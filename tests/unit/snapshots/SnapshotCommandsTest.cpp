@@ -53,11 +53,19 @@ namespace
         Announcements announced;
         juce::uint32 now = 1000;
 
+        // One change to the controller's fault plan.
+        void fault (const std::function<void (ControllerFaultPlan&)>& change)
+        {
+            auto plan = controller.getFaults();
+            change (plan);
+            controller.setFaults (plan);
+        }
+
         void SetUp() override
         {
-            controller.clearSnapshots();
-            controller.setSnapshot (0, 4, { "Verse", "529DEC" });
-            controller.setSnapshot (0, 9, { "Chorus", "F45C51" });
+            controller.getState().clearSnapshots();
+            controller.getState().setSnapshot (0, 4, { "Verse", "529DEC" });
+            controller.getState().setSnapshot (0, 9, { "Chorus", "F45C51" });
             midi.getAnswers().clock = [this] { return now; };
             librarian.clock = [this] { return now; };
             librarian.addListener (&announced);
@@ -150,19 +158,19 @@ namespace
         { "Acknowledged", {}, [] (SnapshotCommands& t) { t.settle(); },
           { "06 06" }, { "changed", "made" }, "Verse", true },
         // The list that comes back after a failure is the controller's: the swap never happened.
-        { "Refused", [] (SnapshotCommands& t) { t.controller.refuseNextSnapshotChanges (1); },
+        { "Refused", [] (SnapshotCommands& t) { t.fault ([] (auto& p) { p.snapshotChangesToRefuse = 1; }); },
           [] (SnapshotCommands& t) { t.settle(); },
           { "06 06", "02 05" }, { "changed", "made", "changed", "failed", "changed" }, "Chorus", false },
-        { "Unanswered", [] (SnapshotCommands& t) { t.controller.setSilent (true); },
+        { "Unanswered", [] (SnapshotCommands& t) { t.fault ([] (auto& p) { p.silent = true; }); },
           [] (SnapshotCommands& t) { t.settle(); t.timeLimitPasses(); },
           { "06 06", "02 05" }, { "changed", "made", "changed", "failed" }, "Chorus", false },
         // The controller made the swap but its Ack never came: the list read
         // after the time-out shows the swap, and no step is left to undo.
-        { "AnswerLost", [] (SnapshotCommands& t) { t.controller.injectAnswerFault (VirtualController::AnsweredBy::acknowledgement, 1,
-                                                                                   VirtualController::AnswerFault::drop); },
+        { "AnswerLost", [] (SnapshotCommands& t) { t.fault ([] (auto& p) { p.answerFaults.push_back ({ ControllerFaultPlan::AnsweredBy::acknowledgement, 1,
+                                                                                                          ControllerFaultPlan::AnswerFault::drop }); }); },
           [] (SnapshotCommands& t) { t.settle(); t.timeLimitPasses(); t.settle(); },
           { "06 06", "02 05" }, { "changed", "made", "changed", "failed", "changed" }, "Verse", false },
-        { "Unplugged", [] (SnapshotCommands& t) { t.controller.setSilent (true); },
+        { "Unplugged", [] (SnapshotCommands& t) { t.fault ([] (auto& p) { p.silent = true; }); },
           [] (SnapshotCommands& t) { t.unplug(); },
           { "06 06" }, { "changed", "made", "changed", "failed" }, "Chorus", false },
     };
@@ -193,7 +201,7 @@ namespace
     // silence ends both waits and the change fails once.
     TEST_F (SnapshotCommands, AnUnansweredBankSelectionFailsOnlyTheChangesBehindIt)
     {
-        controller.setSilent (true);
+        fault ([] (auto& p) { p.silent = true; });
         librarian.selectBank (2);
         settle();
         timeLimitPasses();
@@ -214,7 +222,7 @@ namespace
     // answer is in, and not at all when the change is refused.
     TEST_F (SnapshotCommands, UndoWaitsForTheAnswerOfTheChangeItReverses)
     {
-        controller.setAnswerDelay (200);
+        fault ([] (auto& p) { p.answerDelayMs = 200; });
         librarian.move (0, 4, 0, 9);
         librarian.undo();
         EXPECT_EQ (nameAt (9), "Verse") << "the undo waits";
@@ -224,16 +232,16 @@ namespace
         EXPECT_EQ (sent(), juce::StringArray ({ "06 06", "02 7f", "06 06" }));
         EXPECT_EQ (announced.heard, juce::StringArray ({ "changed", "made", "changed", "made" }));
         EXPECT_EQ (nameAt (9), "Chorus");
-        EXPECT_EQ (controller.getSnapshot (0, 9)->name, "Chorus");
+        EXPECT_EQ (controller.getState().getSnapshot (0, 9)->name, "Chorus");
         EXPECT_TRUE (librarian.getHistory().canRedo());
 
-        controller.refuseNextSnapshotChanges (1);
+        fault ([] (auto& p) { p.snapshotChangesToRefuse = 1; });
         librarian.redo();
         librarian.undo();
         ASSERT_TRUE (MessagePump::runUntil ([this] { return ! librarian.isWaitingForAnswers(); }));
         settle();
         EXPECT_EQ (sent(), juce::StringArray ({ "02 7f", "06 06", "02 05" })) << "no undo of a refused swap";
-        EXPECT_EQ (controller.getSnapshot (0, 9)->name, "Chorus");
+        EXPECT_EQ (controller.getState().getSnapshot (0, 9)->name, "Chorus");
         EXPECT_FALSE (librarian.getHistory().canUndo());
         EXPECT_FALSE (librarian.getHistory().canRedo());
     }
@@ -252,11 +260,11 @@ namespace
         { "EveryStepTaken", {}, [] (SnapshotCommands& t) { t.settle(); },
           { "04 06", "02 7f", "05 06", "02 7f", "05 06", "02 05" },
           { "changed", "restore started", "step 0/3", "step 1/3", "step 2/3", "step 3/3", "restore finished: set.qsn", "changed" }, true },
-        { "RefusedAtTheSecondStep", [] (SnapshotCommands& t) { t.controller.refuseSnapshotChangesAt (0, 4); },
+        { "RefusedAtTheSecondStep", [] (SnapshotCommands& t) { t.fault ([] (auto& p) { p.refusedSnapshotPlace = std::make_pair (0, 4); }); },
           [] (SnapshotCommands& t) { t.settle(); },
           { "04 06", "02 7f", "05 06", "02 05" },
           { "changed", "restore started", "step 0/3", "step 1/3", "step 1/3", "restore failed: set.qsn", "changed" }, false },
-        { "Unanswered", [] (SnapshotCommands& t) { t.controller.setSilent (true); },
+        { "Unanswered", [] (SnapshotCommands& t) { t.fault ([] (auto& p) { p.silent = true; }); },
           [] (SnapshotCommands& t)
           {
               t.settle();
@@ -264,10 +272,10 @@ namespace
               t.librarian.checkTimeouts();
           },
           { "04 06", "02 05" }, { "changed", "restore started", "step 0/3", "restore failed: set.qsn" }, false },
-        { "Cancelled", [] (SnapshotCommands& t) { t.controller.setAnswerDelay (200); },
+        { "Cancelled", [] (SnapshotCommands& t) { t.fault ([] (auto& p) { p.answerDelayMs = 200; }); },
           [] (SnapshotCommands& t) { t.librarian.cancelRestore(); t.settle(); },
           { "04 06", "02 05" }, { "changed", "restore started", "step 0/3", "restore cancelled: set.qsn", "changed" }, false },
-        { "Unplugged", [] (SnapshotCommands& t) { t.controller.setSilent (true); },
+        { "Unplugged", [] (SnapshotCommands& t) { t.fault ([] (auto& p) { p.silent = true; }); },
           [] (SnapshotCommands& t) { t.unplug(); },
           { "04 06" }, { "changed", "restore started", "step 0/3", "step 0/3", "restore failed: set.qsn" }, false },
     };

@@ -5,6 +5,7 @@
 #include "tests/support/HeadlessWindow.h"
 #include "tests/support/JucePrinters.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ReceivedRequests.h"
 #include "tests/support/TestPlatform.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,11 @@ namespace
         void SetUp() override
         {
             folder.createDirectory();
-            controller.clearSnapshots();
-            controller.setSnapshot (0, 4, { "Verse", "529DEC" });
-            controller.setSnapshot (0, 9, { "Chorus", "F45C51" });
-            controller.setSnapshot (0, 20, { "Bridge", "03A598" });
-            controller.setSnapshot (2, 0, { "Other bank", "FFFFFF" });
+            controller.getState().clearSnapshots();
+            controller.getState().setSnapshot (0, 4, { "Verse", "529DEC" });
+            controller.getState().setSnapshot (0, 9, { "Chorus", "F45C51" });
+            controller.getState().setSnapshot (0, 20, { "Bridge", "03A598" });
+            controller.getState().setSnapshot (2, 0, { "Other bank", "FFFFFF" });
 
             main = std::make_unique<MainComponent> (platform);
             main->getSession().stopPolling();
@@ -60,6 +61,19 @@ namespace
         }
 
         SnapshotLibrarian& librarian() { return main->getSession().getSnapshotLibrarian(); }
+
+        // The controller's misbehaviour, each from a plan of its own; setFaults ({}) ends it.
+        void faults (const std::function<void (ControllerFaultPlan&)>& plan)
+        {
+            ControllerFaultPlan planned;
+            plan (planned);
+            controller.setFaults (planned);
+        }
+        void refuseNextChange()        { faults ([] (auto& p) { p.snapshotChangesToRefuse = 1; }); }
+        void loseNextAcknowledgement() { faults ([] (auto& p) { p.answerFaults.push_back ({ ControllerFaultPlan::AnsweredBy::acknowledgement, 1,
+                                                                                             ControllerFaultPlan::AnswerFault::drop }); }); }
+        void answerAfter (int ms)      { faults ([ms] (auto& p) { p.answerDelayMs = ms; }); }
+        void silence()                 { faults ([] (auto& p) { p.silent = true; }); }
         SnapshotView& view() { return main->getSnapshotView(); }
 
         // The progress window over the main component while a restore runs.
@@ -80,15 +94,7 @@ namespace
             }
         }
 
-        juce::StringArray takeRequests()
-        {
-            ([&] { ASSERT_TRUE (controller.waitUntilIdle (5000)); })();
-            juce::StringArray requests;
-            for (const auto& message : controller.getReceivedControlMessages())
-                requests.add (juce::String::toHexString (message.getSysExData() + 3, 2));
-            controller.clearReceived();
-            return requests;
-        }
+        juce::StringArray takeRequests() { return ReceivedRequests::take (controller); }
 
         juce::Point<int> centreOfCell (int index) { return window->centreOf (view().getCell (index)); }
 
@@ -132,7 +138,7 @@ namespace
             std::vector<std::optional<StoredSnapshot>> contents;
             for (int bank = 0; bank < 12; ++bank)
                 for (int slot = 0; slot < 36; ++slot)
-                    contents.push_back (controller.getSnapshot (bank, slot));
+                    contents.push_back (controller.getState().getSnapshot (bank, slot));
             return contents;
         }
     };
@@ -142,8 +148,8 @@ namespace
         drag (4, 9);
         settle();
         EXPECT_EQ (takeRequests(), juce::StringArray ({ "06 06" }));
-        EXPECT_EQ (controller.getSnapshot (0, 9), std::optional<StoredSnapshot> ({ "Verse", "529DEC" }));
-        EXPECT_EQ (controller.getSnapshot (0, 4), std::optional<StoredSnapshot> ({ "Chorus", "F45C51" }));
+        EXPECT_EQ (controller.getState().getSnapshot (0, 9), std::optional<StoredSnapshot> ({ "Verse", "529DEC" }));
+        EXPECT_EQ (controller.getState().getSnapshot (0, 4), std::optional<StoredSnapshot> ({ "Chorus", "F45C51" }));
         EXPECT_EQ (tileName (9), "Verse");
         EXPECT_FALSE (librarian().isWaitingForAnswers());
         now += 5000;
@@ -157,9 +163,9 @@ namespace
         for (const bool silent : { false, true })
         {
             if (silent)
-                controller.setSilent (true);
+                silence();
             else
-                controller.refuseNextSnapshotChanges (1);
+                refuseNextChange();
 
             drag (4, 9);
             EXPECT_EQ (tileName (9), "Verse") << "shown at once, before the answer";
@@ -180,9 +186,9 @@ namespace
             EXPECT_EQ (view().getNoticeText(), "The controller did not take the change; showing its snapshots again.");
             EXPECT_EQ (tileName (4), "Verse") << silent;
             EXPECT_EQ (tileName (9), "Chorus") << silent;
-            EXPECT_EQ (controller.getSnapshot (0, 4), std::optional<StoredSnapshot> ({ "Verse", "529DEC" }));
+            EXPECT_EQ (controller.getState().getSnapshot (0, 4), std::optional<StoredSnapshot> ({ "Verse", "529DEC" }));
 
-            controller.setSilent (false);
+            controller.setFaults ({});
             // The next change clears the notice.
             drag (20, 30);
             settle();
@@ -196,7 +202,7 @@ namespace
     TEST_F (SnapshotLibrarianFixture, AListThatLeftBeforeAMoveIsReadAgainAfterItsAnswer)
     {
         // The list request leaves first; the move follows before the list is back.
-        controller.setAnswerDelay (300);
+        answerAfter (300);
         main->getTabs().setCurrentTabIndex (MainComponent::logsTab);
         main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
         MessagePump::runFor (20);
@@ -229,8 +235,8 @@ namespace
         settle();
 
         EXPECT_EQ (takeRequests(), juce::StringArray ({ "04 06", "02 7f", "05 06" }));
-        EXPECT_EQ (controller.getSnapshot (0, 4), std::optional<StoredSnapshot> ({ "Renamed", "C44795" }));
-        EXPECT_FALSE (controller.getSnapshot (0, 9).has_value());
+        EXPECT_EQ (controller.getState().getSnapshot (0, 4), std::optional<StoredSnapshot> ({ "Renamed", "C44795" }));
+        EXPECT_FALSE (controller.getState().getSnapshot (0, 9).has_value());
         EXPECT_EQ (tileName (4), "Renamed");
         EXPECT_EQ (tileName (9), "<none>");
     }
@@ -285,13 +291,13 @@ namespace
         MessagePump::runFor (50);
         EXPECT_EQ (view().getCurrentBank(), 1);
         EXPECT_EQ (view().getBankList().getText(), "Bank 2");
-        EXPECT_EQ (controller.getSelectedBank(), 0) << "the controller was not moved";
+        EXPECT_EQ (controller.getState().getSelectedBank(), 0) << "the controller was not moved";
         EXPECT_TRUE (takeRequests().isEmpty());
 
         view().getBankList().setSelectedId (5, juce::sendNotificationSync);
         settle();
         EXPECT_EQ (view().getCurrentBank(), 4);
-        EXPECT_EQ (controller.getSelectedBank(), 4);
+        EXPECT_EQ (controller.getState().getSelectedBank(), 4);
         EXPECT_EQ (takeRequests(), juce::StringArray ({ "7e 04" }));
     }
 
@@ -341,7 +347,7 @@ namespace
             {"slot":1,"bankNumber":0,"name":"A","color":"FFFFFF"},
             {"slot":2,"bankNumber":0,"name":"B","color":"FFFFFF"},
             {"slot":3,"bankNumber":0,"name":"C","color":"FFFFFF"}])"));
-        controller.refuseSnapshotChangesAt (0, 2);
+        faults ([] (auto& p) { p.refusedSnapshotPlace = { 0, 2 }; });
 
         platform.dialogs.filesToOpen.push_back (file);
         platform.dialogs.confirmations.push_back (true);
@@ -350,9 +356,9 @@ namespace
         settle();
 
         EXPECT_EQ (takeRequests(), juce::StringArray ({ "04 06", "02 7f", "04 06", "02 05" })) << "nothing after the refusal";
-        EXPECT_EQ (controller.getSnapshot (0, 1), std::optional<StoredSnapshot> ({ "A", "FFFFFF" }));
-        EXPECT_FALSE (controller.getSnapshot (0, 2).has_value());
-        EXPECT_FALSE (controller.getSnapshot (0, 3).has_value());
+        EXPECT_EQ (controller.getState().getSnapshot (0, 1), std::optional<StoredSnapshot> ({ "A", "FFFFFF" }));
+        EXPECT_FALSE (controller.getState().getSnapshot (0, 2).has_value());
+        EXPECT_FALSE (controller.getState().getSnapshot (0, 3).has_value());
         EXPECT_EQ (platform.dialogs.messages(),
                    juce::StringArray ({ "The restore stopped. Writing snapshot 1-03 \"B\" failed: the controller refused it. "
                                         "1 of 7 changes were made." }));
@@ -365,7 +371,7 @@ namespace
         const auto file = folder.getChildFile ("set.qsn");
         ASSERT_TRUE (file.replaceWithText (R"([{"slot":1,"bankNumber":0,"name":"A","color":"FFFFFF"}])"));
 
-        controller.setSilent (true);
+        silence();
         platform.dialogs.filesToOpen.push_back (file);
         platform.dialogs.confirmations.push_back (true);
         window->click (view().getRestoreButton());
@@ -378,12 +384,12 @@ namespace
         EXPECT_EQ (platform.dialogs.messages()[0],
                    "The restore stopped. Writing snapshot 1-02 \"A\" failed: the controller did not answer. 0 of 5 changes were made.");
         settle();   // the list read after it, dropped too
-        controller.setSilent (false);
+        controller.setFaults ({});
         settle();
         takeRequests();
 
         // Slow answers: cancel from the progress window after the first request.
-        controller.setAnswerDelay (300);
+        answerAfter (300);
         platform.dialogs.filesToOpen.push_back (file);
         platform.dialogs.confirmations.push_back (true);
         window->click (view().getRestoreButton());
@@ -405,10 +411,9 @@ namespace
     {
         struct Case { const char* name; std::function<void()> fault; const char* notice; juce::StringArray requests; bool swapped; };
         const Case cases[] = {
-            { "refused", [this] { controller.refuseNextSnapshotChanges (1); }, SnapshotView::failedChangeNotice,
+            { "refused", [this] { refuseNextChange(); }, SnapshotView::failedChangeNotice,
               { "06 06", "02 05" }, false },
-            { "answer lost", [this] { controller.injectAnswerFault (VirtualController::AnsweredBy::acknowledgement, 1,
-                                                                    VirtualController::AnswerFault::drop); },
+            { "answer lost", [this] { loseNextAcknowledgement(); },
               SnapshotView::failedChangeNotice, { "06 06", "02 05" }, true },
             { "taken", [] {}, "", { "06 06", "02 7f", "06 06" }, false },
         };
@@ -429,9 +434,9 @@ namespace
 
             EXPECT_EQ (takeRequests(), c.requests);
             EXPECT_EQ (view().getNoticeText(), c.notice);
-            EXPECT_EQ (controller.getSnapshot (0, 9)->name, c.swapped ? "Verse" : "Chorus");
-            EXPECT_EQ (tileName (9), controller.getSnapshot (0, 9)->name) << "the grid shows the controller's store";
-            EXPECT_EQ (tileName (4), controller.getSnapshot (0, 4)->name);
+            EXPECT_EQ (controller.getState().getSnapshot (0, 9)->name, c.swapped ? "Verse" : "Chorus");
+            EXPECT_EQ (tileName (9), controller.getState().getSnapshot (0, 9)->name) << "the grid shows the controller's store";
+            EXPECT_EQ (tileName (4), controller.getState().getSnapshot (0, 4)->name);
             EXPECT_FALSE (librarian().getHistory().canUndo());
             EXPECT_EQ (librarian().getHistory().canRedo(), juce::String (c.name) == "taken");
 
@@ -441,7 +446,7 @@ namespace
                 controller.frontPanelStoreSnapshot (0, 4, { "Verse", "529DEC" });
                 controller.frontPanelStoreSnapshot (0, 9, { "Chorus", "F45C51" });
             }
-            controller.clearAnswerFaults();
+            controller.setFaults ({});
             settle();
             takeRequests();
         }
@@ -472,13 +477,21 @@ namespace
             { "a bank selection, then the upload", false, [this] { librarian().selectBank (2); }, { "02 7f", "7e 04", "02 7e", "01 01" } },
         };
 
+        const auto refusingUploads = [] (int delayMs)
+        {
+            return [delayMs] (ControllerFaultPlan& p)
+            {
+                p.answerDelayMs = delayMs;
+                p.uploadHandling = ControllerFaultPlan::UploadHandling::refuseAll;
+            };
+        };
+
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.name);
-            controller.setAnswerDelay (300);
-            controller.setUploadHandling (VirtualController::UploadHandling::refuseAll);
+            faults (refusingUploads (300));
             platform.dialogs.asked.clear();
-            const auto presetBefore = controller.getPresetName();
+            const auto presetBefore = controller.getState().getPresetName();
 
             if (c.uploadFirst)
                 upload();
@@ -494,15 +507,15 @@ namespace
                 << "nothing asked back for an upload the controller refused";
             EXPECT_EQ (platform.dialogs.messages().joinIntoString (", "), "The controller refused the preset refused.qpr.");
             EXPECT_EQ (view().getNoticeText(), "") << "the change was taken";
-            EXPECT_EQ (controller.getPresetName(), presetBefore);
+            EXPECT_EQ (controller.getState().getPresetName(), presetBefore);
             if (c.requests.contains ("06 06"))
             {
                 EXPECT_EQ (tileName (9), "Verse");
-                EXPECT_EQ (controller.getSnapshot (0, 9), std::optional<StoredSnapshot> ({ "Verse", "529DEC" }));
+                EXPECT_EQ (controller.getState().getSnapshot (0, 9), std::optional<StoredSnapshot> ({ "Verse", "529DEC" }));
             }
 
             // Back as before for the next case.
-            controller.setAnswerDelay (0);
+            faults (refusingUploads (0));
             if (c.requests.contains ("06 06"))
                 drag (9, 4);
             librarian().selectBank (0);
@@ -515,8 +528,11 @@ namespace
     // not be taken as the answer of the next change, which the controller refuses.
     TEST_F (SnapshotLibrarianFixture, ALateAckAfterATimeOutReachesNoLaterChange)
     {
-        controller.setAnswerDelay (1000);
-        controller.refuseSnapshotChangesAt (0, 30);
+        faults ([] (auto& p)
+        {
+            p.answerDelayMs = 1000;
+            p.refusedSnapshotPlace = { 0, 30 };
+        });
         drag (4, 9);
         now += SnapshotLibrarian::answerTimeoutMs;
         librarian().checkTimeouts();
@@ -532,7 +548,7 @@ namespace
         EXPECT_EQ (takeRequests(), juce::StringArray ({ "06 06", "02 05", "02 7f", "06 06", "02 05" }));
         EXPECT_EQ (view().getNoticeText(), SnapshotView::failedChangeNotice) << "the second move was refused";
         for (const auto slot : { 4, 9, 20, 30 })
-            EXPECT_EQ (tileName (slot), controller.getSnapshot (0, slot).has_value() ? controller.getSnapshot (0, slot)->name
+            EXPECT_EQ (tileName (slot), controller.getState().getSnapshot (0, slot).has_value() ? controller.getState().getSnapshot (0, slot)->name
                                                                                        : juce::String ("<none>")) << slot;
     }
 
@@ -550,7 +566,7 @@ namespace
         };
 
         // A move waiting for its answer.
-        controller.setSilent (true);
+        silence();
         drag (4, 9);
         ASSERT_EQ (tileName (9), "Verse");
         ASSERT_TRUE (librarian().isWaitingForAnswers());
@@ -576,7 +592,7 @@ namespace
         EXPECT_EQ (platform.dialogs.messages(),
                    juce::StringArray ("The restore stopped. Writing snapshot 1-02 \"A\" failed: the controller was disconnected. "
                                       "0 of 5 changes were made."));
-        controller.setSilent (false);
+        controller.setFaults ({});
     }
 
     TEST_F (SnapshotLibrarianFixture, AForeignFileIsRefusedAndNothingIsSent)
@@ -684,7 +700,7 @@ namespace
 
         for (const auto& c : cases)
         {
-            controller.setAnswerDelay (300);
+            answerAfter (300);
             c.act();
             // The editor's Save goes out with its change message.
             ASSERT_TRUE (MessagePump::runUntil ([this] { return librarian().isWaitingForAnswers(); })) << c.what;
@@ -695,7 +711,7 @@ namespace
             ASSERT_TRUE (librarian().isRestoring()) << c.what;
 
             ASSERT_TRUE (MessagePump::runUntil ([this] { return ! librarian().isRestoring(); })) << c.what;
-            controller.setAnswerDelay (0);
+            controller.setFaults ({});
             ASSERT_TRUE (MessagePump::runUntil ([&] { return store() == before && tileName (30) == "<none>" && tileName (4) == "Verse"
                                                            && tileName (9) == "Chorus"; })) << c.what;
             EXPECT_TRUE (view().getNoticeText().startsWith ("Restored before.qsn")) << c.what << ": " << view().getNoticeText();
@@ -709,13 +725,13 @@ namespace
     // still waits for its answer nor one it refused.
     TEST_F (SnapshotLibrarianFixture, BackupHoldsOnlyTheConfirmedSnapshots)
     {
-        controller.refuseNextSnapshotChanges (1);
+        refuseNextChange();
         open (4);
         typeNameAndSave ("Refused");
         settle();
         ASSERT_EQ (view().getNoticeText(), SnapshotView::failedChangeNotice);
 
-        controller.setSilent (true);
+        silence();
         drag (20, 30);
         ASSERT_TRUE (librarian().isWaitingForAnswers());
         ASSERT_EQ (tileName (30), "Bridge") << "shown before its answer";
@@ -732,7 +748,7 @@ namespace
         saved.sort (false);
         EXPECT_EQ (saved, juce::StringArray ({ "0-20 Bridge", "0-4 Verse", "0-9 Chorus", "2-0 Other bank" }));
         EXPECT_EQ (view().getNoticeText(), "Backed up 4 snapshots to confirmed.qsn.");
-        controller.setSilent (false);
+        controller.setFaults ({});
     }
 
     //==============================================================================
@@ -784,13 +800,13 @@ namespace
         {
             random.setSeed (seed);
             for (int slot = 0; slot < 12; ++slot)
-                controller.setSnapshot (bank, slot, { "Start " + juce::String (slot + 1), ColourPicker::getSwatchHex (slot % ColourPicker::numSwatches) });
+                controller.getState().setSnapshot (bank, slot, { "Start " + juce::String (slot + 1), ColourPicker::getSwatchHex (slot % ColourPicker::numSwatches) });
 
             // Every other bank starts with three, so each has some to move.
             if (faults)
                 for (int b = 1; b < 12; ++b)
                     for (int slot : { b, 12 + b, 35 - b })
-                        controller.setSnapshot (b, slot, { "Bank " + juce::String (b + 1) + " " + juce::String (slot + 1),
+                        controller.getState().setSnapshot (b, slot, { "Bank " + juce::String (b + 1) + " " + juce::String (slot + 1),
                                                            ColourPicker::getSwatchHex ((b + slot) % ColourPicker::numSwatches) });
             main->getTabs().setCurrentTabIndex (MainComponent::logsTab);
             main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
@@ -838,7 +854,7 @@ namespace
             Grid grid;
             for (int b = 0; b < 12; ++b)
                 for (int s = 0; s < 36; ++s)
-                    if (auto snapshot = controller.getSnapshot (b, s))
+                    if (auto snapshot = controller.getState().getSnapshot (b, s))
                         grid[{ b, s }] = *snapshot;
             return grid;
         }
@@ -1030,7 +1046,7 @@ namespace
 
             trail.add (juce::String (redo ? "redo" : "undo") + (byKey ? " by key" : " by button") + (refused ? " (refused)" : ""));
             if (refused)
-                controller.refuseNextSnapshotChanges (1);
+                refuseNextChange();
 
             if (byKey)
             {
@@ -1074,9 +1090,9 @@ namespace
         {
             const auto refused = roll % 3 == 0, lost = roll % 3 == 1;
             if (refused)
-                controller.refuseNextSnapshotChanges (1);
+                refuseNextChange();
             if (lost)
-                controller.injectAnswerFault (VirtualController::AnsweredBy::acknowledgement, 1, VirtualController::AnswerFault::drop);
+                loseNextAcknowledgement();
 
             const auto before = model;
             ASSERT_TRUE (change (refused)) << "the grid did not take the step";
@@ -1146,7 +1162,7 @@ namespace
                 }
                 else if (faultRoll < 24)
                 {
-                    controller.injectAnswerFault (VirtualController::AnsweredBy::acknowledgement, 1, VirtualController::AnswerFault::drop);
+                    loseNextAcknowledgement();
                     const auto before = model;
                     ASSERT_TRUE (change (false)) << where() << ": the grid did not take the step";
                     trail.add ("(answer lost)");
@@ -1181,7 +1197,7 @@ namespace
                 {
                     const auto refused = roll < 15;
                     if (refused)
-                        controller.refuseNextSnapshotChanges (1);
+                        refuseNextChange();
                     const auto before = model;
                     ASSERT_TRUE (change (refused)) << where() << ": the grid did not take the step";
                     if (refused)
@@ -1190,7 +1206,7 @@ namespace
                 }
 
                 ASSERT_TRUE (quiesce()) << where() << ": no quiet within 20 s";
-                controller.clearAnswerFaults();
+                controller.setFaults ({});
                 const auto store = describe (readStore());
                 ASSERT_EQ (appGrid(), store) << where();
                 ASSERT_EQ (store, describe (model)) << where();

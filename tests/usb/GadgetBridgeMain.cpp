@@ -36,11 +36,11 @@ namespace
         auto* preset = new juce::DynamicObject();
         preset->setProperty ("name", "Full House");
         preset->setProperty ("controls", controls);
-        controller.setPresetDocument (CompactJson::toString (juce::var (preset)));
+        controller.getState().setPresetDocument (CompactJson::toString (juce::var (preset)));
 
         for (int bank = 0; bank < VirtualSnapshotStore::numBanks; ++bank)
             for (int slot = 0; slot < VirtualSnapshotStore::slotsPerBank; ++slot)
-                controller.setSnapshot (bank, slot, { "Snapshot " + juce::String (bank + 1) + "-" + juce::String (slot + 1),
+                controller.getState().setSnapshot (bank, slot, { "Snapshot " + juce::String (bank + 1) + "-" + juce::String (slot + 1),
                                                       palette[(bank + slot) % palette.size()] });
     }
 }
@@ -128,7 +128,7 @@ int main (int argc, char** argv)
     if (full)
         fillEverything (controller);
 
-    if (presetFile != juce::File() && ! presetFile.replaceWithText (controller.getPresetDocument(), false, false, "\n"))
+    if (presetFile != juce::File() && ! presetFile.replaceWithText (controller.getState().getPresetDocument(), false, false, "\n"))
     {
         std::cerr << "cannot write " << presetFile.getFullPathName() << "\n";
         return 1;

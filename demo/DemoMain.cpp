@@ -1,7 +1,7 @@
 #include "app/rawHIDApplication.h"
 #include "device/JuceMidiPortSystem.h"
-#include "emulator/DemoPlatform.h"
-#include "emulator/ScreenReport.h"
+#include "demo/DemoPlatform.h"
+#include "demo/ScreenReport.h"
 
 #include <iostream>
 
@@ -58,11 +58,21 @@ private:
         if (const auto file = optionValue ("--choose-file="); file.isNotEmpty())
             demo.getDemoDialogs().answerOpenChoosersWith (juce::File::getCurrentWorkingDirectory().getChildFile (file));
 
+        ControllerFaultPlan faults;
         if (const auto delay = optionValue ("--answer-delay-ms="); delay.isNotEmpty())
-            demo.getController().setAnswerDelay (juce::jlimit (0, 60000, delay.getIntValue()));
+            faults.answerDelayMs = juce::jlimit (0, 60000, delay.getIntValue());
+
+        if (hasOption ("--stall-uploads"))
+            faults.uploadHandling = ControllerFaultPlan::UploadHandling::stopReading;
+
+        demo.getController().setFaults (faults);
 
         if (const auto delay = optionValue ("--firmware-write-delay-ms="); delay.isNotEmpty())
-            demo.getBootloader().setWriteDelay (juce::jlimit (0, 60000, delay.getIntValue()));
+        {
+            BootloaderFaultPlan slowWrites;
+            slowWrites.writeDelayMs = juce::jlimit (0, 60000, delay.getIntValue());
+            demo.getBootloader().setFaults (slowWrites);
+        }
 
         demo.getController().setStoreTrace (hasOption ("--trace-store"));
 
@@ -75,11 +85,10 @@ private:
         if (hasOption ("--paced-control-port"))
             demo.getPortSystem().setPacedControlInput (JuceMidiPortSystem::controllerIntakeBytesPerSecond);
 
-        if (hasOption ("--stall-uploads"))
-            demo.getController().setUploadHandling (VirtualController::UploadHandling::stopReading);
-
-        demo.getController().setLogRate (numberAfter ("--log-rate"));
-        demo.getController().setChangeNoticeRate (numberAfter ("--notice-rate"));
+        auto traffic = demo.getController().getTraffic();
+        traffic.logRate = numberAfter ("--log-rate");
+        traffic.changeNoticeRate = numberAfter ("--notice-rate");
+        demo.getController().setTraffic (traffic);
 
         return demoPlatform;
     }

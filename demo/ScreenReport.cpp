@@ -1,4 +1,4 @@
-#include "emulator/ScreenReport.h"
+#include "demo/ScreenReport.h"
 #include "protocol/quoteJson.h"
 #include "snapshots/Snapshot.h"
 

@@ -1,4 +1,4 @@
-#include "emulator/DemoUserDialogs.h"
+#include "demo/DemoUserDialogs.h"
 
 juce::File DemoUserDialogs::chooseFileToOpen (const juce::String& title, const juce::String& patterns)
 {

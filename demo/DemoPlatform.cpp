@@ -1,10 +1,9 @@
-#include "emulator/DemoPlatform.h"
+#include "demo/DemoPlatform.h"
 
 #include <iostream>
 
 DemoPlatform::DemoPlatform (bool maximumTraffic, bool controllerPluggedIn, bool timedTrace)
 {
-    controller.setMaximumTraffic (maximumTraffic);
     // One write per line, so lines from other threads never land inside it.
     controller.onTrace = [timedTrace] (const juce::String& line)
     {
@@ -15,8 +14,12 @@ DemoPlatform::DemoPlatform (bool maximumTraffic, bool controllerPluggedIn, bool 
     if (controllerPluggedIn)
         portSystem.plugIn (controller);
     bootloader.attach (controller, portSystem);
-    controller.setMusicalTraffic (true);
-    controller.setPeriodicLogging (true);
+
+    VirtualControllerTraffic::Settings traffic;
+    traffic.music = true;
+    traffic.maximumMusic = maximumTraffic;
+    traffic.periodicLogging = true;
+    controller.setTraffic (traffic);
 }
 
 DemoPlatform::~DemoPlatform()

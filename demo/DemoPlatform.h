@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/Platform.h"
-#include "emulator/DemoCommandFile.h"
-#include "emulator/DemoUserDialogs.h"
+#include "demo/DemoCommandFile.h"
+#include "demo/DemoUserDialogs.h"
 #include "emulator/VirtualBootloader.h"
 #include "emulator/VirtualController.h"
 #include "emulator/VirtualMidiPortSystem.h"

@@ -1,4 +1,4 @@
-#include "emulator/DemoCommandFile.h"
+#include "demo/DemoCommandFile.h"
 
 #include "emulator/ControllerSocket.h"
 #include "emulator/VirtualBootloader.h"
