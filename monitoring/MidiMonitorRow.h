@@ -14,6 +14,14 @@ public:
     // `data` holds the first `storedSize` (at least one) of the message's `size` bytes.
     MidiMonitorRow (juce::uint32 elapsedMs, int port, const juce::uint8* data, int storedSize, int size);
 
+    MidiMonitorRow (const MidiMonitorRow&) = default;
+    MidiMonitorRow (MidiMonitorRow&&) noexcept = default;
+    MidiMonitorRow& operator= (const MidiMonitorRow&) = default;
+    // By copying: juce::MidiMessage's move assignment (7.0.5) leaks the heap
+    // bytes of the message it replaces, and the table moves rows over each
+    // other as it drops its oldest.
+    MidiMonitorRow& operator= (MidiMonitorRow&& other) { return *this = static_cast<const MidiMonitorRow&> (other); }
+
     // Arrival, in milliseconds since the link was created.
     juce::uint32 getElapsedMs() const noexcept { return elapsedMs; }
     int getPort() const noexcept               { return port; } // 0 or 1

@@ -79,6 +79,43 @@ namespace
                                                                          "4294967295 2,SysEx,,f0 7d 01 f7" }));
     }
 
+    // A row longer than a short message keeps its bytes on the heap, and the
+    // table moves newer rows over older ones as it drops them: every row kept
+    // must hold its own bytes (and under the sanitizers, none may leak).
+    TEST (MidiMonitorRowLimit, LongRowsMovedAsTheOldestGoKeepTheirBytes)
+    {
+        const auto bytesOf = [] (int n) -> std::vector<juce::uint8>
+        {
+            if (n % 2 == 0)
+                return { 0xF0, 0x7D, (juce::uint8) (n % 128), (juce::uint8) (n / 128 % 128), 1, 2, 3, 4, 5, 6, 0xF7 };
+            return { 0x90, (juce::uint8) (n % 128), 100 };
+        };
+
+        MidiView view;
+        int total = 0;
+        for (int round = 0; round < 3; ++round)
+        {
+            MusicalMessageBatch batch (size_t (1500) * 64);
+            for (int i = 0; i < 1500; ++i, ++total)
+            {
+                const auto bytes = bytesOf (total);
+                batch.add (0, (juce::uint32) total, bytes.data(), (int) bytes.size());
+            }
+            view.addMessages (batch);
+        }
+
+        const auto& rows = view.getRows();
+        ASSERT_EQ ((int) rows.size(), maxTableRows);
+        for (int i = 0; i < maxTableRows; ++i)
+        {
+            const auto& row = rows[(size_t) i];
+            const auto n = total - maxTableRows + i;
+            ASSERT_EQ (rowTime (row), (juce::uint32) n);
+            const auto expected = bytesOf (n);
+            ASSERT_EQ (std::vector<juce::uint8> (row.getData(), row.getData() + row.getStoredSize()), expected) << MonitorLines::of (row);
+        }
+    }
+
     TEST (MidiMonitorRows, LongSysExShowsItsFirstBytesAndItsSize)
     {
         std::vector<juce::uint8> sysex (1000, 0x22);
