@@ -1,5 +1,7 @@
 #include "app/DeviceSession.h"
 
+#include "device/ListenerCalls.h"
+
 DeviceSession::DeviceSession (Platform& platform)
     : dialogs (platform.getDialogs()),
       midi (*this, platform.getMidiPorts()),
@@ -187,19 +189,10 @@ void DeviceSession::announceStatus()
     announce ([] (Listener& l) { l.sessionStatusChanged(); });
 }
 
-// gcc 12 takes the iterator that ListenerList::call links into the list for
-// the length of the call, and unlinks again, for a dangling pointer.
-#if defined (__GNUC__) && ! defined (__clang__) && __GNUC__ >= 12
- #pragma GCC diagnostic push
- #pragma GCC diagnostic ignored "-Wdangling-pointer"
-#endif
 void DeviceSession::announce (const std::function<void (Listener&)>& callback)
 {
-    listeners.call (callback);
+    callListeners (listeners, callback);
 }
-#if defined (__GNUC__) && ! defined (__clang__) && __GNUC__ >= 12
- #pragma GCC diagnostic pop
-#endif
 
 //==============================================================================
 void DeviceSession::firmwareTaskStarting()
