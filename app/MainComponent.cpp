@@ -7,7 +7,8 @@ MainComponent::MainComponent (Platform& platform)
       presetView (session.getControlList()),
       snapshotView (session.getSnapshotList()),
       snapshotBackupFlow (session.getSnapshotLibrarian(), snapshotView, platform.getDialogs(), *this),
-      presetTransfers (session.getMidi(), platform.getDialogs(), [this] { return session.canSend(); })
+      presetTransfers (session.getMidi(), [this] { return session.canSend(); }),
+      presetTransferFlow (presetTransfers, platform.getDialogs())
 {
     session.addListener (this);
     presetView.follow (session.getPresetEdits());
@@ -25,8 +26,8 @@ MainComponent::MainComponent (Platform& platform)
 
     // The preset named as the panel shows it, in messages and the suggested file name.
     const auto presetName = [this] { return PresetInfo::nameText (session.getPresetSummary()); };
-    presetView.onSendToController = [this, presetName] { presetTransfers.sendEdits (session.getControlList(), presetName()); };
-    presetView.onSavePresetAs = [this, presetName] { presetTransfers.savePresetAs (session.getControlList(), presetName()); };
+    presetView.onSendToController = [this, presetName] { presetTransferFlow.sendEdits (session.getControlList(), presetName()); };
+    presetView.onSavePresetAs = [this, presetName] { presetTransferFlow.savePresetAs (session.getControlList(), presetName()); };
     presetView.onLoadPreset = [this] { loadPreset(); };
     presetTransfers.onUploadAcknowledged = [this] { session.getPresetEdits().uploadAcknowledged(); };
 
@@ -57,7 +58,7 @@ MainComponent::~MainComponent()
 
 void MainComponent::loadPreset()
 {
-    presetTransfers.loadPresetFile();
+    presetTransferFlow.loadPresetFile();
 }
 
 void MainComponent::paint (juce::Graphics& g)

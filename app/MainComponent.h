@@ -9,6 +9,7 @@
 #include "monitoring/Monitor.h"
 #include "monitoring/PresetInfo.h"
 #include "monitoring/QuorvelInfo.h"
+#include "presets/PresetTransferFlow.h"
 #include "presets/PresetTransfers.h"
 #include "presets/PresetView.h"
 #include "snapshots/SnapshotBackupFlow.h"
@@ -75,6 +76,7 @@ private:
     SnapshotView snapshotView;
     SnapshotBackupFlow snapshotBackupFlow;
     PresetTransfers presetTransfers;
+    PresetTransferFlow presetTransferFlow;
     juce::TooltipWindow tooltips { this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)

@@ -6,7 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The application object. Each executable chooses the platform it runs on.
+// The application object (the app's, whatever transport it speaks). Each
+// executable chooses the platform it runs on.
 class rawHIDApplication : public juce::JUCEApplication
 {
 public:

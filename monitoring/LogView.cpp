@@ -1,7 +1,7 @@
 #include "monitoring/LogView.h"
+#include "monitoring/LogFile.h"
 
 #include "widgets/UserDialogs.h"
-#include "device/CheckedFileWrite.h"
 #include "device/SuggestedFile.h"
 #include "monitoring/LogLine.h"
 #include "monitoring/MessageRateMeter.h"
@@ -90,7 +90,7 @@ void LogView::saveLog()
     if (file == juce::File())
         return;
 
-    const auto written = writeLog (getRows(), file);
+    const auto written = LogFile::write (getRows(), file);
 
     if (written.failed())
         dialogs->showMessage ("Save log", "The log could not be saved to " + file.getFullPathName()
@@ -100,20 +100,6 @@ void LogView::saveLog()
 void LogView::copySelectedToClipboard()
 {
     juce::SystemClipboard::copyTextToClipboard (clipboardText (getRows(), getTable().getSelectedRows()));
-}
-
-juce::Result LogView::writeLog (const juce::StringArray& logRows, const juce::File& file)
-{
-    juce::MemoryOutputStream bytes;
-
-    for (const auto& row : logRows)
-    {
-        // Raw bytes, not writeString(), which would add a zero terminator.
-        bytes.write (row.toRawUTF8(), row.getNumBytesAsUTF8());
-        bytes.write ("\r\n", 2);
-    }
-
-    return CheckedFileWrite::replace (file, bytes.getData(), bytes.getDataSize());
 }
 
 juce::String LogView::clipboardText (const juce::StringArray& logRows, const juce::SparseSet<int>& selected)

@@ -24,14 +24,10 @@ public:
     juce::uint64 getLinesDropped() const noexcept  { return linesDropped; }
     void clear();
 
-    // Asks for a target file and writes all rows to it; says so when that fails.
+    // Asks for a target file and writes all rows to it (LogFile); says so when that fails.
     void saveLog();
     // Puts the selected rows on the system clipboard as a fenced block.
     void copySelectedToClipboard();
-
-    // Each row's UTF-8 bytes followed by CR LF, through CheckedFileWrite: a
-    // failure leaves the target as it was and says why.
-    static juce::Result writeLog (const juce::StringArray& logRows, const juce::File& file);
 
     // "```\n", then every selected row in ascending order followed by "\n"
     // (empty for an index beyond the rows), then "```\n".

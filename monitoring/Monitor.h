@@ -3,7 +3,8 @@
 #include "device/DeviceStatus.h"
 #include "widgets/StatusPanel.h"
 
-// Status panel with the USB symbol and the name of the connection state.
+// The connection panel: the USB symbol and the name of the connection state.
+// (The MIDI monitor is MidiMonitorView.)
 // Message thread only.
 class Monitor : public StatusPanel
 {

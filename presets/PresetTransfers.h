@@ -1,40 +1,68 @@
 #pragma once
 
-#include "widgets/UserDialogs.h"
+#include "device/Midi.h"
 #include "presets/ControlList.h"
+#include "presets/PresetDocumentWriter.h"
 #include "presets/PresetLoader.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
-// What the preset tab's buttons start: a preset file loaded into the
-// controller, the edited preset sent back to it, the current preset saved as
-// a file. Each tells the user when it cannot do its work.
-// Message thread only. Each call returns when its dialogs are over; an upload
-// goes on behind its progress window (PresetLoader) after the call has
-// returned, and what became of it is told once it is over.
-class PresetTransfers : private juce::AsyncUpdater
+// The preset tab's file and upload commands, with no dialog and no component:
+// a preset file loaded into the controller, the edited preset sent back to it,
+// the current preset written to a file. Each returns why it could not do its
+// work as a sentence the user can read; PresetTransferFlow is the user's side.
+// Message thread only. An upload goes on behind its progress window
+// (PresetLoader) after the call has returned; onUploadEnded says how it ended.
+class PresetTransfers
 {
 public:
     // Larger preset files are refused before anything is sent.
     static constexpr juce::int64 maximumPresetBytes = 1024 * 1024;
 
-    PresetTransfers (Midi& midi, UserDialogs& dialogs, std::function<bool()> isConnected);
+    PresetTransfers (Midi& midi, std::function<bool()> isConnected);
     // Cancels an upload still running.
-    ~PresetTransfers() override;
+    ~PresetTransfers();
 
-    // "Load preset": the file chooser, then the file's text uploaded unchanged.
-    void loadPresetFile();
+    // Whether an upload may start now (the controller is connected).
+    bool canSend() const { return isConnected(); }
 
-    // "Send to controller": the document with the list's edits written in.
-    void sendEdits (const ControlList& list, const juce::String& presetName);
+    // The file's text uploaded unchanged. Fails, sending nothing, without the
+    // controller, for a file over the limit or one that cannot be read.
+    juce::Result uploadFile (const juce::File& file);
 
-    // "Save preset as...": the document with the list's edits as a UTF-8 file.
-    void savePresetAs (const ControlList& list, const juce::String& presetName);
+    // The document with the list's edits written in, uploaded; nothing is sent
+    // (and the result is ok) when the list has no edits.
+    juce::Result sendEdits (const ControlList& list, const juce::String& presetName);
 
-    // Called when the controller took an upload (a file or the sent edits), from the message loop.
+    // The document to save: the list's document with its edits written in.
+    static PresetDocumentWriter::Outcome documentToSave (const ControlList& list);
+
+    // `file` with ".qpr" added unless it already ends so.
+    static juce::File withPresetExtension (const juce::File& file);
+
+    // Replaces the file with the text, UTF-8 without a byte-order mark, through
+    // the checked write: on failure the file is left as it was.
+    static juce::Result saveDocument (const juce::String& text, const juce::File& file);
+
+    // The whole file as text; nothing when it cannot be opened or read.
+    static std::optional<juce::String> readPresetFile (const juce::File& file);
+
+    enum class Source { file, edits };
+
+    struct UploadEnd
+    {
+        Source source;
+        juce::String presetName;
+        PresetUpload::Outcome outcome;
+        bool connectionRestarted = false;   // a cancelled send left the output stuck, so the ports were opened afresh
+    };
+
+    // Called from inside the loader when an upload ends, on the message thread.
+    std::function<void (const UploadEnd&)> onUploadEnded;
+
+    // Called when the controller took an upload (a file or the sent edits).
     std::function<void()> onUploadAcknowledged;
 
     // Uploads show their progress window; tests without a display turn it off.
@@ -44,25 +72,13 @@ public:
     // The running upload's loader, or nothing.
     PresetLoader* getLoader() const noexcept { return isUploading() ? loader.get() : nullptr; }
 
-    // The whole file as text; nothing when it cannot be opened or read.
-    static std::optional<juce::String> readPresetFile (const juce::File& file);
-
-    static const juce::String loadTitle, sendTitle, saveTitle, notConnectedText, lostConnectionText, restartedText;
-
 private:
-    // The document text to send or save, or nothing after telling the user why.
-    std::optional<juce::String> documentWithEdits (const ControlList& list, const juce::String& title);
-    void upload (const juce::String& text, const juce::String& presetName, const juce::String& title);
-    void uploadEnded (PresetLoader::Result result, const juce::String& presetName, const juce::String& title);
-    void tellLater (const juce::String& title, const juce::String& text);
-    void handleAsyncUpdate() override;
+    juce::Result upload (const juce::String& text, const juce::String& presetName, Source source);
+    void uploadEnded (PresetLoader::Result result, const juce::String& presetName, Source source);
 
     Midi& midi;
-    UserDialogs& dialogs;
     std::function<bool()> isConnected;
-
     std::unique_ptr<PresetLoader> loader;   // kept after its end until the next upload: it ends from inside itself
-    std::vector<std::pair<juce::String, juce::String>> pendingMessages; // title and text, told from the message loop
 
     JUCE_DECLARE_NON_COPYABLE (PresetTransfers)
 };

@@ -18,6 +18,11 @@ namespace
     static_assert (isConstReference<decltype (std::declval<PresetEditHistory&>().getControls())>);
     static_assert (isConstReference<decltype (std::declval<SnapshotLibrarian&>().getList())>);
 
+    // The status models are the session's parsed values; the panels get them to read.
+    static_assert (isConstReference<decltype (std::declval<DeviceSession&>().getDeviceStatus())>);
+    static_assert (isConstReference<decltype (std::declval<DeviceSession&>().getMemoryStatus())>);
+    static_assert (isConstReference<decltype (std::declval<DeviceSession&>().getPresetSummary())>);
+
     // A control list's records are read as const, even through a list that may be changed.
     template <typename T, typename = void>
     struct HasPublicRecords : std::false_type {};

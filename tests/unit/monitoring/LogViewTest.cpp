@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "monitoring/LogFile.h"
 #include "monitoring/LogView.h"
 #include "tests/unit/monitoring/MonitoringTestImages.h"
 
@@ -87,7 +88,7 @@ namespace
                 ASSERT_TRUE (file.replaceWithText (c.existingContent));
             }
 
-            EXPECT_TRUE (LogView::writeLog (c.rows, file).wasOk());
+            EXPECT_TRUE (LogFile::write (c.rows, file).wasOk());
             EXPECT_EQ (bytesOf (file), bytesOf (c.expectedBytes));
         }
     }
@@ -95,7 +96,7 @@ namespace
     TEST (LogViewSave, TargetThatCannotBeOpenedFails)
     {
         const auto directory = juce::File::getSpecialLocation (juce::File::tempDirectory);
-        EXPECT_TRUE (LogView::writeLog ({ "1 a" }, directory).failed());
+        EXPECT_TRUE (LogFile::write ({ "1 a" }, directory).failed());
     }
 
     struct ClipboardCase

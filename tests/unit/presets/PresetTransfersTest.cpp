@@ -187,7 +187,7 @@ namespace
         struct Case { const char* name; ControllerFaultPlan::UploadHandling handling; juce::StringArray messages; };
         const Case cases[] = {
             { "the controller never answers", ControllerFaultPlan::UploadHandling::ignoreAll, {} },
-            { "the controller stops reading", ControllerFaultPlan::UploadHandling::stopReading, { PresetTransfers::restartedText } },
+            { "the controller stops reading", ControllerFaultPlan::UploadHandling::stopReading, { PresetTransferFlow::restartedText } },
         };
 
         connect();
@@ -237,7 +237,7 @@ namespace
         main->getSession().poll();
         ASSERT_TRUE (MessagePump::runUntil ([&] { return ! transfers().isUploading(); }, 5000));
         ASSERT_TRUE (MessagePump::runUntil ([&] { return ! messages().isEmpty(); }, 5000));
-        EXPECT_EQ (messages(), juce::StringArray (PresetTransfers::lostConnectionText));
+        EXPECT_EQ (messages(), juce::StringArray (PresetTransferFlow::lostConnectionText));
     }
 
     // Files over 1 MiB are refused before anything is read or sent.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "presets/PresetTransfers.h"
+#include "widgets/UserDialogs.h"
+
+#include <utility>
+#include <vector>
+
+// The user's side of the preset tab's "Load preset", "Send to controller" and
+// "Save preset as...": the file choosers, the messages, and what the user is
+// told when an upload ends. PresetTransfers does the work. Message thread only;
+// each call returns when its dialogs are over.
+class PresetTransferFlow : private juce::AsyncUpdater
+{
+public:
+    // Both outlive the flow.
+    PresetTransferFlow (PresetTransfers& transfers, UserDialogs& dialogs);
+    ~PresetTransferFlow() override;
+
+    void loadPresetFile();
+    void sendEdits (const ControlList& list, const juce::String& presetName);
+    void savePresetAs (const ControlList& list, const juce::String& presetName);
+
+    static const juce::String loadTitle, sendTitle, saveTitle, notConnectedText, lostConnectionText, restartedText;
+
+private:
+    void uploadEnded (const PresetTransfers::UploadEnd& end);
+    void tellLater (const juce::String& title, const juce::String& text);
+    void handleAsyncUpdate() override;
+
+    PresetTransfers& transfers;
+    UserDialogs& dialogs;
+    std::vector<std::pair<juce::String, juce::String>> pendingMessages; // title and text, told from the message loop
+
+    JUCE_DECLARE_NON_COPYABLE (PresetTransferFlow)
+};
