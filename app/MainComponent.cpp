@@ -4,6 +4,7 @@
 MainComponent::MainComponent (Platform& platform)
     : session (platform),
       logView (&platform.getDialogs()),
+      midiMonitorView (&platform.getDialogs()),
       presetView (session.getControlList()),
       snapshotView (session.getSnapshotList()),
       snapshotBackupFlow (session.getSnapshotLibrarian(), snapshotView, platform.getDialogs(), *this),

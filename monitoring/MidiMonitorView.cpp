@@ -1,4 +1,8 @@
 #include "monitoring/MidiMonitorView.h"
+#include "device/MusicalMessageBatch.h"
+#include "device/SuggestedFile.h"
+#include "monitoring/MidiMonitorExport.h"
+#include "widgets/UserDialogs.h"
 
 namespace
 {
@@ -6,7 +10,7 @@ namespace
     constexpr int kindWidths[] = { 70, 100, 135, 200, 70, 70 };
 }
 
-MidiMonitorView::MidiMonitorView()
+MidiMonitorView::MidiMonitorView (UserDialogs* dialogsToUse) : dialogs (dialogsToUse)
 {
     pauseButton.setComponentID ("midi-pause");
     pauseButton.onClick = [this] { midiView.setPaused (! midiView.isPaused()); };
@@ -32,6 +36,10 @@ MidiMonitorView::MidiMonitorView()
     rateLabel.setJustificationType (juce::Justification::centredRight);
     rateLabel.addMouseListener (this, false);
     addAndMakeVisible (rateLabel);
+
+    exportButton.setComponentID ("midi-export");
+    exportButton.onClick = [this] { exportShown(); };
+    addAndMakeVisible (exportButton);
 
     addAndMakeVisible (showLabel);
 
@@ -113,10 +121,98 @@ void MidiMonitorView::resized()
         button.setBounds (first.removeFromLeft (48));
     first.removeFromLeft (12);
     pausedLabel.setBounds (first.removeFromLeft (140));
+    exportButton.setBounds (first.removeFromRight (90));
+    first.removeFromRight (12);
     rateLabel.setBounds (first);
 
     auto second = toolbar.reduced (4, 2);
     showLabel.setBounds (second.removeFromLeft (50));
     for (size_t i = 0; i < kindButtons.size(); ++i)
         kindButtons[i].setBounds (second.removeFromLeft (kindWidths[i]));
+}
+
+namespace
+{
+    juce::String counted (int count, const juce::String& one, const juce::String& many)
+    {
+        return MessageRateMeter::withThousands ((juce::uint64) count) + " " + (count == 1 ? one : many);
+    }
+
+    // What the .mid and .syx files could not hold, or nothing.
+    juce::String leftOutText (const MidiMonitorExport::Outcome& outcome)
+    {
+        juce::String text;
+
+        if (outcome.partialSysEx > 0)
+            text << " " << counted (outcome.partialSysEx, "SysEx message was", "SysEx messages were")
+                 << " left out: the monitor kept only the first " << MusicalMessageBatch::maxStoredBytes
+                 << " bytes of " << (outcome.partialSysEx == 1 ? "it." : "each.");
+
+        if (outcome.notWhole > 0)
+            text << " " << counted (outcome.notWhole, "row was", "rows were") << " left out: not a whole MIDI message.";
+
+        return text;
+    }
+
+    juce::String writtenText (const MidiMonitorExport::Outcome& outcome)
+    {
+        switch (outcome.format)
+        {
+            case MidiMonitorExport::Format::text:     return counted (outcome.written, "row", "rows");
+            case MidiMonitorExport::Format::sysEx:    return counted (outcome.written, "SysEx message", "SysEx messages");
+            case MidiMonitorExport::Format::midiFile: return counted (outcome.written, "message", "messages");
+        }
+
+        return {};
+    }
+}
+
+juce::StringArray MidiMonitorView::columnTitles()
+{
+    auto& header = midiView.getTable().getHeader();
+    juce::StringArray titles;
+
+    for (int column = 1; column <= MidiRowFormat::numColumns; ++column)
+        titles.add (header.getColumnName (column));
+
+    return titles;
+}
+
+void MidiMonitorView::exportShown()
+{
+    if (dialogs == nullptr)
+        return;
+
+    const juce::String title ("Export MIDI messages");
+    // A copy: rows keep arriving while the dialogs are open, and the file holds what was shown at the click.
+    const auto rows = midiView.getShownRows();
+
+    if (rows.empty())
+    {
+        dialogs->showMessage (title, "The table shows no messages, so there is nothing to export.");
+        return;
+    }
+
+    auto file = dialogs->chooseFileToSave ("Export MIDI messages as...", "*.mid;*.syx;*.txt",
+                                           SuggestedFile::inDocuments ("MIDI messages", "MIDI messages", ".mid"));
+
+    if (file == juce::File())
+        return;
+
+    if (! MidiMonitorExport::formatOf (file).has_value())
+    {
+        // The chooser asked about the name as typed, not the one written.
+        file = file.getSiblingFile (file.getFileName() + MidiMonitorExport::extensionOf (MidiMonitorExport::Format::midiFile));
+
+        if (file.exists() && ! dialogs->confirm (title, file.getFullPathName() + " already exists. Replace it?"))
+            return;
+    }
+
+    const auto outcome = MidiMonitorExport::write (rows, columnTitles(), file);
+
+    if (outcome.result.wasOk())
+        dialogs->showMessage (title, writtenText (outcome) + " exported to " + file.getFullPathName() + "." + leftOutText (outcome));
+    else
+        dialogs->showMessage (title, "The messages could not be exported to " + file.getFullPathName() + ". "
+                                         + outcome.result.getErrorMessage() + " The file was left as it was." + leftOutText (outcome));
 }

@@ -5,10 +5,12 @@
 
 #include <array>
 
+class UserDialogs;
+
 // The "MIDI" tab: above the monitor's table, "Pause"/"Resume", filters by kind
-// and by port, and a rate meter that is updated twice a second (per port while
-// the mouse is over it) and also tells how many messages were dropped. Message
-// thread only.
+// and by port, a rate meter that is updated twice a second (per port while
+// the mouse is over it) and also tells how many messages were dropped, and
+// "Export..." for the rows the table shows. Message thread only.
 class MidiMonitorView : public juce::Component,
                         private juce::Timer
 {
@@ -16,7 +18,8 @@ public:
     static constexpr int rateIntervalMs = 500;
     static constexpr int toolbarHeight = 64;
 
-    MidiMonitorView();
+    // Exporting asks through the dialogs; without them there is nothing to export to.
+    explicit MidiMonitorView (UserDialogs* dialogs = nullptr);
     ~MidiMonitorView() override;
 
     // Where the rate meter reads the link's counts.
@@ -28,6 +31,11 @@ public:
     // Reads the counts and shows the rate now; the timer does this twice a second.
     void updateRate();
 
+    // Asks for a file and writes the shown rows to it in the format its
+    // extension names (MidiMonitorExport; a Standard MIDI File without one),
+    // then says where they went or why they did not.
+    void exportShown();
+
     void resized() override;
     void mouseEnter (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
@@ -35,12 +43,16 @@ public:
 private:
     void timerCallback() override;
     void showPauseState();
+    juce::StringArray columnTitles();
+
+    UserDialogs* const dialogs;
 
     juce::TextButton pauseButton { "Pause" };
     juce::Label pausedLabel;
     juce::Label portsLabel { {}, "Ports:" };
     std::array<juce::ToggleButton, 2> portButtons;
     juce::Label rateLabel;
+    juce::TextButton exportButton { "Export..." };
     juce::Label showLabel { {}, "Show:" };
     std::array<juce::ToggleButton, numMidiMessageKinds> kindButtons;
     MidiView midiView;

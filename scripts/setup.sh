@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libx11-dev libxtst-dev nlohmann-json3-dev
     clang-14 libclang-rt-14-dev llvm-14
     xvfb xdotool xclip imagemagick x11-utils tesseract-ocr gdb
+    python3-mido
 )
 if [ "${1:-}" = "--packages" ]; then
     shift
