@@ -8,7 +8,8 @@ MainComponent::MainComponent (Platform& platform)
       snapshotView (session.getSnapshotList()),
       snapshotBackupFlow (session.getSnapshotLibrarian(), snapshotView, platform.getDialogs(), *this),
       presetTransfers (session.getMidi(), [this] { return session.canSend(); }),
-      presetTransferFlow (presetTransfers, platform.getDialogs())
+      presetTransferFlow (presetTransfers, platform.getDialogs()),
+      presetFileFlow (presetFile, session.getPresetEdits(), presetView, platform.getDialogs())
 {
     session.addListener (this);
     presetView.follow (session.getPresetEdits());
@@ -26,9 +27,25 @@ MainComponent::MainComponent (Platform& platform)
 
     // The preset named as the panel shows it, in messages and the suggested file name.
     const auto presetName = [this] { return PresetInfo::nameText (session.getPresetSummary()); };
-    presetView.onSendToController = [this, presetName] { presetTransferFlow.sendEdits (session.getControlList(), presetName()); };
-    presetView.onSavePresetAs = [this, presetName] { presetTransferFlow.savePresetAs (session.getControlList(), presetName()); };
+    // While a preset file is shown, its preset is what is sent and saved.
+    presetView.onSendToController = [this, presetName]
+    {
+        if (presetFile.isOpen())
+            presetTransferFlow.sendPreset (presetFile.getControls(), presetFile.getFile().getFileName());
+        else
+            presetTransferFlow.sendEdits (session.getControlList(), presetName());
+    };
+    presetView.onSavePresetAs = [this, presetName]
+    {
+        if (presetFile.isOpen())
+            presetTransferFlow.savePresetAs (presetFile.getControls(), presetFile.getFile().getFileNameWithoutExtension());
+        else
+            presetTransferFlow.savePresetAs (session.getControlList(), presetName());
+    };
     presetView.onLoadPreset = [this] { loadPreset(); };
+    presetView.onOpenPresetFile = [this] { presetFileFlow.openFile(); };
+    presetView.onSaveFile = [this] { presetFileFlow.save(); };
+    presetView.onShowController = [this] { presetFileFlow.showController(); };
     presetTransfers.onUploadAcknowledged = [this] { session.getPresetEdits().uploadAcknowledged(); };
 
     // Through onClick, so the keyboard and screen readers press them as the mouse does.
@@ -45,6 +62,7 @@ MainComponent::MainComponent (Platform& platform)
     tabs.addTab ("Snapshots", tabColour, &snapshotView, false);
 
     tabs.addChangeListener (this);
+
     setSize (800, 540);
 }
 
