@@ -63,6 +63,11 @@ MainComponent::MainComponent (Platform& platform)
 
     tabs.addChangeListener (this);
 
+    viewButton.setButtonText ("View");
+    viewButton.setTooltip ("Display scale");
+    viewButton.onClick = [this] { if (onViewMenu) onViewMenu(); };
+    addAndMakeVisible (viewButton);
+
     setSize (800, 540);
 }
 
@@ -106,6 +111,9 @@ void MainComponent::resized()
     }
 
     tabs.setBounds (8, headerHeight + 8, juce::jmax (0, width - 16), juce::jmax (0, height - headerHeight - 16));
+    // In the free end of the tab bar, so nothing else moves.
+    const auto barDepth = tabs.getTabBarDepth();
+    viewButton.setBounds (juce::jmax (8, width - 8 - 72), headerHeight + 8 + (barDepth - 24) / 2, 64, 24);
 }
 
 bool MainComponent::keyPressed (const juce::KeyPress& key)

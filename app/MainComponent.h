@@ -42,6 +42,10 @@ public:
     // DeviceSession::mayQuit); a preset file's unsaved edits are asked about too.
     bool mayQuit() { return session.mayQuit() && presetFileFlow.mayQuit(); }
 
+    // The "View" button at the right of the tab bar: the window's owner shows its choices.
+    std::function<void()> onViewMenu;
+    juce::TextButton& getViewButton() noexcept                 { return viewButton; }
+
     // The link, the status models and the writers of the lists, the one way to change them.
     DeviceSession& getSession() noexcept                       { return session; }
 
@@ -85,6 +89,7 @@ private:
     PresetTransfers presetTransfers;
     PresetTransferFlow presetTransferFlow;
     PresetFileFlow presetFileFlow;
+    juce::TextButton viewButton;
     juce::TooltipWindow tooltips { this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
