@@ -9,7 +9,8 @@ MainComponent::MainComponent (Platform& platform)
       snapshotView (session.getSnapshotList()),
       snapshotBackupFlow (session.getSnapshotLibrarian(), snapshotView, platform.getDialogs(), *this),
       presetTransfers (session.getMidi(), [this] { return session.canSend(); }),
-      presetTransferFlow (presetTransfers, platform.getDialogs())
+      presetTransferFlow (presetTransfers, platform.getDialogs()),
+      presetFileFlow (presetFile, session.getPresetEdits(), presetView, platform.getDialogs())
 {
     session.addListener (this);
     presetView.follow (session.getPresetEdits());
@@ -27,9 +28,25 @@ MainComponent::MainComponent (Platform& platform)
 
     // The preset named as the panel shows it, in messages and the suggested file name.
     const auto presetName = [this] { return PresetInfo::nameText (session.getPresetSummary()); };
-    presetView.onSendToController = [this, presetName] { presetTransferFlow.sendEdits (session.getControlList(), presetName()); };
-    presetView.onSavePresetAs = [this, presetName] { presetTransferFlow.savePresetAs (session.getControlList(), presetName()); };
+    // While a preset file is shown, its preset is what is sent and saved.
+    presetView.onSendToController = [this, presetName]
+    {
+        if (presetFile.isOpen())
+            presetTransferFlow.sendPreset (presetFile.getControls(), presetFile.getFile().getFileName());
+        else
+            presetTransferFlow.sendEdits (session.getControlList(), presetName());
+    };
+    presetView.onSavePresetAs = [this, presetName]
+    {
+        if (presetFile.isOpen())
+            presetTransferFlow.savePresetAs (presetFile.getControls(), presetFile.getFile().getFileNameWithoutExtension());
+        else
+            presetTransferFlow.savePresetAs (session.getControlList(), presetName());
+    };
     presetView.onLoadPreset = [this] { loadPreset(); };
+    presetView.onOpenPresetFile = [this] { presetFileFlow.openFile(); };
+    presetView.onSaveFile = [this] { presetFileFlow.save(); };
+    presetView.onShowController = [this] { presetFileFlow.showController(); };
     presetTransfers.onUploadAcknowledged = [this] { session.getPresetEdits().uploadAcknowledged(); };
 
     // Through onClick, so the keyboard and screen readers press them as the mouse does.
@@ -46,6 +63,12 @@ MainComponent::MainComponent (Platform& platform)
     tabs.addTab ("Snapshots", tabColour, &snapshotView, false);
 
     tabs.addChangeListener (this);
+
+    viewButton.setButtonText ("View");
+    viewButton.setTooltip ("Display scale");
+    viewButton.onClick = [this] { if (onViewMenu) onViewMenu(); };
+    addAndMakeVisible (viewButton);
+
     setSize (800, 540);
 }
 
@@ -89,6 +112,9 @@ void MainComponent::resized()
     }
 
     tabs.setBounds (8, headerHeight + 8, juce::jmax (0, width - 16), juce::jmax (0, height - headerHeight - 16));
+    // In the free end of the tab bar, so nothing else moves.
+    const auto barDepth = tabs.getTabBarDepth();
+    viewButton.setBounds (juce::jmax (8, width - 8 - 72), headerHeight + 8 + (barDepth - 24) / 2, 64, 24);
 }
 
 bool MainComponent::keyPressed (const juce::KeyPress& key)

@@ -9,6 +9,8 @@
 #include "monitoring/Monitor.h"
 #include "monitoring/PresetInfo.h"
 #include "monitoring/QuorvelInfo.h"
+#include "presets/OpenedPresetFile.h"
+#include "presets/PresetFileFlow.h"
 #include "presets/PresetTransferFlow.h"
 #include "presets/PresetTransfers.h"
 #include "presets/PresetView.h"
@@ -36,8 +38,13 @@ public:
     // The press on "Load preset": the file chooser, then the upload.
     void loadPreset();
 
-    // Message thread, on a close request: whether the app may quit now (see DeviceSession::mayQuit).
-    bool mayQuit() { return session.mayQuit(); }
+    // Message thread, on a close request: whether the app may quit now (see
+    // DeviceSession::mayQuit); a preset file's unsaved edits are asked about too.
+    bool mayQuit() { return session.mayQuit() && presetFileFlow.mayQuit(); }
+
+    // The "View" button at the right of the tab bar: the window's owner shows its choices.
+    std::function<void()> onViewMenu;
+    juce::TextButton& getViewButton() noexcept                 { return viewButton; }
 
     // The link, the status models and the writers of the lists, the one way to change them.
     DeviceSession& getSession() noexcept                       { return session; }
@@ -55,6 +62,9 @@ public:
     PresetView& getPresetView() noexcept                       { return presetView; }
     SnapshotView& getSnapshotView() noexcept                   { return snapshotView; }
     PresetTransfers& getPresetTransfers() noexcept             { return presetTransfers; }
+    // The preset file opened on the preset tab, if any, and the user's side of it.
+    OpenedPresetFile& getPresetFile() noexcept                 { return presetFile; }
+    PresetFileFlow& getPresetFileFlow() noexcept               { return presetFileFlow; }
 
 private:
     void updateStatus();
@@ -65,6 +75,7 @@ private:
     void logLinesArrived (juce::uint64 droppedBefore, const juce::StringArray& rows) override;
 
     DeviceSession session;   // first: every view below shows its models and follows their writers
+    OpenedPresetFile presetFile;   // a preset file's edits, which the preset view may follow
     QuorvelInfo quorvelInfo;
     PresetInfo presetInfo;
     FirmwareInfo firmwareInfo;
@@ -77,6 +88,8 @@ private:
     SnapshotBackupFlow snapshotBackupFlow;
     PresetTransfers presetTransfers;
     PresetTransferFlow presetTransferFlow;
+    PresetFileFlow presetFileFlow;
+    juce::TextButton viewButton;
     juce::TooltipWindow tooltips { this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)

@@ -2,8 +2,11 @@
 #include "app/MainComponent.h"
 #include "widgets/Theme.h"
 
-rawHIDApplication::rawHIDApplication (std::unique_ptr<Platform> platformToUse)
-    : platform (std::move (platformToUse))
+#include <iostream>
+
+rawHIDApplication::rawHIDApplication (std::unique_ptr<Platform> platformToUse, const juce::File& fileOfSettings)
+    : platform (std::move (platformToUse)),
+      settingsFile (fileOfSettings)
 {
 }
 
@@ -15,8 +18,12 @@ bool rawHIDApplication::moreThanOneInstanceAllowed()          { return true; }
 
 void rawHIDApplication::initialise (const juce::String&)
 {
+    settings = std::make_unique<AppSettings> (settingsFile);
+    // Before the window opens, so it opens at the size it keeps.
+    DisplayScaleMenu::apply (*settings);
+
     // The version in the title bar tells users which release they run.
-    mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion(), *platform);
+    mainWindow = std::make_unique<MainWindow> (getApplicationName() + " " + getApplicationVersion(), *platform, *settings);
 
     if (WineRepaintFlush::isRunningUnderWine())
         wineRepaintFlush = std::make_unique<WineRepaintFlush>();
@@ -30,7 +37,19 @@ void rawHIDApplication::shutdown()
 {
     wineRepaintFlush = nullptr;
     strandedX11Events = nullptr;
+    keepWindowPlace();
     mainWindow = nullptr;
+}
+
+void rawHIDApplication::keepWindowPlace()
+{
+    if (mainWindow == nullptr || settings == nullptr || mainWindow->isMinimised())
+        return;
+
+    settings->setWindowBounds (mainWindow->getBounds());
+    // The app is on its way out: no dialog any more, only the reason.
+    if (const auto saved = settings->save(); saved.failed())
+        std::cerr << saved.getErrorMessage() << std::endl;
 }
 
 void rawHIDApplication::anotherInstanceStarted (const juce::String&)
@@ -49,17 +68,30 @@ void rawHIDApplication::systemRequestedQuit()
     quit();
 }
 
-rawHIDApplication::MainWindow::MainWindow (const juce::String& name, Platform& platform)
+rawHIDApplication::MainWindow::MainWindow (const juce::String& name, Platform& platform, AppSettings& settings)
     : juce::DocumentWindow (name,
                             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                            juce::DocumentWindow::allButtons)
+                            juce::DocumentWindow::allButtons),
+      scaleMenu (settings, platform.getDialogs())
 {
     setUsingNativeTitleBar (true);
     // The window passes the focus on to its first control, so Tab starts there.
     setWantsKeyboardFocus (false);
-    setContentOwned (new MainComponent (platform), true);
+    auto* main = new MainComponent (platform);
+    main->onViewMenu = [this, main] { scaleMenu.show (main->getViewButton()); };
+    setContentOwned (main, true);
     setResizable (true, true);
     centreWithSize (getWidth(), getHeight());
+
+    if (const auto kept = settings.getWindowBounds())
+    {
+        juce::Array<juce::Rectangle<int>> screens;
+        for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+            screens.add (display.userArea);
+
+        if (const auto place = AppSettings::placeOnScreens (*kept, screens))
+            setBounds (*place);
+    }
     setIcon (Theme::applicationIcon());
     setVisible (true);
 }

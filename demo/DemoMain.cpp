@@ -23,11 +23,14 @@
 // controller, as another board's would be, or with --unplugged alone).
 // --paced-control-port sends the control port's messages as the system's outputs
 // do, paced and in pieces, and the trace tells how that stream ended at exit.
+// The demo never reads or writes the user's settings: --settings=PATH keeps
+// them in that file, and without it they live in a temporary file removed at exit.
 class DemoApplication : public rawHIDApplication
 {
 public:
     DemoApplication() : DemoApplication (std::make_unique<DemoPlatform> (hasOption ("--max-traffic"), ! hasOption ("--unplugged"),
-                                                                       hasOption ("--trace-times")))
+                                                                       hasOption ("--trace-times")),
+                                         optionValue ("--settings="))
     {
     }
 
@@ -44,11 +47,23 @@ public:
     {
         screenReport = nullptr;
         rawHIDApplication::shutdown();
+
+        if (temporarySettings != juce::File())
+            temporarySettings.deleteFile();
     }
 
 private:
-    explicit DemoApplication (std::unique_ptr<DemoPlatform> demoPlatform)
-        : rawHIDApplication (configured (std::move (demoPlatform)))
+    DemoApplication (std::unique_ptr<DemoPlatform> demoPlatform, const juce::String& settingsPath)
+        : DemoApplication (std::move (demoPlatform), settingsPath,
+                           settingsPath.isEmpty() ? juce::File::createTempFile (".settings") : juce::File())
+    {
+    }
+
+    DemoApplication (std::unique_ptr<DemoPlatform> demoPlatform, const juce::String& settingsPath, const juce::File& temporary)
+        : rawHIDApplication (configured (std::move (demoPlatform)),
+                             temporary != juce::File() ? temporary
+                                                       : juce::File::getCurrentWorkingDirectory().getChildFile (settingsPath)),
+          temporarySettings (temporary)
     {
     }
 
@@ -118,6 +133,7 @@ private:
     }
 
     std::unique_ptr<ScreenReport> screenReport;
+    juce::File temporarySettings;   // removed at exit; none when --settings named the file
 };
 
 START_JUCE_APPLICATION (DemoApplication)

@@ -74,6 +74,13 @@ void PresetEditHistory::documentLoaded (const juce::var& document, const juce::S
     announce (&Listener::controlsReplaced);
 }
 
+void PresetEditHistory::startFrom (const juce::var& document, const juce::String& text)
+{
+    forgetHistory (false);
+    list.loadDocument (document, text);
+    announce (&Listener::controlsReplaced);
+}
+
 void PresetEditHistory::forgetHistory (bool sayWhy)
 {
     if (history.forget() && sayWhy)

@@ -49,6 +49,10 @@ public:
     // Replaces the list with the controls of a parsed preset document, with its text.
     void documentLoaded (const juce::var& document, const juce::String& text);
 
+    // The same for a document the user chose (a file opened or just saved):
+    // the history starts again from it, and nothing is announced as lost.
+    void startFrom (const juce::var& document, const juce::String& text);
+
     const UndoHistory& getHistory() const noexcept { return history; }
 
 private:

@@ -47,6 +47,13 @@ void PresetTransferFlow::sendEdits (const ControlList& list, const juce::String&
         dialogs.showMessage (sendTitle, started.getErrorMessage());
 }
 
+void PresetTransferFlow::sendPreset (const ControlList& list, const juce::String& presetName)
+{
+    const auto started = transfers.sendPreset (list, presetName);
+    if (started.failed())
+        dialogs.showMessage (sendTitle, started.getErrorMessage());
+}
+
 void PresetTransferFlow::savePresetAs (const ControlList& list, const juce::String& presetName)
 {
     if (list.getDocumentText().isEmpty())

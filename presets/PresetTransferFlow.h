@@ -19,6 +19,7 @@ public:
 
     void loadPresetFile();
     void sendEdits (const ControlList& list, const juce::String& presetName);
+    void sendPreset (const ControlList& list, const juce::String& presetName);
     void savePresetAs (const ControlList& list, const juce::String& presetName);
 
     static const juce::String loadTitle, sendTitle, saveTitle, notConnectedText, lostConnectionText, restartedText;

@@ -71,6 +71,18 @@ juce::Result PresetTransfers::sendEdits (const ControlList& list, const juce::St
     return upload (document.text, presetName, Source::edits);
 }
 
+juce::Result PresetTransfers::sendPreset (const ControlList& list, const juce::String& presetName)
+{
+    if (! isConnected())
+        return juce::Result::fail (notConnected);
+
+    const auto document = documentToSave (list);
+    if (! document.ok)
+        return juce::Result::fail (document.error);
+
+    return upload (document.text, presetName, Source::edits);
+}
+
 PresetDocumentWriter::Outcome PresetTransfers::documentToSave (const ControlList& list)
 {
     if (! list.hasEdits())

@@ -36,6 +36,10 @@ public:
     // (and the result is ok) when the list has no edits.
     juce::Result sendEdits (const ControlList& list, const juce::String& presetName);
 
+    // The list's document with its edits written in, uploaded even without
+    // edits: a preset file's, sent to the controller whole.
+    juce::Result sendPreset (const ControlList& list, const juce::String& presetName);
+
     // The document to save: the list's document with its edits written in.
     static PresetDocumentWriter::Outcome documentToSave (const ControlList& list);
 

@@ -1,7 +1,7 @@
 #include "presets/PresetView.h"
 
 PresetView::PresetView (const ControlList& controlList)
-    : model (controlList)
+    : model (&controlList)
 {
     for (auto& slot : slots)
         addAndMakeVisible (slot);
@@ -17,6 +17,24 @@ PresetView::PresetView (const ControlList& controlList)
     saveAsButton.setButtonText ("Save preset as...");
     saveAsButton.onClick = [this] { if (onSavePresetAs) onSavePresetAs(); };
     addAndMakeVisible (saveAsButton);
+
+    openFileButton.setButtonText ("Open preset file...");
+    openFileButton.onClick = [this] { if (onOpenPresetFile) onOpenPresetFile(); };
+    addAndMakeVisible (openFileButton);
+
+    saveFileButton.setButtonText ("Save file");
+    saveFileButton.setTooltip ("Write the edits back into the preset file");
+    saveFileButton.onClick = [this] { if (onSaveFile) onSaveFile(); };
+    addChildComponent (saveFileButton);
+
+    controllerButton.setButtonText ("Back to controller");
+    controllerButton.setTooltip ("Show the controller's preset again");
+    controllerButton.onClick = [this] { if (onShowController) onShowController(); };
+    addChildComponent (controllerButton);
+
+    sourceLabel.setText ("Controller", juce::dontSendNotification);
+    sourceLabel.setMinimumHorizontalScale (0.7f);
+    addAndMakeVisible (sourceLabel);
 
     addAndMakeVisible (pageList);
     addAndMakeVisible (undoButtons);
@@ -63,7 +81,14 @@ PresetView::~PresetView()
 
 void PresetView::follow (PresetEditHistory& e)
 {
+    if (edits != nullptr)
+    {
+        edits->removeListener (this);
+        edits->removeHistoryListener (&undoButtons);
+    }
+
     edits = &e;
+    model = &e.getControls();
     onSaveRequested = [&e] (int page, int slot, const juce::String& name, const juce::String& colour)
     {
         e.save (page, slot, name, colour);
@@ -73,6 +98,19 @@ void PresetView::follow (PresetEditHistory& e)
     undoButtons.onRedo = [&e] { e.redo(); };
     e.addListener (this);
     e.addHistoryListener (&undoButtons);
+    showNotice ({});
+    refresh();
+}
+
+void PresetView::showSource (const juce::String& fileName)
+{
+    shownFile = fileName;
+    sourceLabel.setText (fileName.isEmpty() ? juce::String ("Controller") : "File: " + fileName, juce::dontSendNotification);
+    sourceLabel.setTooltip (sourceLabel.getText());
+    saveFileButton.setVisible (isShowingFile());
+    controllerButton.setVisible (isShowingFile());
+    updateButtons();
+    resized();
 }
 
 void PresetView::pageChanged()
@@ -95,9 +133,9 @@ void PresetView::refresh()
         removeChildComponent (tile);
     controls.clear();
 
-    for (int i = 0; i < model.size(); ++i)
+    for (int i = 0; i < model->size(); ++i)
     {
-        const auto& record = model[i];
+        const auto& record = (*model)[i];
 
         if (record.page != currentPage || ! record.present || record.slotIndex < 0 || record.slotIndex >= cellsPerPage)
             continue;
@@ -119,17 +157,19 @@ void PresetView::refresh()
 
 void PresetView::updateButtons()
 {
-    sendButton.setEnabled (model.hasEdits());
-    saveAsButton.setEnabled (model.getDocumentText().isNotEmpty());
+    // A file's preset is sent whole, edited or not; the controller's only when edited.
+    sendButton.setEnabled (isShowingFile() ? model->getDocumentText().isNotEmpty() : model->hasEdits());
+    saveAsButton.setEnabled (model->getDocumentText().isNotEmpty());
+    saveFileButton.setEnabled (isShowingFile() && model->hasEdits());
 }
 
 void PresetView::openEditor (int page, int slot)
 {
-    const auto index = model.indexAt (page, slot);
+    const auto index = model->indexAt (page, slot);
     if (index < 0)
         return;
 
-    controlDetail.load (model[index]);
+    controlDetail.load ((*model)[index]);
     controlDetail.setVisible (true);
     controlDetail.toFront (false);
 }
@@ -176,6 +216,20 @@ void PresetView::resized()
     pageList.setBounds (width - quarter + 7, 7, juce::jmax (0, quarter - 14), juce::jmax (0, header.getHeight() - 14));
 
     controlDetail.setBounds (0, 0, width, height);
+
+    // Left of the page selector: "Open preset file...", whose preset is shown,
+    // and for a file its "Save file" and "Back to controller".
+    auto strip = juce::Rectangle<int> (0, header.getY(), juce::jmax (0, width - quarter), header.getHeight()).reduced (8, 8);
+    openFileButton.setBounds (strip.removeFromLeft (juce::jmin (strip.getWidth(), 140)));
+    strip.removeFromLeft (8);
+    if (isShowingFile())
+    {
+        controllerButton.setBounds (strip.removeFromRight (juce::jmin (strip.getWidth(), 140)));
+        strip.removeFromRight (8);
+        saveFileButton.setBounds (strip.removeFromRight (juce::jmin (strip.getWidth(), 80)));
+        strip.removeFromRight (8);
+    }
+    sourceLabel.setBounds (strip);
 
     // Right to left: "Load preset", "Send to controller", "Save preset as...".
     const auto place = [&footer] (juce::Button& button, int areaWidth)

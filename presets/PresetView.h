@@ -16,7 +16,9 @@
 // cells, one tile per control of the page, the page selector at the top right
 // and the buttons "Save preset as...", "Send to controller" and "Load preset"
 // at the bottom right; "Undo", "Redo" and a one-line notice at the bottom
-// left. A click on a tile opens the control editor over the view. The view
+// left. The top strip says whose preset is shown, the controller's or a file's
+// ("Open preset file..."), with the file's "Save file" and the way back to the
+// controller's preset. A click on a tile opens the control editor over the view. The view
 // only shows the list and asks for changes; after each "Save" or "Remove" the
 // tiles are rebuilt at once. Message thread only.
 class PresetView : public juce::Component,
@@ -29,9 +31,16 @@ public:
     explicit PresetView (const ControlList& model);
     ~PresetView() override;
 
-    // Shows what the edits change and asks them for every edit, undo and redo
-    // from now on; they outlive the view.
+    // Shows the list of these edits and asks them for every edit, undo and
+    // redo from now on, instead of the edits it followed before; they outlive
+    // the view.
     void follow (PresetEditHistory& edits);
+
+    // Says in the top strip whose preset is shown: the file of that name, or
+    // the controller's when the name is empty.
+    void showSource (const juce::String& fileName);
+    juce::String getSourceText() const { return sourceLabel.getText(); }
+    bool isShowingFile() const noexcept { return shownFile.isNotEmpty(); }
 
     // Rebuilds cells and tiles for the current page, hides the editor and
     // updates the buttons. Called after a preset document was applied.
@@ -55,6 +64,9 @@ public:
     std::function<void()> onSendToController;
     std::function<void()> onSavePresetAs;
     std::function<void()> onLoadPreset;
+    std::function<void()> onOpenPresetFile;
+    std::function<void()> onSaveFile;
+    std::function<void()> onShowController;
 
     int getCurrentPage() const noexcept            { return currentPage; }
     ControlDetail& getControlDetail() noexcept     { return controlDetail; }
@@ -79,8 +91,10 @@ private:
     void updateButtons();
 
     ControlDetail controlDetail;
-    const ControlList& model;
+    const ControlList* model;
     PresetEditHistory* edits = nullptr;
+    juce::String shownFile;
+    juce::Label sourceLabel;
     int currentPage = 0;
     PresetPageSelectionList pageList;
     std::array<Slot, cellsPerPage> slots;
@@ -95,6 +109,10 @@ public:
     juce::TextButton loadButton;
     juce::TextButton sendButton;
     juce::TextButton saveAsButton;
+    // The top strip's: onOpenPresetFile, onSaveFile and onShowController.
+    juce::TextButton openFileButton;
+    juce::TextButton saveFileButton;
+    juce::TextButton controllerButton;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetView)

@@ -17,8 +17,15 @@ namespace
         XClient x (xvfb.getDisplayName());
         ASSERT_TRUE (x.isConnected());
 
+        // The app keeps its settings under XDG_CONFIG_HOME: a folder of the test's, never the user's.
+        juce::TemporaryFile configName;
+        const auto config = configName.getFile();
+        ASSERT_TRUE (config.createDirectory().wasOk());
+        const auto settings = config.getChildFile ("Quorvelium").getChildFile ("Quorvelium.settings");
+
         juce::StringPairArray environment;
         environment.set ("DISPLAY", xvfb.getDisplayName());
+        environment.set ("XDG_CONFIG_HOME", config.getFullPathName());
         TestProcess app (QUORVELIUM_APP_PATH, environment);
         ASSERT_TRUE (app.isStarted());
 
@@ -51,5 +58,11 @@ namespace
         ASSERT_TRUE (status.has_value()) << "the app did not quit within 5 s of closing its window";
         EXPECT_EQ (*status, 0);
         EXPECT_EQ (app.readStandardError(), "") << "standard error must stay clean";
+
+        // The window's place is kept for the next start, in the settings' own folder.
+        const auto kept = juce::parseXML (settings);
+        ASSERT_NE (kept, nullptr) << settings.getFullPathName();
+        EXPECT_TRUE (kept->toString().contains ("windowBounds")) << kept->toString();
+        config.deleteRecursively();
     }
 }

@@ -130,6 +130,7 @@ namespace
         const Case cases[] = {
             { "Load preset", MainComponent::presetTab, none, byText ("Load preset"), asked, "open Select preset to load..." },
             { "Save preset as", MainComponent::presetTab, none, byText ("Save preset as..."), asked, "save Save preset as..." },
+            { "Open preset file", MainComponent::presetTab, none, byText ("Open preset file..."), asked, "open Open preset file..." },
             { "Update", MainComponent::presetTab, none, byText ("Update"), asked, "open Select firmware to upload..." },
             { "Back up", MainComponent::snapshotsTab, none, byText ("Back up" + ellipsis), asked, "save Back up snapshots" },
             { "Restore", MainComponent::snapshotsTab, none, byText ("Restore" + ellipsis), asked, "open Restore snapshots" },
