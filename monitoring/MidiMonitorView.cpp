@@ -1,5 +1,7 @@
 #include "monitoring/MidiMonitorView.h"
 
+#include "monitoring/MidiChannelPicker.h"
+
 namespace
 {
     const char* const kindIds[] = { "notes", "controllers", "program-changes", "real-time", "sysex", "other" };
@@ -28,6 +30,21 @@ MidiMonitorView::MidiMonitorView()
         addAndMakeVisible (button);
     }
 
+    channelsButton.setComponentID ("midi-channels");
+    channelsButton.setTooltip ("Show or hide the messages of each MIDI channel");
+    channelsButton.onClick = [this] { openChannelPicker(); };
+    addAndMakeVisible (channelsButton);
+    showChannelState();
+
+    hexButton.setComponentID ("midi-hex");
+    hexButton.setTitle ("Data in hexadecimal");
+    hexButton.setTooltip ("Show the data column's numbers in hexadecimal");
+    hexButton.onClick = [this]
+    {
+        midiView.setNumbers (hexButton.getToggleState() ? MidiRowFormat::Numbers::hexadecimal : MidiRowFormat::Numbers::decimal);
+    };
+    addAndMakeVisible (hexButton);
+
     rateLabel.setComponentID ("midi-rate");
     rateLabel.setJustificationType (juce::Justification::centredRight);
     rateLabel.addMouseListener (this, false);
@@ -40,6 +57,7 @@ MidiMonitorView::MidiMonitorView()
         const auto kind = static_cast<MidiMessageKind> (i);
         auto& button = kindButtons[(size_t) i];
         button.setButtonText (midiMessageKindName (kind));
+        button.setTooltip (midiMessageKindDescription (kind));
         button.setComponentID ("midi-show-" + juce::String (kindIds[i]));
         button.setToggleState (true, juce::dontSendNotification);
         button.onClick = [this, kind, &button] { midiView.setKindShown (kind, button.getToggleState()); };
@@ -65,6 +83,49 @@ void MidiMonitorView::showPauseState()
     pausedLabel.setText (paused ? MessageRateMeter::withThousands ((juce::uint64) midiView.getArrivedWhilePaused()) + " new"
                                 : juce::String(),
                          juce::dontSendNotification);
+}
+
+void MidiMonitorView::showChannelState()
+{
+    juce::StringArray shown;
+
+    for (int channel = 1; channel <= MidiChannelPicker::numChannels; ++channel)
+        if (midiView.isChannelShown (channel))
+            shown.add (juce::String (channel));
+
+    juce::String text ("Channels: ");
+
+    if (shown.size() == MidiChannelPicker::numChannels) text << "All";
+    else if (shown.isEmpty())                           text << "None";
+    else if (shown.size() <= 3)                         text << shown.joinIntoString (", ");
+    else                                                text << shown.size() << " of 16";
+
+    channelsButton.setButtonText (text);
+}
+
+void MidiMonitorView::openChannelPicker()
+{
+    std::array<bool, MidiChannelPicker::numChannels> shown {};
+
+    for (int channel = 1; channel <= MidiChannelPicker::numChannels; ++channel)
+        shown[(size_t) channel - 1] = midiView.isChannelShown (channel);
+
+    auto picker = std::make_unique<MidiChannelPicker> (shown);
+    auto* pickerPointer = picker.get();
+    // The picker may outlive this view while its call-out closes.
+    picker->onChannelChange = [safeThis = juce::Component::SafePointer<MidiMonitorView> (this)] (int channel, bool shouldShow)
+    {
+        if (safeThis != nullptr)
+        {
+            safeThis->midiView.setChannelShown (channel, shouldShow);
+            safeThis->showChannelState();
+        }
+    };
+
+    // Inside the window rather than a window of its own, so keys reach it as they reach the rest.
+    auto* top = getTopLevelComponent();
+    juce::CallOutBox::launchAsynchronously (std::move (picker), top->getLocalArea (&channelsButton, channelsButton.getLocalBounds()), top);
+    pickerPointer->focusFirst();
 }
 
 void MidiMonitorView::updateRate()
@@ -112,7 +173,11 @@ void MidiMonitorView::resized()
     for (auto& button : portButtons)
         button.setBounds (first.removeFromLeft (48));
     first.removeFromLeft (12);
-    pausedLabel.setBounds (first.removeFromLeft (140));
+    channelsButton.setBounds (first.removeFromLeft (130));
+    first.removeFromLeft (8);
+    hexButton.setBounds (first.removeFromLeft (64));
+    first.removeFromLeft (12);
+    pausedLabel.setBounds (first.removeFromLeft (110));
     rateLabel.setBounds (first);
 
     auto second = toolbar.reduced (4, 2);

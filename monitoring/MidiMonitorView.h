@@ -5,8 +5,9 @@
 
 #include <array>
 
-// The "MIDI" tab: above the monitor's table, "Pause"/"Resume", filters by kind
-// and by port, and a rate meter that is updated twice a second (per port while
+// The "MIDI" tab: above the monitor's table, "Pause"/"Resume", filters by port,
+// by channel (a button that opens a MidiChannelPicker) and by kind, a "Hex"
+// switch for the data cells, and a rate meter that is updated twice a second (per port while
 // the mouse is over it) and also tells how many messages were dropped. Message
 // thread only.
 class MidiMonitorView : public juce::Component,
@@ -35,11 +36,15 @@ public:
 private:
     void timerCallback() override;
     void showPauseState();
+    void showChannelState();
+    void openChannelPicker();
 
     juce::TextButton pauseButton { "Pause" };
     juce::Label pausedLabel;
     juce::Label portsLabel { {}, "Ports:" };
     std::array<juce::ToggleButton, 2> portButtons;
+    juce::TextButton channelsButton;
+    juce::ToggleButton hexButton { "Hex" };
     juce::Label rateLabel;
     juce::Label showLabel { {}, "Show:" };
     std::array<juce::ToggleButton, numMidiMessageKinds> kindButtons;

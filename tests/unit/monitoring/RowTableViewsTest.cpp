@@ -30,7 +30,7 @@ namespace
               [] (juce::Component& v, int i)
               { static_cast<MidiView&> (v).addMessages (MonitorLines::batch ({ { (juce::uint32) i, 0, { 0xB0, 7, (juce::uint8) (i % 128) } } })); },
               [] (juce::Component& v) { return MonitorLines::of (static_cast<MidiView&> (v).getShownRows()); },
-              [] (int i) { return juce::String (i) + " 1,Controller,1,7    " + juce::String (i % 128); } },
+              [] (int i) { return juce::String (i) + " 1,Control Change,1,7 Volume   " + juce::String (i % 128); } },
             { "device log", [] { return std::make_unique<LogView>(); },
               [] (juce::Component& v, int i) { static_cast<LogView&> (v).addMessage (logRow (i)); },
               [] (juce::Component& v) { return static_cast<LogView&> (v).getRows(); },
