@@ -1,4 +1,5 @@
 #include "demo/ScreenReport.h"
+#include "monitoring/RowTable.h"
 #include "protocol/quoteJson.h"
 #include "snapshots/Snapshot.h"
 
@@ -16,6 +17,28 @@ namespace
         for (auto* parent = component.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
             area = area.getIntersection (parent->getScreenBounds());
         return area;
+    }
+
+    // The rows a table shows, each in words, as far as they are in view.
+    void describeRows (RowTable& rowTable, juce::StringArray& lines)
+    {
+        auto& table = rowTable.getTable();
+        auto* viewport = table.getViewport();
+        const auto rowHeight = table.getRowHeight();
+
+        if (viewport == nullptr || rowHeight <= 0)
+            return;
+
+        const auto inView = visibleScreenBounds (*viewport);
+        const auto first = viewport->getViewPositionY() / rowHeight;
+        const auto last = juce::jmin (rowTable.getNumRows(), first + viewport->getViewHeight() / rowHeight + 2);
+
+        for (int row = first; row < last; ++row)
+        {
+            const auto area = table.localAreaToGlobal (table.getRowPosition (row, true)).getIntersection (inView);
+            if (! area.isEmpty())
+                lines.add ("screen row " + quoteJson (rowTable.getRowText (row)) + " " + boundsText (area));
+        }
     }
 
     void describe (juce::Component& component, juce::StringArray& lines)
@@ -39,6 +62,9 @@ namespace
                            + (tab != nullptr ? boundsText (visibleScreenBounds (*tab)) : juce::String ("0 0 0 0")));
             }
         }
+
+        if (auto* rowTable = dynamic_cast<RowTable*> (&component))
+            describeRows (*rowTable, lines);
 
         const auto name = component.getName();
         const auto tileBounds = " " + boundsText (visibleScreenBounds (component));

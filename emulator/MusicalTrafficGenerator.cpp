@@ -3,6 +3,8 @@
 #include "protocol/ProtocolTable.h"
 #include "protocol/ProtocolFrame.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int melodyPort = 0;
@@ -68,6 +70,9 @@ std::vector<MusicalTrafficGenerator::Event> MusicalTrafficGenerator::nextPulse()
     if (bar % 4 < 2 && pulseInCycle % 2 == 0)
         sweepKnob (events, bar);
 
+    if (pulseInCycle < runningPulses)
+        bendAndPress (events);
+
     if (pulseInCycle == runningPulses / 2)
     {
         const std::uint8_t scene = (std::uint8_t) random.nextInt (8);
@@ -87,6 +92,15 @@ std::vector<MusicalTrafficGenerator::Event> MusicalTrafficGenerator::silence()
         events.push_back ({ note.port, juce::MidiMessage::noteOff (note.channel, note.note) });
 
     sounding.clear();
+
+    if (bend != 0)
+        events.push_back ({ melodyPort, juce::MidiMessage::pitchWheel (melodyChannel, 8192) });
+    if (pressure != 0)
+        events.push_back ({ melodyPort, juce::MidiMessage::channelPressureChange (melodyChannel, 0) });
+
+    bend = 0;
+    bendStep = 256;
+    pressure = 0;
 
     if (pulseInCycle > 0 && pulseInCycle <= runningPulses)
         events.push_back ({ melodyPort, juce::MidiMessage::midiStop() });
@@ -141,4 +155,35 @@ void MusicalTrafficGenerator::sweepKnob (std::vector<Event>& events, int bar)
 
     const int controller = sweptControllers[(bar / 4) % (int) std::size (sweptControllers)];
     events.push_back ({ chordPort, juce::MidiMessage::controllerEvent (chordChannel, controller, sweepValue) });
+}
+
+bool MusicalTrafficGenerator::melodySounds() const
+{
+    return std::any_of (sounding.begin(), sounding.end(), [] (const SoundingNote& note) { return note.port == melodyPort; });
+}
+
+void MusicalTrafficGenerator::bendAndPress (std::vector<Event>& events)
+{
+    // A slow vibrato on the melody, a step every fourth pulse.
+    if (pulseInCycle % 4 == 0)
+    {
+        bend += bendStep;
+
+        if (bend >= 2048 || bend <= -2048)
+            bendStep = -bendStep;
+
+        events.push_back ({ melodyPort, juce::MidiMessage::pitchWheel (melodyChannel, 8192 + bend) });
+    }
+
+    // Pressure pulses between 30 and 127 while a melody note is held and lets go between them.
+    if (pulseInCycle % 3 == 1)
+    {
+        const int wanted = melodySounds() ? 30 + (pressure + 12 + random.nextInt (8)) % 98 : 0;
+
+        if (wanted != pressure)
+        {
+            pressure = wanted;
+            events.push_back ({ melodyPort, juce::MidiMessage::channelPressureChange (melodyChannel, pressure) });
+        }
+    }
 }

@@ -6,8 +6,8 @@
 
 // Someone playing the controller along with a running song, one MIDI clock
 // pulse at a time: clock with Start and Stop on the first musical port, a
-// melody there too, chords, knob sweeps, program changes and now and then a
-// SysEx on the second.
+// melody there too with pitch bend and channel aftertouch while the song runs,
+// chords, knob sweeps, program changes and now and then a SysEx on the second.
 class MusicalTrafficGenerator
 {
 public:
@@ -48,6 +48,8 @@ private:
     void play (std::vector<Event>& events, int port, int channel, int note, int velocity, int lengthInPulses);
     void releaseDueNotes (std::vector<Event>& events);
     void sweepKnob (std::vector<Event>& events, int bar);
+    void bendAndPress (std::vector<Event>& events);
+    bool melodySounds() const;
 
     juce::Random random;
     juce::int64 totalPulses = 0;
@@ -56,5 +58,8 @@ private:
     int chordIndex = 0;
     int sweepValue = 0;
     int sweepStep = 4;
+    int bend = 0;     // -8192 to 8191
+    int bendStep = 256;
+    int pressure = 0;
     std::vector<SoundingNote> sounding;
 };

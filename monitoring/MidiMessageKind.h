@@ -6,12 +6,12 @@
 // and may be called on any thread.
 enum class MidiMessageKind
 {
-    notes,
-    controllers,
+    notes,          // note on and off
+    controllers,    // control changes (channel mode messages too), pitch bend, both aftertouch kinds
     programChanges,
-    realTime, // clock, start, continue, stop, active sensing, reset
-    sysEx,
-    other
+    realTime,       // clock, start, continue, stop, active sensing, reset
+    sysEx,          // system exclusive, and an end of exclusive on its own
+    other           // system common messages, undefined status bytes, stray data bytes
 };
 
 inline constexpr int numMidiMessageKinds = 6;
@@ -21,3 +21,6 @@ MidiMessageKind midiMessageKindOfStatus (juce::uint8 status) noexcept;
 
 // The text of the filter that shows or hides the kind.
 juce::String midiMessageKindName (MidiMessageKind kind);
+
+// What the filter covers, for its tooltip.
+juce::String midiMessageKindDescription (MidiMessageKind kind);

@@ -213,7 +213,7 @@ namespace
         return cell.replaceCharacters ("\t\r\n", "   ");
     }
 
-    juce::MemoryBlock textOf (const std::vector<MidiMonitorRow>& rows, const juce::StringArray& titles,
+    juce::MemoryBlock textOf (const std::vector<MidiMonitorRow>& rows, const juce::StringArray& titles, MidiRowFormat::Numbers numbers,
                               MidiMonitorExport::Outcome& outcome)
     {
         juce::MemoryOutputStream text;
@@ -233,7 +233,7 @@ namespace
         {
             cells.clearQuick();
             for (int column = 1; column <= MidiRowFormat::numColumns; ++column)
-                cells.add (oneLine (MidiRowFormat::cellText (row, (MidiRowFormat::Column) column)));
+                cells.add (oneLine (MidiRowFormat::cellText (row, (MidiRowFormat::Column) column, numbers)));
             writeLine (cells);
             ++outcome.written;
         }
@@ -277,7 +277,8 @@ juce::String MidiMonitorExport::extensionOf (Format format)
 }
 
 MidiMonitorExport::Outcome MidiMonitorExport::write (const std::vector<MidiMonitorRow>& rows,
-                                                     const juce::StringArray& columnTitles, const juce::File& file)
+                                                     const juce::StringArray& columnTitles, const juce::File& file,
+                                                     MidiRowFormat::Numbers numbers)
 {
     Outcome outcome;
     const auto format = formatOf (file);
@@ -295,7 +296,7 @@ MidiMonitorExport::Outcome MidiMonitorExport::write (const std::vector<MidiMonit
     {
         case Format::midiFile: bytes = midiFileOf (rows, outcome); break;
         case Format::sysEx:    bytes = sysExOf (rows, outcome); break;
-        case Format::text:     bytes = textOf (rows, columnTitles, outcome); break;
+        case Format::text:     bytes = textOf (rows, columnTitles, numbers, outcome); break;
     }
 
     if (outcome.written == 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monitoring/MidiMonitorRow.h"
+#include "monitoring/MidiRowFormat.h"
 
 #include <optional>
 #include <vector>
@@ -45,11 +46,12 @@ public:
         int notWhole = 0;       // left out: not a whole MIDI message
     };
 
-    // `columnTitles` name the text's columns, MidiRowFormat's Column order.
+    // `columnTitles` name the text's columns, MidiRowFormat's Column order;
+    // `numbers` is how the text's data cells show numbers, as the table does.
     // Fails, writing nothing, when the file's format is not known or nothing
     // of the rows can go into it.
     static Outcome write (const std::vector<MidiMonitorRow>& rows, const juce::StringArray& columnTitles,
-                          const juce::File& file);
+                          const juce::File& file, MidiRowFormat::Numbers numbers = MidiRowFormat::Numbers::decimal);
 
     // Ticks per quarter note and the tempo that make a tick one millisecond.
     static constexpr int ticksPerQuarterNote = 1000;

@@ -2,13 +2,21 @@
 
 bool MidiMonitorRows::passes (const MidiMonitorRow& row) const noexcept
 {
-    return kindShown[(size_t) row.getKind()] && isPortShown (row.getPort());
+    if (! kindShown[(size_t) row.getKind()] || ! isPortShown (row.getPort()))
+        return false;
+
+    const auto status = row.getByte (0);
+    return status < 0x80 || status >= 0xF0 || channelShown[(size_t) (status & 0x0F)];
 }
 
 bool MidiMonitorRows::showsEverything() const noexcept
 {
     for (auto kindIsShown : kindShown)
         if (! kindIsShown)
+            return false;
+
+    for (auto channelIsShown : channelShown)
+        if (! channelIsShown)
             return false;
 
     return portShown[0] && portShown[1];
@@ -120,6 +128,16 @@ MidiMonitorRows::ShownChange MidiMonitorRows::setPortShown (int port, bool shoul
         return {};
 
     portShown[(size_t) port] = shouldShow;
+    refreshShown();
+    return { true, 0, 0 };
+}
+
+MidiMonitorRows::ShownChange MidiMonitorRows::setChannelShown (int channel, bool shouldShow)
+{
+    if (! juce::isPositiveAndBelow (channel - 1, 16) || channelShown[(size_t) channel - 1] == shouldShow)
+        return {};
+
+    channelShown[(size_t) channel - 1] = shouldShow;
     refreshShown();
     return { true, 0, 0 };
 }

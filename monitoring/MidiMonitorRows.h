@@ -47,6 +47,9 @@ public:
     bool isKindShown (MidiMessageKind kind) const noexcept { return kindShown[(size_t) kind]; }
     ShownChange setPortShown (int port, bool shouldShow);
     bool isPortShown (int port) const noexcept { return juce::isPositiveAndBelow (port, 2) && portShown[(size_t) port]; }
+    // Channels 1 to 16; hides or shows channel messages only, system messages pass.
+    ShownChange setChannelShown (int channel, bool shouldShow);
+    bool isChannelShown (int channel) const noexcept { return juce::isPositiveAndBelow (channel - 1, 16) && channelShown[(size_t) channel - 1]; }
 
     // Every kept row, oldest first, shown or not.
     const std::vector<MidiMonitorRow>& getKept() const noexcept { return kept; }
@@ -63,6 +66,8 @@ private:
     std::vector<MidiMonitorRow> shown;
     std::array<bool, numMidiMessageKinds> kindShown { true, true, true, true, true, true };
     std::array<bool, 2> portShown { true, true };
+    std::array<bool, 16> channelShown { true, true, true, true, true, true, true, true,
+                                        true, true, true, true, true, true, true, true };
     bool paused = false;
     juce::int64 arrivedWhilePaused = 0;
     juce::int64 totalReceived = 0, totalDropped = 0;

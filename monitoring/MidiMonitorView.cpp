@@ -2,6 +2,7 @@
 #include "device/MusicalMessageBatch.h"
 #include "device/SuggestedFile.h"
 #include "monitoring/MidiMonitorExport.h"
+#include "monitoring/MidiChannelPicker.h"
 #include "widgets/UserDialogs.h"
 
 namespace
@@ -32,6 +33,21 @@ MidiMonitorView::MidiMonitorView (UserDialogs* dialogsToUse) : dialogs (dialogsT
         addAndMakeVisible (button);
     }
 
+    channelsButton.setComponentID ("midi-channels");
+    channelsButton.setTooltip ("Show or hide the messages of each MIDI channel");
+    channelsButton.onClick = [this] { openChannelPicker(); };
+    addAndMakeVisible (channelsButton);
+    showChannelState();
+
+    hexButton.setComponentID ("midi-hex");
+    hexButton.setTitle ("Data in hexadecimal");
+    hexButton.setTooltip ("Show the data column's numbers in hexadecimal");
+    hexButton.onClick = [this]
+    {
+        midiView.setNumbers (hexButton.getToggleState() ? MidiRowFormat::Numbers::hexadecimal : MidiRowFormat::Numbers::decimal);
+    };
+    addAndMakeVisible (hexButton);
+
     rateLabel.setComponentID ("midi-rate");
     rateLabel.setJustificationType (juce::Justification::centredRight);
     rateLabel.addMouseListener (this, false);
@@ -48,6 +64,7 @@ MidiMonitorView::MidiMonitorView (UserDialogs* dialogsToUse) : dialogs (dialogsT
         const auto kind = static_cast<MidiMessageKind> (i);
         auto& button = kindButtons[(size_t) i];
         button.setButtonText (midiMessageKindName (kind));
+        button.setTooltip (midiMessageKindDescription (kind));
         button.setComponentID ("midi-show-" + juce::String (kindIds[i]));
         button.setToggleState (true, juce::dontSendNotification);
         button.onClick = [this, kind, &button] { midiView.setKindShown (kind, button.getToggleState()); };
@@ -73,6 +90,49 @@ void MidiMonitorView::showPauseState()
     pausedLabel.setText (paused ? MessageRateMeter::withThousands ((juce::uint64) midiView.getArrivedWhilePaused()) + " new"
                                 : juce::String(),
                          juce::dontSendNotification);
+}
+
+void MidiMonitorView::showChannelState()
+{
+    juce::StringArray shown;
+
+    for (int channel = 1; channel <= MidiChannelPicker::numChannels; ++channel)
+        if (midiView.isChannelShown (channel))
+            shown.add (juce::String (channel));
+
+    juce::String text ("Channels: ");
+
+    if (shown.size() == MidiChannelPicker::numChannels) text << "All";
+    else if (shown.isEmpty())                           text << "None";
+    else if (shown.size() <= 3)                         text << shown.joinIntoString (", ");
+    else                                                text << shown.size() << " of 16";
+
+    channelsButton.setButtonText (text);
+}
+
+void MidiMonitorView::openChannelPicker()
+{
+    std::array<bool, MidiChannelPicker::numChannels> shown {};
+
+    for (int channel = 1; channel <= MidiChannelPicker::numChannels; ++channel)
+        shown[(size_t) channel - 1] = midiView.isChannelShown (channel);
+
+    auto picker = std::make_unique<MidiChannelPicker> (shown);
+    auto* pickerPointer = picker.get();
+    // The picker may outlive this view while its call-out closes.
+    picker->onChannelChange = [safeThis = juce::Component::SafePointer<MidiMonitorView> (this)] (int channel, bool shouldShow)
+    {
+        if (safeThis != nullptr)
+        {
+            safeThis->midiView.setChannelShown (channel, shouldShow);
+            safeThis->showChannelState();
+        }
+    };
+
+    // Inside the window rather than a window of its own, so keys reach it as they reach the rest.
+    auto* top = getTopLevelComponent();
+    juce::CallOutBox::launchAsynchronously (std::move (picker), top->getLocalArea (&channelsButton, channelsButton.getLocalBounds()), top);
+    pickerPointer->focusFirst();
 }
 
 void MidiMonitorView::updateRate()
@@ -120,9 +180,13 @@ void MidiMonitorView::resized()
     for (auto& button : portButtons)
         button.setBounds (first.removeFromLeft (48));
     first.removeFromLeft (12);
-    pausedLabel.setBounds (first.removeFromLeft (140));
+    channelsButton.setBounds (first.removeFromLeft (130));
+    first.removeFromLeft (8);
+    hexButton.setBounds (first.removeFromLeft (64));
+    first.removeFromLeft (12);
     exportButton.setBounds (first.removeFromRight (90));
     first.removeFromRight (12);
+    pausedLabel.setBounds (first.removeFromLeft (110));
     rateLabel.setBounds (first);
 
     auto second = toolbar.reduced (4, 2);
@@ -208,7 +272,7 @@ void MidiMonitorView::exportShown()
             return;
     }
 
-    const auto outcome = MidiMonitorExport::write (rows, columnTitles(), file);
+    const auto outcome = MidiMonitorExport::write (rows, columnTitles(), file, midiView.getNumbers());
 
     if (outcome.result.wasOk())
         dialogs->showMessage (title, writtenText (outcome) + " exported to " + file.getFullPathName() + "." + leftOutText (outcome));

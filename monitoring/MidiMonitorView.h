@@ -7,10 +7,11 @@
 
 class UserDialogs;
 
-// The "MIDI" tab: above the monitor's table, "Pause"/"Resume", filters by kind
-// and by port, a rate meter that is updated twice a second (per port while
-// the mouse is over it) and also tells how many messages were dropped, and
-// "Export..." for the rows the table shows. Message thread only.
+// The "MIDI" tab: above the monitor's table, "Pause"/"Resume", filters by port,
+// by channel (a button that opens a MidiChannelPicker) and by kind, a "Hex"
+// switch for the data cells, a rate meter that is updated twice a second (per
+// port while the mouse is over it) and also tells how many messages were
+// dropped, and "Export..." for the rows the table shows. Message thread only.
 class MidiMonitorView : public juce::Component,
                         private juce::Timer
 {
@@ -43,6 +44,8 @@ public:
 private:
     void timerCallback() override;
     void showPauseState();
+    void showChannelState();
+    void openChannelPicker();
     juce::StringArray columnTitles();
 
     UserDialogs* const dialogs;
@@ -51,6 +54,8 @@ private:
     juce::Label pausedLabel;
     juce::Label portsLabel { {}, "Ports:" };
     std::array<juce::ToggleButton, 2> portButtons;
+    juce::TextButton channelsButton;
+    juce::ToggleButton hexButton { "Hex" };
     juce::Label rateLabel;
     juce::TextButton exportButton { "Export..." };
     juce::Label showLabel { {}, "Show:" };

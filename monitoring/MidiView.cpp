@@ -9,9 +9,9 @@ MidiView::MidiView()
     using Column = MidiRowFormat::Column;
     table.addColumn ("Time", (int) Column::time, 120, 100, 150);
     table.addColumn ("Port", (int) Column::port, 80, 100, 150);
-    table.addColumn ("Message", (int) Column::message, 120, 100, 150);
+    table.addColumn ("Message", (int) Column::message, 150, 100, 200); // "Channel Aftertouch" whole
     table.addColumn ("Channel", (int) Column::channel, 80, 100, 150);
-    table.addColumn ("Data", (int) Column::data, 384, 50, 1000);
+    table.addColumn ("Data", (int) Column::data, 354, 50, 1000);
     getTable().setTitle ("MIDI messages");
     addAndMakeVisible (table);
 
@@ -67,6 +67,20 @@ void MidiView::setPortShown (int port, bool shouldShow)
     show (model.setPortShown (port, shouldShow));
 }
 
+void MidiView::setChannelShown (int channel, bool shouldShow)
+{
+    show (model.setChannelShown (channel, shouldShow));
+}
+
+void MidiView::setNumbers (MidiRowFormat::Numbers newNumbers)
+{
+    if (numbers == newNumbers)
+        return;
+
+    numbers = newNumbers;
+    getTable().repaint();
+}
+
 juce::String MidiView::cellText (int rowNumber, int columnId) const
 {
     const auto& shown = model.getShown();
@@ -74,7 +88,7 @@ juce::String MidiView::cellText (int rowNumber, int columnId) const
     if (! juce::isPositiveAndBelow (rowNumber, (int) shown.size()) || columnId < 1 || columnId > MidiRowFormat::numColumns)
         return {};
 
-    return MidiRowFormat::cellText (shown[(size_t) rowNumber], (MidiRowFormat::Column) columnId);
+    return MidiRowFormat::cellText (shown[(size_t) rowNumber], (MidiRowFormat::Column) columnId, numbers);
 }
 
 void MidiView::resized()

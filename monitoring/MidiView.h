@@ -30,6 +30,13 @@ public:
     bool isKindShown (MidiMessageKind kind) const noexcept { return model.isKindShown (kind); }
     void setPortShown (int port, bool shouldShow);
     bool isPortShown (int port) const noexcept { return model.isPortShown (port); }
+    // Channels 1 to 16 (see MidiMonitorRows).
+    void setChannelShown (int channel, bool shouldShow);
+    bool isChannelShown (int channel) const noexcept { return model.isChannelShown (channel); }
+
+    // How the data cells show numbers; only what is drawn changes.
+    void setNumbers (MidiRowFormat::Numbers newNumbers);
+    MidiRowFormat::Numbers getNumbers() const noexcept { return numbers; }
 
     // Called after rows arrived, were cleared, or the pause changed.
     std::function<void()> onRowsChange;
@@ -52,6 +59,7 @@ private:
 
     // Before the table, which reads it as it is made.
     MidiMonitorRows model;
+    MidiRowFormat::Numbers numbers = MidiRowFormat::Numbers::decimal;
     RowTable table { [this] { return (int) model.getShown().size(); },
                      [this] (int rowNumber, int columnId) { return cellText (rowNumber, columnId); } };
     juce::TextButton clearButton { "Clear log" };

@@ -24,6 +24,9 @@ public:
     void rowsChanged (bool scrollToNewest);
 
     int getNumRows() override;
+    // A row in words: "<column> <text>" for each visible, non-empty cell, in
+    // the header's order, joined by ", "; empty beyond the rows.
+    juce::String getRowText (int rowNumber);
     juce::TableListBox& getTable() noexcept { return table; }
 
     // Called when the selection changes, with the table's selection in place.
@@ -38,6 +41,7 @@ private:
     void paintRowBackground (juce::Graphics& g, int rowNumber, int width, int height, bool rowIsSelected) override;
     void paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool rowIsSelected) override;
     void cellClicked (int rowNumber, int columnId, const juce::MouseEvent& event) override;
+
     void selectedRowsChanged (int lastRowSelected) override;
 
     juce::TableListBox table;

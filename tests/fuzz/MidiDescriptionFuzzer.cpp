@@ -1,6 +1,6 @@
 // Monitor cells of whatever MIDI the input machinery can make of a byte
 // stream: every row named, its filter group the one its name says, SysEx shown
-// byte for byte, and a SysEx kept in part ending with its full size.
+// with its full size and byte for byte, a SysEx kept in part ending with "…".
 #include "device/MusicalMessageBatch.h"
 #include "monitoring/MidiRowFormat.h"
 #include "tests/fuzz/FuzzCheck.h"
@@ -13,12 +13,17 @@ namespace
     // The filter group a row's name stands for, where the name says it.
     bool groupAgreesWithName (MidiMessageKind kind, const juce::String& name)
     {
+        const juce::StringArray controllers { "Control Change", "Pitch Bend", "Channel Aftertouch", "Poly Aftertouch" };
+        const juce::StringArray realTime { "Clock", "Start", "Continue", "Stop", "Active Sensing", "Reset" };
+        const juce::StringArray other { "MTC Quarter Frame", "Song Position", "Song Select", "Tune Request", "Undefined", "Data" };
+
         if (name == "Note On" || name == "Note Off") return kind == MidiMessageKind::notes;
-        if (name == "Controller")                    return kind == MidiMessageKind::controllers;
+        if (controllers.contains (name))             return kind == MidiMessageKind::controllers;
         if (name == "Program Change")                return kind == MidiMessageKind::programChanges;
-        if (name == "SysEx")                         return kind == MidiMessageKind::sysEx;
-        if (name == "Start" || name == "Stop")       return kind == MidiMessageKind::realTime;
-        return true;
+        if (name == "SysEx" || name == "End of SysEx") return kind == MidiMessageKind::sysEx;
+        if (realTime.contains (name))                return kind == MidiMessageKind::realTime;
+        if (other.contains (name))                   return kind == MidiMessageKind::other;
+        return false;
     }
 
     struct Describer
@@ -31,17 +36,18 @@ namespace
             const MidiMonitorRow row (0, 0, message.getRawData(), stored, size);
 
             const auto name = MidiRowFormat::cellText (row, Column::message);
-            const auto data = MidiRowFormat::cellText (row, Column::data);
+            const auto data = MidiRowFormat::cellText (row, Column::data, MidiRowFormat::Numbers::hexadecimal);
             FUZZ_CHECK (name.isNotEmpty());
             FUZZ_CHECK (groupAgreesWithName (row.getKind(), name), name);
 
             const auto hex = juce::String::toHexString (message.getRawData(), stored, 1);
-            const auto suffix = juce::String::fromUTF8 (" \xe2\x80\xa6 (") + juce::String (size) + " bytes)";
+            const auto suffix = juce::String::fromUTF8 (" \xe2\x80\xa6");
 
             if (message.isSysEx())
             {
                 FUZZ_CHECK (MidiRowFormat::cellText (row, Column::channel).isEmpty());
-                FUZZ_CHECK (data == (stored < size ? hex + suffix : hex), data);
+                FUZZ_CHECK (data.endsWith (stored < size ? ": " + hex + suffix : ": " + hex), data);
+                FUZZ_CHECK (data.contains (juce::String (size) + (size == 1 ? " byte: " : " bytes: ")), data);
             }
         }
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <set>
 
 namespace
 {
@@ -49,6 +51,91 @@ namespace
         for (const auto& line : juce::StringArray::fromLines (demo.readStandardOutput()))
             count += line.startsWith (prefix) ? 1 : 0;
         return count;
+    }
+
+    // A cell of a row as the screen report gives it ("Time ..., Port 1, Message Clock, ..."); empty when the row has none.
+    juce::String cellOf (const juce::String& rowText, const juce::String& column)
+    {
+        for (const auto& cell : juce::StringArray::fromTokens (rowText, ",", ""))
+            if (cell.trim().startsWith (column + " "))
+                return cell.trim().fromFirstOccurrenceOf (column + " ", false, false);
+        return {};
+    }
+
+    // At the controller's maximum traffic the table names clock, pitch bend and
+    // channel aftertouch, and unticking channel 2 (a click, then Tab and Return)
+    // hides that channel's rows while the rest keep coming.
+    TEST (DemoMidiWindow, NamesEveryMessageAndFiltersAChannelAtMaximumTraffic)
+    {
+        DemoRun run;
+        ASSERT_TRUE (run.startObserved ({ "--max-traffic" }));
+
+        std::optional<DemoScreen::Tab> midiTab;
+        ASSERT_TRUE (run.screen->waitUntil ([&] (const DemoScreen& s) { midiTab = s.tab ("MIDI"); return midiTab.has_value(); }, 20000));
+        ASSERT_TRUE (run.clickOnScreen (midiTab->bounds.getCentre()));
+
+        std::set<juce::String> names;
+        bool channel2Seen = false;
+        const auto allNamed = run.screen->waitUntil ([&] (const DemoScreen& s)
+        {
+            for (const auto& row : s.rows())
+            {
+                names.insert (cellOf (row.name, "Message"));
+                channel2Seen = channel2Seen || cellOf (row.name, "Channel") == "2";
+            }
+            return names.count ("Clock") > 0 && names.count ("Pitch Bend") > 0 && names.count ("Channel Aftertouch") > 0 && channel2Seen;
+        }, 30000);
+        juce::String seen;
+        for (const auto& name : names)
+            seen << "[" << name << "] ";
+        ASSERT_TRUE (allNamed) << "names seen: " << seen << (channel2Seen ? "" : "; no channel 2 row");
+        EXPECT_EQ (names.count ("Unknown"), 0u);
+        WindowTestSupport::saveScreenshot (run.x.capture (*run.window), "demo-midi-names");
+
+        std::optional<juce::Rectangle<int>> channels;
+        ASSERT_TRUE (run.screen->waitUntil ([&] (const DemoScreen& s) { channels = s.button ("Channels: All"); return channels.has_value(); }, 5000));
+        ASSERT_TRUE (run.clickOnScreen (channels->getCentre()));
+        ASSERT_TRUE (run.screen->waitUntil ([&] (const DemoScreen& s) { const auto f = s.focus(); return f && f->name == "All channels"; }, 5000))
+            << "the ticks take the keyboard when they open";
+        ASSERT_TRUE (run.tabTo ("Channel 2", 5));
+        ASSERT_TRUE (run.keys ("Return"));
+        ASSERT_TRUE (run.screen->waitUntil ([&] (const DemoScreen& s) { return s.button ("Channels: 15 of 16").has_value(); }, 5000));
+
+        // From the report that shows the filter on, several reports of moving rows: none of channel 2.
+        juce::StringArray lastBlock;
+        int reports = 0, channel1Rows = 0, channel2Rows = 0;
+        std::set<juce::String> times;
+        EXPECT_TRUE (run.screen->waitUntil ([&] (const DemoScreen& s)
+        {
+            const auto block = s.lastBlock();
+            if (block == lastBlock || ! s.button ("Channels: 15 of 16").has_value())
+                return false;
+            lastBlock = block;
+            ++reports;
+            for (const auto& row : s.rows())
+            {
+                const auto channel = cellOf (row.name, "Channel");
+                channel1Rows += channel == "1" ? 1 : 0;
+                channel2Rows += channel == "2" ? 1 : 0;
+                times.insert (cellOf (row.name, "Time"));
+            }
+            return reports >= 8;
+        }, 20000));
+        EXPECT_EQ (channel2Rows, 0);
+        EXPECT_GT (channel1Rows, 0);
+        // Rows arrive in bursts within a millisecond: each report shows a moment or two.
+        EXPECT_GE (times.size(), 4u) << "the table kept moving";
+        WindowTestSupport::saveScreenshot (run.x.capture (*run.window), "demo-midi-no-channel-2");
+
+        // Escape closes the ticks and keeps the filter.
+        ASSERT_TRUE (run.keys ("Escape"));
+        EXPECT_TRUE (run.screen->waitUntil ([&] (const DemoScreen& s)
+        {
+            return ! s.button ("All").has_value() && s.button ("Channels: 15 of 16").has_value();
+        }, 5000));
+
+        EXPECT_EQ (run.closeAndWait (20000).value_or (-1), 0);
+        EXPECT_EQ (run.demo->readStandardError(), "");
     }
 
     // The demo with its controller playing as fast as a full-speed USB port allows:

@@ -92,6 +92,15 @@ std::vector<DemoScreen::Item> DemoScreen::tiles (const juce::String& kind) const
     return found;
 }
 
+std::vector<DemoScreen::Item> DemoScreen::rows() const
+{
+    std::vector<Item> found;
+    for (const auto& line : linesStartingWith ("screen row "))
+        if (line.texts.size() == 1)
+            found.push_back ({ line.texts[0], boundsOf (line.numbers) });
+    return found;
+}
+
 std::optional<juce::Rectangle<int>> DemoScreen::firstBounds (const juce::String& prefix, const juce::String& text) const
 {
     for (const auto& line : linesStartingWith (prefix))

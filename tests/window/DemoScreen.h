@@ -32,6 +32,9 @@ public:
     // The showing tiles of a kind ("Snapshot", "Control"): each one's name and bounds.
     std::vector<Item> tiles (const juce::String& kind) const;
 
+    // The rows of tables in view, top to bottom: each one's text (see RowTable::getRowText) and bounds.
+    std::vector<Item> rows() const;
+
     // The first showing button, or label, with exactly this text.
     std::optional<juce::Rectangle<int>> button (const juce::String& text) const;
     std::optional<juce::Rectangle<int>> label (const juce::String& text) const;

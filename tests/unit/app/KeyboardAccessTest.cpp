@@ -143,6 +143,8 @@ namespace
               [] (App& a) { return juce::String (a.main->getMidiView().isKindShown (MidiMessageKind::notes) ? "shown" : "hidden"); }, "hidden" },
             { "Port 2 filter", MainComponent::midiTab, none, byText ("Port 2"),
               [] (App& a) { return juce::String (a.main->getMidiView().isPortShown (1) ? "shown" : "hidden"); }, "hidden" },
+            { "Hex switch", MainComponent::midiTab, none, byText ("Hex"),
+              [] (App& a) { return juce::String (a.main->getMidiView().getNumbers() == MidiRowFormat::Numbers::hexadecimal ? "hex" : "decimal"); }, "hex" },
             { "MIDI tab", MainComponent::logsTab, none,
               [] (App& a) -> juce::Component* { return a.main->getTabs().getTabbedButtonBar().getTabButton (MainComponent::midiTab); },
               [] (App& a) { return a.main->getTabs().getCurrentTabName(); }, "MIDI" },

@@ -214,7 +214,7 @@ namespace
         const auto midiRows = MonitorLines::of (main->getMidiView().getRows());
         ASSERT_EQ (midiRows.size(), 2);
         EXPECT_TRUE (midiRows[0].endsWith (" 1,Note On,2,E3   99")) << midiRows[0];
-        EXPECT_TRUE (midiRows[1].endsWith (" 2,Controller,3,74    12")) << midiRows[1];
+        EXPECT_TRUE (midiRows[1].endsWith (" 2,Control Change,3,74 Brightness   12")) << midiRows[1];
         ASSERT_EQ (main->getLogView().getRows().size(), 1);
         EXPECT_TRUE (main->getLogView().getRows()[0].endsWith (" encoder 4 turned"));
 

@@ -68,7 +68,8 @@ namespace
         ASSERT_EQ (handler.calls.size(), 2);
         EXPECT_TRUE (handler.calls[0].startsWith ("midi:")) << handler.calls[0];
         EXPECT_TRUE (handler.calls[0].endsWith (" 1,Note On,3,C#3   90")) << handler.calls[0];
-        EXPECT_TRUE (handler.calls[1].contains (" 2,SysEx,,f0 ")) << handler.calls[1];
+        EXPECT_TRUE (handler.calls[1].contains (" 2,SysEx,,ID 00 ")) << handler.calls[1]; // our three-byte maker ID
+        EXPECT_TRUE (handler.calls[1].contains (" bytes: 240 ")) << handler.calls[1];
         EXPECT_TRUE (requestsSent().isEmpty());
     }
 

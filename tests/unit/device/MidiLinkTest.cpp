@@ -338,7 +338,7 @@ namespace
         ASSERT_TRUE (MessagePump::runUntil ([&] { return handler.calls.size() == 3; }));
         EXPECT_TRUE (handler.calls[0].startsWith ("midi:")) << handler.calls[0];
         EXPECT_TRUE (handler.calls[0].contains (" 1,Note On,1,C3   100")) << handler.calls[0];
-        EXPECT_TRUE (handler.calls[1].contains (" 2,Controller,2,7    64")) << handler.calls[1];
+        EXPECT_TRUE (handler.calls[1].contains (" 2,Control Change,2,7 Volume   64")) << handler.calls[1];
         EXPECT_TRUE (handler.calls[2].startsWith ("log:")) << handler.calls[2];
         EXPECT_TRUE (handler.calls[2].endsWith (" booted")) << handler.calls[2];
     }

@@ -45,7 +45,7 @@ namespace
         }
     };
 
-    // "midi:<ms> 1,Controller,1,7    <value>" -> value
+    // "midi:<ms> 1,Control Change,1,7 Volume   <value>" -> value
     int controllerValue (const juce::String& call)
     {
         return call.fromLastOccurrenceOf (" ", false, false).getIntValue();

@@ -927,6 +927,8 @@ TEST (VirtualMusicalTraffic, OneCyclePlaysEveryKindOfMessage)
             else if (m.isController()) ++counts[where + "cc " + juce::String (m.getChannel())];
             else if (m.isProgramChange()) ++counts[where + "program " + juce::String (m.getChannel())];
             else if (m.isSysEx()) ++counts[where + "sysex"];
+            else if (m.isPitchWheel()) ++counts[where + "bend " + juce::String (m.getChannel())];
+            else if (m.isChannelPressure()) ++counts[where + "pressure " + juce::String (m.getChannel())];
             else ++counts[where + "other"];
         }
     }
@@ -941,10 +943,14 @@ TEST (VirtualMusicalTraffic, OneCyclePlaysEveryKindOfMessage)
     EXPECT_GT (counts["1 cc 2"], 0);
     EXPECT_EQ (counts["1 program 2"], 1);
     EXPECT_EQ (counts["1 sysex"], 1);
+    // A bend every fourth pulse while the song runs; pressure while a melody note is held.
+    EXPECT_EQ (counts["0 bend 1"], MusicalTrafficGenerator::runningBeats * MusicalTrafficGenerator::pulsesPerBeat / 4);
+    EXPECT_GT (counts["0 pressure 1"], MusicalTrafficGenerator::runningBeats);
 
     int known = 0;
 
-    for (const auto* key : { "0 clock", "0 start", "0 stop", "0 on 1", "0 off 1", "1 on 2", "1 off 2", "1 cc 2", "1 program 2", "1 sysex" })
+    for (const auto* key : { "0 clock", "0 start", "0 stop", "0 on 1", "0 off 1", "1 on 2", "1 off 2", "1 cc 2", "1 program 2", "1 sysex",
+                             "0 bend 1", "0 pressure 1" })
         known += counts[key];
 
     int total = 0;
@@ -960,6 +966,7 @@ TEST (VirtualMusicalTraffic, SilenceEndsSoundingNotesAndTheRunningTransport)
     MusicalTrafficGenerator generator;
     std::map<std::tuple<int, int, int>, int> sounding;
     bool running = false;
+    int bend = 0, pressure = 0;
 
     const auto account = [&] (const std::vector<MusicalTrafficGenerator::Event>& events)
     {
@@ -971,6 +978,8 @@ TEST (VirtualMusicalTraffic, SilenceEndsSoundingNotesAndTheRunningTransport)
             else if (event.message.isNoteOff()) --sounding[key];
             else if (event.message.isMidiStart()) running = true;
             else if (event.message.isMidiStop()) running = false;
+            else if (event.message.isPitchWheel()) bend = event.message.getPitchWheelValue() - 8192;
+            else if (event.message.isChannelPressure()) pressure = event.message.getChannelPressureValue();
         }
     };
 
@@ -981,10 +990,13 @@ TEST (VirtualMusicalTraffic, SilenceEndsSoundingNotesAndTheRunningTransport)
     const auto anySounding = [&] { return std::any_of (sounding.begin(), sounding.end(), [] (const auto& e) { return e.second > 0; }); };
     ASSERT_TRUE (anySounding());
     ASSERT_TRUE (running);
+    ASSERT_NE (bend, 0);
 
     account (generator.silence());
     EXPECT_FALSE (anySounding());
     EXPECT_FALSE (running);
+    EXPECT_EQ (bend, 0);
+    EXPECT_EQ (pressure, 0);
 
     for (const auto& entry : sounding)
         EXPECT_EQ (entry.second, 0);

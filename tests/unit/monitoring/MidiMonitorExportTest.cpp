@@ -125,7 +125,16 @@ namespace
         lines.addLines (folder.getChildFile ("rows.txt").loadFileAsString());
         EXPECT_TRUE (lines[1].startsWith ("00:00:00.000\t1\t")) << lines[1];
         EXPECT_TRUE (lines[8].startsWith ("03:25:45.678\t2\t")) << lines[8];
-        EXPECT_TRUE (lines[7].contains ("(300 bytes)")) << lines[7];
+        EXPECT_TRUE (lines[7].contains ("300 bytes")) << lines[7];
+
+        // With the table's Hex switch on, the text's data cells are in hex too.
+        const auto hexFile = folder.getChildFile ("hex.txt");
+        ASSERT_TRUE (MidiMonitorExport::write (rows, titles, hexFile, MidiRowFormat::Numbers::hexadecimal).result.wasOk());
+        juce::StringArray hexLines;
+        hexLines.addLines (hexFile.loadFileAsString());
+        EXPECT_EQ (hexLines[2].fromLastOccurrenceOf ("\t", false, false),
+                   MidiRowFormat::cellText (rows[1], Column::data, MidiRowFormat::Numbers::hexadecimal));
+        EXPECT_NE (hexLines[2], lines[2]) << "controller 7, value 127 reads differently in hex";
     }
 
     // The whole file of a few rows, written out by hand: the header, a tempo

@@ -75,8 +75,8 @@ namespace
         batch.add (1, 4294967295u, sysex, 4);
         view.addMessages (batch);
 
-        EXPECT_EQ (MonitorLines::of (view.getRows()), juce::StringArray ({ "42 1,Note On,3,C#3   90", "43 2,Unknown,0,f8",
-                                                                         "4294967295 2,SysEx,,f0 7d 01 f7" }));
+        EXPECT_EQ (MonitorLines::of (view.getRows()), juce::StringArray ({ "42 1,Note On,3,C#3   90", "43 2,Clock,,",
+                                                                         "4294967295 2,SysEx,,ID 7d (Non-Commercial), 4 bytes: 240 125 1 247" }));
     }
 
     // A row longer than a short message keeps its bytes on the heap, and the
@@ -124,11 +124,13 @@ namespace
         MidiView view;
         view.addMessages (MonitorLines::batch ({ { 7, 0, sysex } }));
 
+        view.setNumbers (MidiRowFormat::Numbers::hexadecimal);
         const auto data = view.cellText (0, (int) MidiRowFormat::Column::data);
-        const auto suffix = juce::String::fromUTF8 (" \xe2\x80\xa6 (1000 bytes)");
-        EXPECT_TRUE (data.startsWith ("f0 22 22 ")) << data;
+        const juce::String prefix ("ID 22, 1000 bytes: ");
+        const auto suffix = juce::String::fromUTF8 (" \xe2\x80\xa6");
+        EXPECT_TRUE (data.startsWith (prefix + "f0 22 22 ")) << data;
         EXPECT_TRUE (data.endsWith ("22" + suffix)) << data;
-        EXPECT_EQ (data.length(), MusicalMessageBatch::maxStoredBytes * 3 - 1 + suffix.length()); // the first bytes, in hex
+        EXPECT_EQ (data.length(), prefix.length() + MusicalMessageBatch::maxStoredBytes * 3 - 1 + suffix.length()); // the first bytes, in hex
         EXPECT_EQ (view.cellText (0, (int) MidiRowFormat::Column::message), "SysEx");
     }
 
@@ -148,9 +150,23 @@ namespace
             { { 0xFE }, MidiMessageKind::realTime },
             { { 0xFF }, MidiMessageKind::realTime },
             { { 0xF0, 1, 0xF7 }, MidiMessageKind::sysEx },
-            { { 0xE0, 0, 64 }, MidiMessageKind::other },
-            { { 0xA0, 60, 5 }, MidiMessageKind::other },
-            { { 0xD0, 5 }, MidiMessageKind::other },
+            { { 0xE0, 0, 64 }, MidiMessageKind::controllers },
+            { { 0xEF, 0, 64 }, MidiMessageKind::controllers },
+            { { 0xA0, 60, 5 }, MidiMessageKind::controllers },
+            { { 0xD0, 5 }, MidiMessageKind::controllers },
+            { { 0xDF, 5 }, MidiMessageKind::controllers },
+            { { 0xBF, 123, 0 }, MidiMessageKind::controllers },
+            { { 0xCF, 1 }, MidiMessageKind::programChanges },
+            { { 0x8F, 60, 0 }, MidiMessageKind::notes },
+            { { 0xF7 }, MidiMessageKind::sysEx },
+            { { 0xF1, 0x25 }, MidiMessageKind::other },
+            { { 0xF3, 1 }, MidiMessageKind::other },
+            { { 0xF4 }, MidiMessageKind::other },
+            { { 0xF5 }, MidiMessageKind::other },
+            { { 0xF9 }, MidiMessageKind::other },
+            { { 0xFD }, MidiMessageKind::other },
+            { { 0x00 }, MidiMessageKind::other },
+            { { 0x7F }, MidiMessageKind::other },
             { { 0xF6 }, MidiMessageKind::other },
             { { 0xF2, 1, 2 }, MidiMessageKind::other },
         };
@@ -173,8 +189,8 @@ namespace
 
     juce::StringArray mixedRows()
     {
-        return { "1 1,Note On,1,C3   100", "2 1,Unknown,0,f8", "3 2,Controller,2,7    64", "4 2,Unknown,0,f8",
-                 "5 1,Program Change,1,3", "6 2,SysEx,,f0 01 f7", "7 1,Unknown,1,e0 00 40", "8 2,Note Off,2,D3   0" };
+        return { "1 1,Note On,1,C3   100", "2 1,Clock,,", "3 2,Control Change,2,7 Volume   64", "4 2,Clock,,",
+                 "5 1,Program Change,1,3", "6 2,SysEx,,ID 01, 3 bytes: 240 1 247", "7 1,Pitch Bend,1,0", "8 2,Note Off,2,D3   0" };
     }
 
     TEST (MidiMonitorFilters, HideRowsWithoutLosingThem)
@@ -194,7 +210,16 @@ namespace
             { "everything back", [&] { view.setKindShown (MidiMessageKind::realTime, true); view.setKindShown (MidiMessageKind::notes, true); },
               { "1", "2", "3", "4", "5", "6", "7", "8" } },
             { "only SysEx and other", [&] { for (auto k : { MidiMessageKind::notes, MidiMessageKind::controllers, MidiMessageKind::programChanges, MidiMessageKind::realTime }) view.setKindShown (k, false); },
-              { "6", "7" } },
+              { "6" } },
+            { "and controllers, channel 1 hidden", [&] { view.setKindShown (MidiMessageKind::controllers, true); view.setChannelShown (1, false); },
+              { "3", "6" } },
+            { "channel 2 hidden too", [&] { view.setChannelShown (2, false); }, { "6" } },
+            { "every kind back, channels 1 and 2 still hidden", [&] { for (auto k : { MidiMessageKind::notes, MidiMessageKind::programChanges, MidiMessageKind::realTime }) view.setKindShown (k, true); },
+              { "2", "4", "6" } },
+            { "channel 2 back", [&] { view.setChannelShown (2, true); }, { "2", "3", "4", "6", "8" } },
+            { "out-of-range channels change nothing", [&] { view.setChannelShown (0, false); view.setChannelShown (17, false); },
+              { "2", "3", "4", "6", "8" } },
+            { "channel 1 back", [&] { view.setChannelShown (1, true); }, { "1", "2", "3", "4", "5", "6", "7", "8" } },
         };
 
         for (const auto& step : steps)
@@ -210,11 +235,20 @@ namespace
         }
 
         // New rows are filtered as they come.
+        for (auto k : { MidiMessageKind::notes, MidiMessageKind::controllers, MidiMessageKind::programChanges, MidiMessageKind::realTime })
+            view.setKindShown (k, false);
+        view.setChannelShown (3, false);
         view.addMessages (MonitorLines::batch ({ { 9, 0, { 0xF8 } } }));
         view.addMessages (MonitorLines::batch ({ { 10, 1, { 0xF0, 0x02, 0xF7 } } }));
+        view.addMessages (MonitorLines::batch ({ { 11, 1, { 0xF1, 0x25 } }, { 12, 1, { 0xE2, 0, 64 } } }));
         ASSERT_EQ (view.getShownRows().size(), 3u);
-        EXPECT_EQ (MonitorLines::of (view.getShownRows()[2]), "10 2,SysEx,,f0 02 f7");
-        EXPECT_EQ (view.getRows().size(), 10u);
+        EXPECT_EQ (MonitorLines::of (view.getShownRows()[1]), "10 2,SysEx,,ID 02, 3 bytes: 240 2 247");
+        EXPECT_EQ (MonitorLines::of (view.getShownRows()[2]), "11 2,MTC Quarter Frame,,Seconds low 5");
+        view.setKindShown (MidiMessageKind::controllers, true);
+        EXPECT_EQ (view.getShownRows().size(), 5u) << "pitch bend on channel 3 is hidden by its channel only";
+        view.setChannelShown (3, true);
+        EXPECT_EQ (MonitorLines::of (view.getShownRows().back()), "12 2,Pitch Bend,3,0");
+        EXPECT_EQ (view.getRows().size(), 12u);
     }
 
     TEST (MidiMonitorPause, KeepsTheViewStillAndResumeShowsTheNewest)
@@ -453,6 +487,88 @@ namespace
         EXPECT_TRUE (monitor.getRateText().endsWith (" msg/s, 12 dropped")) << monitor.getRateText();
         EXPECT_NE (monitor.getRateText(), "0 msg/s, 12 dropped");
 
+    }
+
+    // "Channels: All" opens sixteen named ticks and "All"; each click filters
+    // the table at once and the button says what is shown. "Hex" switches the data.
+    TEST (MidiMonitorView, ChannelTicksFilterTheTableAndHexSwitchesTheData)
+    {
+        MidiMonitorView monitor;
+        monitor.setSize (784, 420);
+        // The ticks open in the top-level component, here the window.
+        HeadlessWindow window (monitor);
+        auto& view = monitor.getMidiView();
+        view.addMessages (MonitorLines::batch ({ { 1, 0, { 0x90, 60, 100 } }, { 2, 0, { 0x91, 62, 90 } },
+                                                 { 3, 0, { 0xF8 } }, { 4, 1, { 0xE1, 0x00, 0x50 } } }));
+
+        auto* channels = dynamic_cast<juce::Button*> (findById (window, "midi-channels"));
+        auto* hex = dynamic_cast<juce::Button*> (findById (monitor, "midi-hex"));
+        ASSERT_NE (channels, nullptr);
+        ASSERT_NE (hex, nullptr);
+        EXPECT_EQ (channels->getButtonText(), "Channels: All");
+        EXPECT_FALSE (channels->getBounds().isEmpty());
+        EXPECT_FALSE (hex->getBounds().isEmpty());
+        EXPECT_TRUE (channels->getBounds().getIntersection (hex->getBounds()).isEmpty());
+
+        channels->triggerClick();
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return findById (window, "midi-channel-16") != nullptr; }, 2000));
+        for (int channel = 1; channel <= 16; ++channel)
+        {
+            auto* tick = dynamic_cast<juce::Button*> (findById (window, "midi-channel-" + juce::String (channel)));
+            ASSERT_NE (tick, nullptr);
+            EXPECT_EQ (tick->getTitle(), "Channel " + juce::String (channel));
+            EXPECT_TRUE (tick->getToggleState());
+            EXPECT_TRUE (tick->getWantsKeyboardFocus());
+        }
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return findById (window, "midi-channel-all")->hasKeyboardFocus (false); }, 2000))
+            << "the ticks take the keyboard at once";
+
+        const auto times = [&]
+        {
+            juce::StringArray shown;
+            for (const auto& row : view.getShownRows())
+                shown.add (juce::String (row.getElapsedMs()));
+            return shown;
+        };
+
+        struct Step { const char* tick; juce::StringArray shownTimes; const char* buttonText; };
+        const Step steps[] = {
+            { "midi-channel-2", { "1", "3" }, "Channels: 15 of 16" },
+            { "midi-channel-1", { "3" }, "Channels: 14 of 16" },
+            { "midi-channel-all", { "1", "2", "3", "4" }, "Channels: All" },
+            { "midi-channel-all", { "3" }, "Channels: None" },
+            { "midi-channel-2", { "2", "3", "4" }, "Channels: 2" },
+            { "midi-channel-9", { "2", "3", "4" }, "Channels: 2, 9" },
+        };
+
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (step.tick);
+            auto* tick = dynamic_cast<juce::Button*> (findById (window, step.tick));
+            ASSERT_NE (tick, nullptr);
+            tick->triggerClick();
+            ASSERT_TRUE (MessagePump::runUntil ([&] { return channels->getButtonText() == step.buttonText; }, 2000)) << channels->getButtonText();
+            EXPECT_EQ (times(), step.shownTimes);
+            EXPECT_EQ (view.getRows().size(), 4u);
+        }
+
+        const auto data = [&] { return juce::StringArray (view.cellText (0, 5), view.cellText (2, 5)); };
+        EXPECT_EQ (data(), juce::StringArray ({ "D3   90", "2048" }));
+        hex->triggerClick();
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return view.getNumbers() == MidiRowFormat::Numbers::hexadecimal; }, 2000));
+        EXPECT_EQ (data(), juce::StringArray ({ "D3   5a", "2800" }));
+        hex->triggerClick();
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return view.getNumbers() == MidiRowFormat::Numbers::decimal; }, 2000));
+        EXPECT_EQ (data(), juce::StringArray ({ "D3   90", "2048" }));
+
+        // Closing the ticks keeps what they chose.
+        auto* callout = findById (window, "midi-channel-all")->findParentComponentOfClass<juce::CallOutBox>();
+        ASSERT_NE (callout, nullptr);
+        callout->dismiss();
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return findById (window, "midi-channel-all") == nullptr; }, 2000));
+        EXPECT_EQ (channels->getButtonText(), "Channels: 2, 9");
+        EXPECT_FALSE (view.isChannelShown (1));
+        EXPECT_TRUE (view.isChannelShown (9));
     }
 
     // Each port's rate while the pointer is over the meter, the total elsewhere.

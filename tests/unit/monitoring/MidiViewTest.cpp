@@ -63,12 +63,24 @@ namespace
         const Step steps[] = {
             { "all shown", [] {},
               { { "00:02:03.456", "1", "Note On", "1", "C3   100" },
-                { "00:00:00.005", "2", "SysEx", "", "f0 01 f7" },
+                { "00:00:00.005", "2", "SysEx", "", "ID 01, 3 bytes: 240 1 247" },
                 { "00:00:00.009", "1", "Start", "", "" },
-                { "00:00:00.010", "2", "Unknown", "0", "fe" } } },
+                { "00:00:00.010", "2", "Active Sensing", "", "" } } },
+            { "data in hex", [&] { view.setNumbers (MidiRowFormat::Numbers::hexadecimal); },
+              { { "00:02:03.456", "1", "Note On", "1", "C3   64" },
+                { "00:00:00.005", "2", "SysEx", "", "ID 01, 3 bytes: f0 01 f7" },
+                { "00:00:00.009", "1", "Start", "", "" },
+                { "00:00:00.010", "2", "Active Sensing", "", "" } } },
+            { "channel 1 hidden: system messages stay", [&] { view.setChannelShown (1, false); },
+              { { "00:00:00.005", "2", "SysEx", "", "ID 01, 3 bytes: f0 01 f7" },
+                { "00:00:00.009", "1", "Start", "", "" },
+                { "00:00:00.010", "2", "Active Sensing", "", "" } } },
             { "port 1 hidden", [&] { view.setPortShown (0, false); },
-              { { "00:00:00.005", "2", "SysEx", "", "f0 01 f7" },
-                { "00:00:00.010", "2", "Unknown", "0", "fe" } } },
+              { { "00:00:00.005", "2", "SysEx", "", "ID 01, 3 bytes: f0 01 f7" },
+                { "00:00:00.010", "2", "Active Sensing", "", "" } } },
+            { "decimal again, channel 1 back", [&] { view.setNumbers (MidiRowFormat::Numbers::decimal); view.setChannelShown (1, true); },
+              { { "00:00:00.005", "2", "SysEx", "", "ID 01, 3 bytes: 240 1 247" },
+                { "00:00:00.010", "2", "Active Sensing", "", "" } } },
         };
 
         for (const auto& step : steps)

@@ -1,5 +1,6 @@
 #include "monitoring/LogView.h"
 #include "monitoring/MidiView.h"
+#include "monitoring/RowTable.h"
 #include "tests/support/HeadlessWindow.h"
 #include "tests/support/MonitorLines.h"
 
@@ -30,7 +31,7 @@ namespace
               [] (juce::Component& v, int i)
               { static_cast<MidiView&> (v).addMessages (MonitorLines::batch ({ { (juce::uint32) i, 0, { 0xB0, 7, (juce::uint8) (i % 128) } } })); },
               [] (juce::Component& v) { return MonitorLines::of (static_cast<MidiView&> (v).getShownRows()); },
-              [] (int i) { return juce::String (i) + " 1,Controller,1,7    " + juce::String (i % 128); } },
+              [] (int i) { return juce::String (i) + " 1,Control Change,1,7 Volume   " + juce::String (i % 128); } },
             { "device log", [] { return std::make_unique<LogView>(); },
               [] (juce::Component& v, int i) { static_cast<LogView&> (v).addMessage (logRow (i)); },
               [] (juce::Component& v) { return static_cast<LogView&> (v).getRows(); },
@@ -84,6 +85,36 @@ namespace
 
             view.add (*component, 3);
             EXPECT_EQ (view.rows (*component), juce::StringArray (view.row (3)));
+        }
+    }
+
+    // A row in words, as the screen report gives it: each visible, non-empty
+    // cell after its column's name, in the header's order.
+    TEST (RowTableText, NamesEachShownCellByItsColumn)
+    {
+        const juce::StringArray cells[] = { { "00:00:01.000", "1", "Clock", "" }, { "00:00:02.000", "2", "Note On", "3" } };
+        RowTable table ([] { return 2; }, [&] (int row, int column) { return cells[row][column - 1]; });
+        table.addColumn ("Time", 1, 100, 50, 200);
+        table.addColumn ("Port", 2, 50, 50, 200);
+        table.addColumn ("Message", 3, 100, 50, 200);
+        table.addColumn ("Channel", 4, 50, 50, 200);
+
+        struct Step { const char* name; std::function<void()> change; juce::StringArray texts; };
+        const Step steps[] = {
+            { "every column", [] {}, { "Time 00:00:01.000, Port 1, Message Clock", "Time 00:00:02.000, Port 2, Message Note On, Channel 3" } },
+            { "port hidden", [&] { table.getTable().getHeader().setColumnVisible (2, false); },
+              { "Time 00:00:01.000, Message Clock", "Time 00:00:02.000, Message Note On, Channel 3" } },
+            { "channel moved first", [&] { table.getTable().getHeader().moveColumn (4, 0); },
+              { "Time 00:00:01.000, Message Clock", "Channel 3, Time 00:00:02.000, Message Note On" } },
+        };
+
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (step.name);
+            step.change();
+            EXPECT_EQ (juce::StringArray (table.getRowText (0), table.getRowText (1)), step.texts);
+            EXPECT_EQ (table.getRowText (-1), "");
+            EXPECT_EQ (table.getRowText (2), "");
         }
     }
 }
