@@ -3,6 +3,7 @@
 #include "app/DeviceSession.h"
 #include "app/Platform.h"
 #include "app/Tabs.h"
+#include "monitoring/ControlView.h"
 #include "monitoring/FirmwareInfo.h"
 #include "monitoring/LogView.h"
 #include "monitoring/MidiMonitorView.h"
@@ -23,7 +24,7 @@ class MainComponent : public juce::Component,
                       private DeviceSession::Listener
 {
 public:
-    enum TabIndex { logsTab = 0, midiTab = 1, presetTab = 2, snapshotsTab = 3 };
+    enum TabIndex { logsTab = 0, midiTab = 1, presetTab = 2, snapshotsTab = 3, controlTab = 4 };
 
     explicit MainComponent (Platform& platform);
     ~MainComponent() override;
@@ -54,6 +55,7 @@ public:
     MidiMonitorView& getMidiMonitorView() noexcept             { return midiMonitorView; }
     PresetView& getPresetView() noexcept                       { return presetView; }
     SnapshotView& getSnapshotView() noexcept                   { return snapshotView; }
+    ControlView& getControlView() noexcept                     { return controlView; }
     PresetTransfers& getPresetTransfers() noexcept             { return presetTransfers; }
 
 private:
@@ -63,6 +65,7 @@ private:
     void bankChanged (int bank) override;
     void midiBatchArrived (const MusicalMessageBatch& batch) override;
     void logLinesArrived (juce::uint64 droppedBefore, const juce::StringArray& rows) override;
+    void controlFramesArrived (ControlFrameRecorder::Taken& taken) override;
 
     DeviceSession session;   // first: every view below shows its models and follows their writers
     QuorvelInfo quorvelInfo;
@@ -74,6 +77,7 @@ private:
     MidiMonitorView midiMonitorView;
     PresetView presetView;
     SnapshotView snapshotView;
+    ControlView controlView;
     SnapshotBackupFlow snapshotBackupFlow;
     PresetTransfers presetTransfers;
     PresetTransferFlow presetTransferFlow;

@@ -37,6 +37,11 @@ int RowTable::getNumRows()
     return numRows();
 }
 
+juce::String RowTable::getCellText (int rowNumber, int columnId)
+{
+    return juce::isPositiveAndBelow (rowNumber, numRows()) ? cellText (rowNumber, columnId) : juce::String();
+}
+
 void RowTable::paintRowBackground (juce::Graphics& g, int rowNumber, int, int, bool rowIsSelected)
 {
     if (rowIsSelected)

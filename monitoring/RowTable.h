@@ -24,6 +24,8 @@ public:
     void rowsChanged (bool scrollToNewest);
 
     int getNumRows() override;
+    // What a cell shows; empty for a row beyond the count.
+    juce::String getCellText (int rowNumber, int columnId);
     juce::TableListBox& getTable() noexcept { return table; }
 
     // Called when the selection changes, with the table's selection in place.
