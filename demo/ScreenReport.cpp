@@ -1,4 +1,5 @@
 #include "demo/ScreenReport.h"
+#include "monitoring/RowTable.h"
 #include "protocol/quoteJson.h"
 #include "snapshots/Snapshot.h"
 
@@ -16,6 +17,31 @@ namespace
         for (auto* parent = component.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
             area = area.getIntersection (parent->getScreenBounds());
         return area;
+    }
+
+    // The rows a table shows now, each with its visible columns' texts.
+    void describeRows (RowTable& rowTable, juce::StringArray& lines)
+    {
+        auto& table = rowTable.getTable();
+        const auto numRows = rowTable.getNumRows();
+        if (numRows == 0)
+            return;
+
+        const auto first = juce::jmax (0, table.getRowContainingPosition (1, table.getHeaderHeight() + 1));
+        auto last = table.getRowContainingPosition (1, table.getHeight() - 2);
+        if (last < 0 || last >= numRows)
+            last = numRows - 1;
+
+        auto& header = table.getHeader();
+        for (int row = first; row <= last; ++row)
+        {
+            auto line = "screen row " + quoteJson (table.getTitle()) + " " + juce::String (row);
+            for (int i = 0; i < header.getNumColumns (true); ++i)
+                line << " " << quoteJson (rowTable.getCellText (row, header.getColumnIdOfIndex (i, true)));
+
+            const auto area = table.getRowPosition (row, true);
+            lines.add (line + " " + boundsText (area + table.getScreenPosition()));
+        }
     }
 
     void describe (juce::Component& component, juce::StringArray& lines)
@@ -46,6 +72,9 @@ namespace
             lines.add ("screen tile " + quoteJson (name) + " " + quoteJson (snapshot->getSnapshotName()) + tileBounds);
         else if (name == "Snapshot" || name == "Control")
             lines.add ("screen tile " + quoteJson (name) + " " + quoteJson (component.getTitle()) + tileBounds);
+
+        if (auto* rowTable = dynamic_cast<RowTable*> (&component))
+            describeRows (*rowTable, lines);
 
         for (auto* child : component.getChildren())
             describe (*child, lines);

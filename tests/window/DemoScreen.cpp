@@ -110,6 +110,25 @@ std::optional<juce::Rectangle<int>> DemoScreen::label (const juce::String& text)
     return firstBounds ("screen label ", text);
 }
 
+std::vector<DemoScreen::Row> DemoScreen::rows (const juce::String& tableTitle) const
+{
+    // screen row "Control frames" 3 "120" "To controller" ... 8 200 784 22
+    std::vector<Row> found;
+    for (const auto& line : linesStartingWith ("screen row "))
+    {
+        if (line.texts.isEmpty() || line.texts[0] != tableTitle || line.numbers.size() < 5)
+            continue;
+
+        Row row;
+        row.index = line.numbers.front();
+        row.cells = line.texts;
+        row.cells.remove (0);
+        row.bounds = boundsOf (line.numbers);
+        found.push_back (row);
+    }
+    return found;
+}
+
 std::optional<DemoScreen::Tab> DemoScreen::tab (const juce::String& name) const
 {
     // screen tab 2 "Preset" current 312 64 80 24

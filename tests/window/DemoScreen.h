@@ -36,6 +36,15 @@ public:
     std::optional<juce::Rectangle<int>> button (const juce::String& text) const;
     std::optional<juce::Rectangle<int>> label (const juce::String& text) const;
 
+    // The rows a table (by its title) shows: each one's index, cell texts and bounds.
+    struct Row
+    {
+        int index = -1;
+        juce::StringArray cells;
+        juce::Rectangle<int> bounds;
+    };
+    std::vector<Row> rows (const juce::String& tableTitle) const;
+
     // A tab of the main window by its name: its bounds, whether it is the one shown.
     struct Tab
     {
