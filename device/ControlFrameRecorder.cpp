@@ -4,7 +4,7 @@
 #include <utility>
 
 ControlFrameRecorder::ControlFrameRecorder (int maximumFrames, size_t maximumBytes)
-    : maxFrames (juce::jmax (1, maximumFrames)), maxBytes (juce::jmax (maxStoredBytes, maximumBytes))
+    : frames (maximumFrames, juce::jmax (maxStoredBytes, maximumBytes))
 {
 }
 
@@ -20,65 +20,41 @@ AnswerQueue::Tag ControlFrameRecorder::record (bool fromController, juce::uint32
     frame.fromController = fromController;
     frame.size = (juce::uint32) juce::jmin (size, (size_t) std::numeric_limits<juce::uint32>::max());
     frame.bytes.assign (data, data + juce::jmin (size, maxStoredBytes));
-    recorded.fetch_add (1, std::memory_order_relaxed);
+    const auto bytes = frame.bytes.size();
 
-    std::deque<Frame> leaving; // freed outside the lock
+    // Numbered under the lock: tags grow in the order the frames are kept.
     AnswerQueue::Tag tag = 0;
-
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        tag = frame.tag = nextTag++;
-        waitingBytes += frame.bytes.size();
-        waiting.push_back (std::move (frame));
-
-        juce::uint64 dropped = 0;
-        while ((int) waiting.size() > maxFrames || waitingBytes > maxBytes)
-        {
-            waitingBytes -= waiting.front().bytes.size();
-            leaving.push_back (std::move (waiting.front()));
-            waiting.pop_front();
-            ++dropped;
-        }
-
-        droppedSinceTake += dropped;
-        droppedTotal.fetch_add (dropped, std::memory_order_relaxed);
-        wake = ! std::exchange (wakePending, true);
-    }
-
+    wake = frames.push (std::move (frame), bytes, [this, &tag] (Frame& kept) { tag = kept.tag = nextTag++; });
     return tag;
 }
 
 void ControlFrameRecorder::settled (const AnswerQueue::Settlement& settlement, bool& wake)
 {
-    const std::lock_guard<std::mutex> guard (lock);
+    const std::lock_guard<std::mutex> guard (settlementLock);
 
     // Requests come at the rate the app asks; this only guards against a runaway.
     if ((int) settlements.size() >= maxSettlements)
         settlements.pop_front();
 
     settlements.push_back (settlement);
-    wake = ! std::exchange (wakePending, true);
+    wake = ! std::exchange (settlementWakePending, true);
 }
 
 ControlFrameRecorder::Taken ControlFrameRecorder::take()
 {
-    std::deque<Frame> frames;
-    std::deque<AnswerQueue::Settlement> made;
     Taken taken;
 
+    // Pairings first: every frame one names was recorded before it was made,
+    // so it comes in this batch or came in an earlier one.
     {
-        const std::lock_guard<std::mutex> guard (lock);
-        std::swap (frames, waiting);
-        std::swap (made, settlements);
-        waitingBytes = 0;
-        taken.dropped = std::exchange (droppedSinceTake, 0);
-        wakePending = false;
+        const std::lock_guard<std::mutex> guard (settlementLock);
+        taken.settlements.assign (settlements.begin(), settlements.end());
+        settlements.clear();
+        settlementWakePending = false;
     }
 
-    taken.frames.reserve (frames.size());
-    for (auto& frame : frames)
-        taken.frames.push_back (std::move (frame));
-
-    taken.settlements.assign (made.begin(), made.end());
+    auto kept = frames.take();
+    taken.frames = std::move (kept.items);
+    taken.dropped = kept.dropped;
     return taken;
 }

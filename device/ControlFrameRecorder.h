@@ -1,10 +1,10 @@
 #pragma once
 
 #include "device/AnswerQueue.h"
+#include "device/BoundedHandOver.h"
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -53,22 +53,16 @@ public:
     Taken take();
 
     // Any thread: frames recorded and frames dropped since construction.
-    juce::uint64 getRecorded() const noexcept { return recorded.load (std::memory_order_relaxed); }
-    juce::uint64 getDropped() const noexcept  { return droppedTotal.load (std::memory_order_relaxed); }
+    juce::uint64 getRecorded() const noexcept { return frames.getArrived(); }
+    juce::uint64 getDropped() const noexcept  { return frames.getDropped(); }
 
 private:
-    const int maxFrames;
-    const size_t maxBytes;
+    BoundedHandOver<Frame> frames;
+    AnswerQueue::Tag nextTag = 1; // guarded by the hand-over's lock (see record)
 
-    mutable std::mutex lock;
-    std::deque<Frame> waiting;                          // guarded by lock
-    std::deque<AnswerQueue::Settlement> settlements;    // guarded by lock
-    size_t waitingBytes = 0;                            // guarded by lock
-    juce::uint64 droppedSinceTake = 0;                  // guarded by lock
-    AnswerQueue::Tag nextTag = 1;                       // guarded by lock
-    bool wakePending = false;                           // guarded by lock
-
-    std::atomic<juce::uint64> recorded { 0 }, droppedTotal { 0 };
+    std::mutex settlementLock;
+    std::deque<AnswerQueue::Settlement> settlements; // guarded by settlementLock
+    bool settlementWakePending = false;              // guarded by settlementLock
 
     JUCE_DECLARE_NON_COPYABLE (ControlFrameRecorder)
 };
