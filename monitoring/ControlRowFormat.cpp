@@ -6,12 +6,12 @@ juce::String ControlRowFormat::columnName (int column)
 {
     switch (column)
     {
-        case time:      return "Time (ms)";
-        case direction: return "Direction";
-        case command:   return "Command";
-        case size:      return "Size";
-        case answer:    return "Answer";
-        case roundTrip: return "Round trip";
+        case timeColumn:      return "Time (ms)";
+        case directionColumn: return "Direction";
+        case commandColumn:   return "Command";
+        case sizeColumn:      return "Size";
+        case answerColumn:    return "Answer";
+        case roundTripColumn: return "Round trip";
         default:        return {};
     }
 }
@@ -59,12 +59,12 @@ juce::String ControlRowFormat::cellText (const ControlFrameRows& rows, int index
 
     switch (column)
     {
-        case time:      return juce::String (row.frame.elapsedMs);
-        case direction: return row.frame.fromController ? "From controller" : "To controller";
-        case command:   return name (row);
-        case size:      return juce::String (row.frame.size);
-        case answer:    return answerText (rows, row);
-        case roundTrip:
+        case timeColumn:      return juce::String (row.frame.elapsedMs);
+        case directionColumn: return row.frame.fromController ? "From controller" : "To controller";
+        case commandColumn:   return name (row);
+        case sizeColumn:      return juce::String (row.frame.size);
+        case answerColumn:    return answerText (rows, row);
+        case roundTripColumn:
             return row.outcome && *row.outcome != AnswerQueue::Outcome::waiting ? juce::String (row.roundTripMs) + " ms"
                                                                                  : juce::String();
         default:        return {};

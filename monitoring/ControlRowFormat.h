@@ -7,7 +7,7 @@
 class ControlRowFormat
 {
 public:
-    enum Column { time = 1, direction, command, size, answer, roundTrip };
+    enum Column { timeColumn = 1, directionColumn, commandColumn, sizeColumn, answerColumn, roundTripColumn };
     static constexpr int numColumns = 6;
 
     static juce::String columnName (int column);

@@ -9,7 +9,7 @@
 namespace
 {
     const juce::String table { "Control frames" }, moveName { "Move snapshot 1-01 to 1-21" };
-    enum Cell { time, direction, command, size, answer, roundTrip };
+    enum Cell { timeCell, directionCell, commandCell, sizeCell, answerCell, roundTripCell };
 
     bool showTab (DemoRun& run, const juce::String& name)
     {
@@ -31,9 +31,9 @@ namespace
         {
             if (row.cells.size() != 6)
                 continue;
-            if (row.cells[command] == moveName)
+            if (row.cells[commandCell] == moveName)
                 found = { row, std::nullopt };
-            else if (found.request && ! found.ack && row.cells[direction] == "From controller" && row.cells[command] == "Ack")
+            else if (found.request && ! found.ack && row.cells[directionCell] == "From controller" && row.cells[commandCell] == "Ack")
                 found.ack = row;
         }
         return found;
@@ -83,31 +83,31 @@ namespace
         const bool waiting = run.screen->waitUntil ([&] (const DemoScreen& s)
         {
             shown = findMove (s);
-            return shown.request && shown.request->cells[answer] == "Waiting";
+            return shown.request && shown.request->cells[answerCell] == "Waiting";
         }, answerDelayMs);
         ASSERT_TRUE (waiting) << run.screen->lastBlock().joinIntoString ("\n");
         EXPECT_EQ (run.trace->count ("dev>app 7E 01 "), 0) << "no Ack yet";
-        EXPECT_EQ (shown.request->cells[direction], "To controller");
-        EXPECT_EQ (shown.request->cells[size], "11");
-        EXPECT_EQ (shown.request->cells[roundTrip], "");
+        EXPECT_EQ (shown.request->cells[directionCell], "To controller");
+        EXPECT_EQ (shown.request->cells[sizeCell], "11");
+        EXPECT_EQ (shown.request->cells[roundTripCell], "");
 
         ASSERT_TRUE (run.screen->waitUntil ([&] (const DemoScreen& s)
         {
             shown = findMove (s);
-            return shown.request && shown.request->cells[answer] != "Waiting";
+            return shown.request && shown.request->cells[answerCell] != "Waiting";
         }, answerDelayMs + 10000)) << run.screen->lastBlock().joinIntoString ("\n");
 
-        EXPECT_EQ (shown.request->cells[answer], "Ack");
-        EXPECT_TRUE (shown.request->cells[roundTrip].endsWith (" ms")) << shown.request->cells[roundTrip];
-        const auto roundTripMs = shown.request->cells[roundTrip].getIntValue();
+        EXPECT_EQ (shown.request->cells[answerCell], "Ack");
+        EXPECT_TRUE (shown.request->cells[roundTripCell].endsWith (" ms")) << shown.request->cells[roundTripCell];
+        const auto roundTripMs = shown.request->cells[roundTripCell].getIntValue();
         EXPECT_GE (roundTripMs, answerDelayMs) << "the controller held the answer back that long";
         EXPECT_LT (roundTripMs, answerDelayMs + 5000);
         EXPECT_GE (run.trace->count ("dev>app 7E 01 "), 1);
 
         // The Ack itself shows below, as a frame from the controller.
         ASSERT_TRUE (shown.ack.has_value()) << run.screen->lastBlock().joinIntoString ("\n");
-        EXPECT_EQ (shown.ack->cells[size], "7");
-        EXPECT_GE (shown.ack->cells[time].getIntValue() - shown.request->cells[time].getIntValue(), answerDelayMs);
+        EXPECT_EQ (shown.ack->cells[sizeCell], "7");
+        EXPECT_GE (shown.ack->cells[timeCell].getIntValue() - shown.request->cells[timeCell].getIntValue(), answerDelayMs);
         WindowTestSupport::saveScreenshot (run.x.capture (*run.window), "demo-control-move-acked");
     }
 }

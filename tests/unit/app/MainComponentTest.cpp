@@ -250,8 +250,8 @@ namespace
         juce::StringArray names;
         const auto& rows = main->getControlView().getRows();
         for (int i = 0; i < rows.size(); ++i)
-            names.add (ControlRowFormat::cellText (rows, i, ControlRowFormat::direction).upToFirstOccurrenceOf (" ", false, false)
-                       + " " + ControlRowFormat::cellText (rows, i, ControlRowFormat::command));
+            names.add (ControlRowFormat::cellText (rows, i, ControlRowFormat::directionColumn).upToFirstOccurrenceOf (" ", false, false)
+                       + " " + ControlRowFormat::cellText (rows, i, ControlRowFormat::commandColumn));
         EXPECT_EQ (names.joinIntoString (", ").fromFirstOccurrenceOf ("From Bank 4 selected", true, false),
                    "From Bank 4 selected, From Log line, From Change notice, To Memory information request, "
                    "To Preset request, To Snapshot list request");

@@ -93,9 +93,9 @@ namespace
             {
                 if (rows.getRows()[(size_t) i].frame.fromController)
                     continue;
-                lines.add ((ControlRowFormat::cellText (rows, i, ControlRowFormat::command) + ": "
-                            + ControlRowFormat::cellText (rows, i, ControlRowFormat::answer) + " "
-                            + ControlRowFormat::cellText (rows, i, ControlRowFormat::roundTrip)).trim());
+                lines.add ((ControlRowFormat::cellText (rows, i, ControlRowFormat::commandColumn) + ": "
+                            + ControlRowFormat::cellText (rows, i, ControlRowFormat::answerColumn) + " "
+                            + ControlRowFormat::cellText (rows, i, ControlRowFormat::roundTripColumn)).trim());
             }
             return lines.joinIntoString ("; ");
         }

@@ -48,8 +48,8 @@ namespace
         EXPECT_EQ (view.getPayloadText(), "{\n  \"serial\": \"QV1\"\n}");
         view.getRowTable().getTable().selectRow (0);
         EXPECT_EQ (view.getPayloadText(), "");
-        EXPECT_EQ (view.getRowTable().getCellText (0, ControlRowFormat::answer), "Device information");
-        EXPECT_EQ (view.getRowTable().getCellText (0, ControlRowFormat::roundTrip), "9 ms");
+        EXPECT_EQ (view.getRowTable().getCellText (0, ControlRowFormat::answerColumn), "Device information");
+        EXPECT_EQ (view.getRowTable().getCellText (0, ControlRowFormat::roundTripColumn), "9 ms");
     }
 
     // The selection stays on its frame while older rows make room, and goes with it.
