@@ -268,3 +268,8 @@ void DeviceSession::addLogLines (juce::uint64 droppedBefore, const juce::StringA
 {
     announce ([droppedBefore, &rows] (Listener& l) { l.logLinesArrived (droppedBefore, rows); });
 }
+
+void DeviceSession::addControlFrames (ControlFrameRecorder::Taken& taken)
+{
+    announce ([&taken] (Listener& l) { l.controlFramesArrived (taken); });
+}

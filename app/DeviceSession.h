@@ -48,6 +48,7 @@ public:
         virtual void bankChanged (int /*bank*/) {}
         virtual void midiBatchArrived (const MusicalMessageBatch& /*batch*/) {}
         virtual void logLinesArrived (juce::uint64 /*droppedBefore*/, const juce::StringArray& /*rows*/) {}
+        virtual void controlFramesArrived (ControlFrameRecorder::Taken& /*taken*/) {}
     };
 
     // Starts the poll. The platform outlives the session.
@@ -99,6 +100,7 @@ public:
     void applyBankChange (int bank) override;
     void addMidiBatch (const MusicalMessageBatch& batch) override;
     void addLogLines (juce::uint64 droppedBefore, const juce::StringArray& rows) override;
+    void addControlFrames (ControlFrameRecorder::Taken& taken) override;
 
     // The session is the one writer of the status models; views read them.
     const DeviceStatus& getDeviceStatus() const noexcept   { return deviceStatus; }

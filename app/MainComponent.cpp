@@ -7,6 +7,7 @@ MainComponent::MainComponent (Platform& platform)
       midiMonitorView (&platform.getDialogs()),
       presetView (session.getControlList()),
       snapshotView (session.getSnapshotList()),
+      controlView (&platform.getDialogs()),
       snapshotBackupFlow (session.getSnapshotLibrarian(), snapshotView, platform.getDialogs(), *this),
       presetTransfers (session.getMidi(), [this] { return session.canSend(); }),
       presetTransferFlow (presetTransfers, platform.getDialogs()),
@@ -61,6 +62,7 @@ MainComponent::MainComponent (Platform& platform)
     tabs.addTab ("MIDI", tabColour, &midiMonitorView, false);
     tabs.addTab ("Preset", tabColour, &presetView, false);
     tabs.addTab ("Snapshots", tabColour, &snapshotView, false);
+    tabs.addTab ("Control", tabColour, &controlView, false);
 
     tabs.addChangeListener (this);
 
@@ -161,4 +163,9 @@ void MainComponent::midiBatchArrived (const MusicalMessageBatch& batch)
 void MainComponent::logLinesArrived (juce::uint64 droppedBefore, const juce::StringArray& rows)
 {
     logView.addMessages (droppedBefore, rows);
+}
+
+void MainComponent::controlFramesArrived (ControlFrameRecorder::Taken& taken)
+{
+    controlView.addFrames (taken);
 }

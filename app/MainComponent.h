@@ -3,6 +3,7 @@
 #include "app/DeviceSession.h"
 #include "app/Platform.h"
 #include "app/Tabs.h"
+#include "monitoring/ControlView.h"
 #include "monitoring/FirmwareInfo.h"
 #include "monitoring/LogView.h"
 #include "monitoring/MidiMonitorView.h"
@@ -25,7 +26,7 @@ class MainComponent : public juce::Component,
                       private DeviceSession::Listener
 {
 public:
-    enum TabIndex { logsTab = 0, midiTab = 1, presetTab = 2, snapshotsTab = 3 };
+    enum TabIndex { logsTab = 0, midiTab = 1, presetTab = 2, snapshotsTab = 3, controlTab = 4 };
 
     explicit MainComponent (Platform& platform);
     ~MainComponent() override;
@@ -61,6 +62,7 @@ public:
     MidiMonitorView& getMidiMonitorView() noexcept             { return midiMonitorView; }
     PresetView& getPresetView() noexcept                       { return presetView; }
     SnapshotView& getSnapshotView() noexcept                   { return snapshotView; }
+    ControlView& getControlView() noexcept                     { return controlView; }
     PresetTransfers& getPresetTransfers() noexcept             { return presetTransfers; }
     // The preset file opened on the preset tab, if any, and the user's side of it.
     OpenedPresetFile& getPresetFile() noexcept                 { return presetFile; }
@@ -73,6 +75,7 @@ private:
     void bankChanged (int bank) override;
     void midiBatchArrived (const MusicalMessageBatch& batch) override;
     void logLinesArrived (juce::uint64 droppedBefore, const juce::StringArray& rows) override;
+    void controlFramesArrived (ControlFrameRecorder::Taken& taken) override;
 
     DeviceSession session;   // first: every view below shows its models and follows their writers
     OpenedPresetFile presetFile;   // a preset file's edits, which the preset view may follow
@@ -85,6 +88,7 @@ private:
     MidiMonitorView midiMonitorView;
     PresetView presetView;
     SnapshotView snapshotView;
+    ControlView controlView;
     SnapshotBackupFlow snapshotBackupFlow;
     PresetTransfers presetTransfers;
     PresetTransferFlow presetTransferFlow;

@@ -19,25 +19,28 @@ namespace
         return area;
     }
 
-    // The rows a table shows, each in words, as far as they are in view.
+    // The rows a table shows now, each with its visible columns' texts.
     void describeRows (RowTable& rowTable, juce::StringArray& lines)
     {
         auto& table = rowTable.getTable();
-        auto* viewport = table.getViewport();
-        const auto rowHeight = table.getRowHeight();
-
-        if (viewport == nullptr || rowHeight <= 0)
+        const auto numRows = rowTable.getNumRows();
+        if (numRows == 0)
             return;
 
-        const auto inView = visibleScreenBounds (*viewport);
-        const auto first = viewport->getViewPositionY() / rowHeight;
-        const auto last = juce::jmin (rowTable.getNumRows(), first + viewport->getViewHeight() / rowHeight + 2);
+        const auto first = juce::jmax (0, table.getRowContainingPosition (1, table.getHeaderHeight() + 1));
+        auto last = table.getRowContainingPosition (1, table.getHeight() - 2);
+        if (last < 0 || last >= numRows)
+            last = numRows - 1;
 
-        for (int row = first; row < last; ++row)
+        auto& header = table.getHeader();
+        for (int row = first; row <= last; ++row)
         {
-            const auto area = table.localAreaToGlobal (table.getRowPosition (row, true)).getIntersection (inView);
-            if (! area.isEmpty())
-                lines.add ("screen row " + quoteJson (rowTable.getRowText (row)) + " " + boundsText (area));
+            auto line = "screen row " + quoteJson (table.getTitle()) + " " + juce::String (row);
+            for (int i = 0; i < header.getNumColumns (true); ++i)
+                line << " " << quoteJson (rowTable.getCellText (row, header.getColumnIdOfIndex (i, true)));
+
+            const auto area = table.getRowPosition (row, true);
+            lines.add (line + " " + boundsText (area + table.getScreenPosition()));
         }
     }
 
@@ -72,6 +75,9 @@ namespace
             lines.add ("screen tile " + quoteJson (name) + " " + quoteJson (snapshot->getSnapshotName()) + tileBounds);
         else if (name == "Snapshot" || name == "Control")
             lines.add ("screen tile " + quoteJson (name) + " " + quoteJson (component.getTitle()) + tileBounds);
+
+        if (auto* rowTable = dynamic_cast<RowTable*> (&component))
+            describeRows (*rowTable, lines);
 
         for (auto* child : component.getChildren())
             describe (*child, lines);

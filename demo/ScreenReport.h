@@ -14,7 +14,7 @@
 //     screen label "Connected" 287 130 753 15         every showing label, screen bounds
 //     screen button "Load preset" 560 500 120 24      every showing button, screen bounds
 //     screen tile "Snapshot" "Dawn" 60 200 120 50     every showing tile (by component name), its name, screen bounds
-//     screen row "Message Clock, Port 1" 12 300 760 22  every row of a table in view, in words (RowTable::getRowText), screen bounds
+//     screen row "Control frames" 3 "120" "To controller" ...   a shown table row: the table's title, index, cells, screen bounds
 //     screen focus "Update" 560 40 80 24              the accessible name of what has the keyboard focus, screen bounds
 //     screen end
 //

@@ -1,11 +1,18 @@
 #include "device/AnswerQueue.h"
 
 #include <algorithm>
+#include <utility>
 
 bool AnswerQueue::hasPassed (juce::uint32 now, juce::uint32 since, juce::uint32 duration) noexcept
 {
     // Differences of the wrapping millisecond counter.
     return static_cast<juce::uint32> (now - since) >= duration;
+}
+
+void AnswerQueue::tell (const Item& item, Outcome outcome, juce::uint32 atMs, Tag answer) const
+{
+    if (item.tag != 0 && onSettlement != nullptr)
+        onSettlement ({ item.tag, outcome, answer, static_cast<juce::uint32> (atMs - item.sentAtMs) });
 }
 
 bool AnswerQueue::isOpen (Data kind) const
@@ -40,7 +47,9 @@ AnswerQueue::Ticket AnswerQueue::expect (juce::uint32 timeLimitMs, Handler handl
     item.handler = std::move (handler);
     item.sentAtMs = clock();
     item.limitMs = timeLimitMs;
+    item.tag = std::exchange (nextPlaceTag, 0);
     items.push_back (std::move (item));
+    tell (items.back(), Outcome::waiting, items.back().sentAtMs);
     return items.back().ticket;
 }
 
@@ -51,29 +60,32 @@ void AnswerQueue::forget (Ticket ticket)
             item.handler = nullptr;
 }
 
-void AnswerQueue::dataRequested (Data kind)
+void AnswerQueue::dataRequested (Data kind, Tag frame)
 {
     Item item;
     item.isPlace = false;
     item.kind = kind;
     item.sentAtMs = clock();
+    item.tag = frame;
     items.push_back (std::move (item));
     lastRequested = kind;
+    tell (items.back(), Outcome::waiting, items.back().sentAtMs);
 }
 
-bool AnswerQueue::answered (bool acknowledged)
+bool AnswerQueue::answered (bool acknowledged, Tag frame)
 {
     // Nothing asked is open: a stray or very late answer.
     if (items.empty())
         return false;
 
+    const auto now = clock();
     const bool first = arrivedCount == 0;
-    if (! first && arrived.front() != acknowledged)
+    if (! first && arrived.front().acknowledged != acknowledged)
         arrivedAgree = false;
 
     // Beyond one more than the places there are, only the count matters.
     if (arrived.size() <= (size_t) countPlaces())
-        arrived.push_back (acknowledged);
+        arrived.push_back ({ acknowledged, now, frame });
     ++arrivedCount;
 
     // Everything before the front place is settled: the first answer since is its own.
@@ -84,6 +96,7 @@ bool AnswerQueue::answered (bool acknowledged)
     front.settled = true;
     auto handler = std::move (front.handler);
     front.handler = nullptr;
+    tell (front, acknowledged ? Outcome::ack : Outcome::nack, now, frame);
 
     if (handler == nullptr)
         return false;
@@ -92,7 +105,7 @@ bool AnswerQueue::answered (bool acknowledged)
     return true;
 }
 
-void AnswerQueue::dataAnswered (Data kind)
+void AnswerQueue::dataAnswered (Data kind, Tag frame)
 {
     const auto match = std::find_if (items.begin(), items.end(),
                                      [kind] (const Item& item) { return ! item.isPlace && item.kind == kind; });
@@ -127,23 +140,34 @@ void AnswerQueue::dataAnswered (Data kind)
     // Handlers may send requests: settle the queue first, call them afterwards.
     std::vector<std::pair<Handler, Answer>> calls;
     size_t index = 0;
+    const auto now = clock();
 
     for (auto& item : done)
     {
         if (! item.isPlace)
+        {
+            tell (item, &item == &done.back() ? Outcome::document : Outcome::missed, now, &item == &done.back() ? frame : 0);
             continue;
+        }
 
         const auto own = index++;
-        if (item.settled || item.handler == nullptr)
+        if (item.settled)
             continue;
 
         auto answer = Answer::unclear;
         if (inOrder)
-            answer = arrived[own] ? Answer::ack : Answer::nack;
+            answer = arrived[own].acknowledged ? Answer::ack : Answer::nack;
         else if (allSame)
-            answer = arrived.front() ? Answer::ack : Answer::nack;
+            answer = arrived.front().acknowledged ? Answer::ack : Answer::nack;
 
-        calls.emplace_back (std::move (item.handler), answer);
+        const auto outcome = answer == Answer::ack ? Outcome::ack : answer == Answer::nack ? Outcome::nack : Outcome::unclear;
+        if (inOrder)
+            tell (item, outcome, arrived[own].atMs, arrived[own].frame);
+        else
+            tell (item, outcome, now);
+
+        if (item.handler != nullptr)
+            calls.emplace_back (std::move (item.handler), answer);
     }
 
     arrived.clear();
@@ -167,6 +191,8 @@ void AnswerQueue::checkTimeouts()
         {
             due.push_back (std::move (item.handler));
             item.handler = nullptr;
+            item.timedOut = true;
+            tell (item, Outcome::timedOut, now);
         }
     }
 
@@ -181,6 +207,12 @@ void AnswerQueue::connectionLost()
     arrived.clear();
     arrivedCount = 0;
     arrivedAgree = true;
+    const auto now = clock();
+
+    // A place that timed out keeps that: the link closing tells nothing new of it.
+    for (const auto& item : waiting)
+        if (! item.settled && ! item.timedOut)
+            tell (item, Outcome::lost, now);
 
     for (auto& item : waiting)
         if (item.handler != nullptr)

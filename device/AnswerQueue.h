@@ -30,6 +30,10 @@
 // waiter gets its own answer, or `timedOut`/`unclear`. A waiter that gives up
 // (Cancel, its time limit) keeps its place, which takes its late answer.
 //
+// What becomes of each request is also told to onSettlement, under the tag
+// the link gave the request's frame, so the control monitor shows the pairing
+// made here and no other.
+//
 // Plain logic; everything is called on the message thread. Handlers may send
 // requests and expect their answers, but not destroy the queue.
 class AnswerQueue
@@ -50,6 +54,37 @@ public:
     using Handler = std::function<void (Answer)>;
     using Ticket = juce::uint64;
 
+    // The link's number for a frame it sent or received (see ControlFrameRecorder); 0: none.
+    using Tag = juce::uint64;
+
+    // What became of a tagged request, as far as the queue knows now. A place
+    // whose waiter gave up is told its late answer too.
+    enum class Outcome
+    {
+        waiting,   // taken into the queue
+        ack,
+        nack,
+        document,  // a data request's answer
+        timedOut,
+        unclear,
+        lost,      // the link closed
+        missed     // a data request whose document never came: a later one's did
+    };
+
+    struct Settlement
+    {
+        Tag request = 0;
+        Outcome outcome = Outcome::waiting;
+        Tag answer = 0;                 // the answering frame, when known
+        juce::uint32 roundTripMs = 0;   // from the request to its outcome
+    };
+
+    // Message thread; called after the queue is settled, before the handlers.
+    std::function<void (const Settlement&)> onSettlement;
+
+    // The frame of the request the next expect() takes (the link sets it as it sends one).
+    void tagNextPlace (Tag frame) noexcept { nextPlaceTag = frame; }
+
     // Milliseconds; tests replace it.
     std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
 
@@ -69,12 +104,12 @@ public:
     // Nothing for a ticket already answered.
     void forget (Ticket ticket);
 
-    // An Ack or Nack arrived. True when it went to a waiter at once.
-    bool answered (bool acknowledged);
+    // An Ack or Nack arrived (in the frame tagged `frame`). True when it went to a waiter at once.
+    bool answered (bool acknowledged, Tag frame = 0);
 
-    // A data request was sent, and a document answering one arrived.
-    void dataRequested (Data kind);
-    void dataAnswered (Data kind);
+    // A data request was sent, and a document answering one arrived (tagged as their frames).
+    void dataRequested (Data kind, Tag frame = 0);
+    void dataAnswered (Data kind, Tag frame = 0);
 
     // Ends the waits whose time limit has passed (their handlers get timedOut).
     // Waiters call it from their polls.
@@ -96,20 +131,31 @@ private:
         Ticket ticket = 0;              // places
         Handler handler;                // empty once nobody waits any more
         bool settled = false;           // a place that took its answer
+        bool timedOut = false;          // a place whose waiter's time limit passed
         juce::uint32 sentAtMs = 0;
         juce::uint32 limitMs = 0;       // 0: none
+        Tag tag = 0;
+    };
+
+    struct Arrival
+    {
+        bool acknowledged = false;
+        juce::uint32 atMs = 0;
+        Tag frame = 0;
     };
 
     static bool hasPassed (juce::uint32 now, juce::uint32 since, juce::uint32 duration) noexcept;
+    void tell (const Item& item, Outcome outcome, juce::uint32 atMs, Tag answer = 0) const;
     bool isOpen (Data kind) const;
     int countPlaces() const;
 
     std::deque<Item> items;
     // The Acks and Nacks since the last answered data request, in order (the
     // first few; a device sending endless answers grows nothing).
-    std::vector<bool> arrived;
+    std::vector<Arrival> arrived;
     size_t arrivedCount = 0;
     bool arrivedAgree = true;
     Data lastRequested = Data::preset;
     Ticket nextTicket = 1;
+    Tag nextPlaceTag = 0;
 };

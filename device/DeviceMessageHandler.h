@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/ControlFrameRecorder.h"
+
 #include <juce_core/juce_core.h>
 
 class MusicalMessageBatch;
@@ -21,4 +23,7 @@ public:
     // Log rows ("<ms> <text>"), oldest first; droppedBefore lines older than
     // them were lost because the window fell behind.
     virtual void addLogLines (juce::uint64 droppedBefore, const juce::StringArray& rows) = 0;
+    // The control port's frames recorded since the last batch, with the
+    // pairings made meanwhile (see ControlFrameRecorder).
+    virtual void addControlFrames (ControlFrameRecorder::Taken& /*taken*/) {}
 };

@@ -4,11 +4,13 @@
 
 IncomingMessageCallback::IncomingMessageCallback (Midi& midiLink,
                                                   DeviceMessageHandler& messageHandler,
-                                                  const juce::MidiMessage& received)
+                                                  const juce::MidiMessage& received,
+                                                  AnswerQueue::Tag frameTag)
     : midi (midiLink),
       linkAlive (midiLink.getLifetime()),
       handler (messageHandler),
-      message (received)
+      message (received),
+      tag (frameTag)
 {
 }
 
@@ -18,5 +20,5 @@ void IncomingMessageCallback::messageCallback()
     if (! linkAlive->load())
         return;
 
-    MessageDispatcher::dispatch (midi, handler, message, midi.timestampText());
+    MessageDispatcher::dispatch (midi, handler, message, midi.timestampText(), tag);
 }

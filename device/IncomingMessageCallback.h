@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/AnswerQueue.h"
 #include "device/DeviceMessageHandler.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -18,7 +19,8 @@ class IncomingMessageCallback : public juce::CallbackMessage
 public:
     IncomingMessageCallback (Midi& midi,
                              DeviceMessageHandler& handler,
-                             const juce::MidiMessage& message);
+                             const juce::MidiMessage& message,
+                             AnswerQueue::Tag tag = 0);
 
     // Message thread.
     void messageCallback() override;
@@ -28,4 +30,5 @@ private:
     const std::shared_ptr<const std::atomic<bool>> linkAlive;
     DeviceMessageHandler& handler;
     const juce::MidiMessage message;
+    const AnswerQueue::Tag tag; // the message's frame, as the link recorded it
 };

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "device/BoundedHandOver.h"
+
 #include <juce_core/juce_core.h>
 
-#include <atomic>
-#include <deque>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,20 +42,11 @@ public:
     Taken take();
 
     // Any thread: lines pushed and lines dropped since construction.
-    juce::uint64 getArrived() const noexcept { return arrived.load (std::memory_order_relaxed); }
-    juce::uint64 getDropped() const noexcept { return droppedTotal.load (std::memory_order_relaxed); }
+    juce::uint64 getArrived() const noexcept { return lines.getArrived(); }
+    juce::uint64 getDropped() const noexcept { return lines.getDropped(); }
 
 private:
-    const int maxLines;
-    const size_t maxBytes;
-
-    mutable std::mutex lock;
-    std::deque<Line> waiting; // guarded by lock
-    size_t waitingBytes = 0;  // guarded by lock
-    juce::uint64 droppedSinceTake = 0; // guarded by lock
-    bool wakePending = false; // guarded by lock
-
-    std::atomic<juce::uint64> arrived { 0 }, droppedTotal { 0 };
+    BoundedHandOver<Line> lines;
 
     JUCE_DECLARE_NON_COPYABLE (LogLineBuffer)
 };

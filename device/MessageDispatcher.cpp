@@ -21,7 +21,8 @@ MessageDispatcher::ControlKind MessageDispatcher::controlKind (const juce::MidiM
 void MessageDispatcher::dispatch (Midi& midi,
                                   DeviceMessageHandler& handler,
                                   const juce::MidiMessage& message,
-                                  const juce::String& timestamp)
+                                  const juce::String& timestamp,
+                                  AnswerQueue::Tag tag)
 {
     const auto event = ProtocolEvent::decode (message);
     if (! event)
@@ -36,27 +37,27 @@ void MessageDispatcher::dispatch (Midi& midi,
         // which may take a while (or ask the user).
         // Each also settles the Acks and Nacks that came before it (see AnswerQueue).
         case Type::presetAnswer:
-            midi.getAnswers().dataAnswered (AnswerQueue::Data::preset);
+            midi.getAnswers().dataAnswered (AnswerQueue::Data::preset, tag);
             midi.rereadAnswered (ChangeNoticeRereads::preset);
             handler.applyPresetDocument (event->text);
             break;
         case Type::snapshotList:
-            midi.getAnswers().dataAnswered (AnswerQueue::Data::snapshotList);
+            midi.getAnswers().dataAnswered (AnswerQueue::Data::snapshotList, tag);
             midi.rereadAnswered (ChangeNoticeRereads::snapshotList);
             handler.applySnapshotList (event->text);
             break;
         case Type::memoryReport:
-            midi.getAnswers().dataAnswered (AnswerQueue::Data::memory);
+            midi.getAnswers().dataAnswered (AnswerQueue::Data::memory, tag);
             midi.rereadAnswered (ChangeNoticeRereads::memory);
             handler.applyMemoryReport (event->text);
             break;
         case Type::deviceInfo:
-            midi.getAnswers().dataAnswered (AnswerQueue::Data::deviceInfo);
+            midi.getAnswers().dataAnswered (AnswerQueue::Data::deviceInfo, tag);
             handler.applyDeviceInfo (event->text);
             break;
         // To the request waiting for it; a stray answer reaches no one.
-        case Type::nack: midi.getAnswers().answered (false); break;
-        case Type::ack:  midi.getAnswers().answered (true); break;
+        case Type::nack: midi.getAnswers().answered (false, tag); break;
+        case Type::ack:  midi.getAnswers().answered (true, tag); break;
         case Type::changeNotice:
             midi.changeNoticed (ChangeNoticeRereads::memory);
             midi.changeNoticed (ChangeNoticeRereads::preset);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/AnswerQueue.h"
 #include "device/DeviceMessageHandler.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -19,9 +20,11 @@ public:
     static ControlKind controlKind (const juce::MidiMessage& message) noexcept;
 
     // Message thread. A message from the control port (musical messages reach
-    // the monitor in batches, see MusicalMessageBuffer).
+    // the monitor in batches, see MusicalMessageBuffer); `tag` is its recorded
+    // frame, which the AnswerQueue names as the answer it pairs.
     static void dispatch (Midi& midi,
                           DeviceMessageHandler& handler,
                           const juce::MidiMessage& message,
-                          const juce::String& timestamp);
+                          const juce::String& timestamp,
+                          AnswerQueue::Tag tag = 0);
 };

@@ -32,6 +32,7 @@ Midi::Midi (DeviceMessageHandler& messageHandler, MidiPortSystem& portSystem)
       ports (portSystem),
       musicalMessages ([this] (const MusicalMessageBatch& batch) { handler.addMidiBatch (batch); }),
       logLines ([this] (LogLineBuffer::Taken& taken) { deliverLogBatch (taken); }),
+      controlFrames ([this] (ControlFrameRecorder::Taken& taken) { handler.addControlFrames (taken); }),
       rereads ([this] (ChangeNoticeRereads::Kind kind) { sendReread (kind); })
 {
     ports.addListener (this);
@@ -42,6 +43,7 @@ Midi::Midi (DeviceMessageHandler& messageHandler, MidiPortSystem& portSystem)
         else
             requestDeviceInfo();
     };
+    answers.onSettlement = [this] (const AnswerQueue::Settlement& settlement) { controlFrames.settled (settlement); };
 }
 
 Midi::~Midi()
@@ -307,6 +309,8 @@ void Midi::handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMes
                 return;
             }
 
+            const auto tag = controlFrames.record (true, elapsed, message.getRawData(), (size_t) message.getRawDataSize());
+
             switch (MessageDispatcher::controlKind (message))
             {
                 case MessageDispatcher::ControlKind::logLine:
@@ -336,7 +340,7 @@ void Midi::handleIncomingMidiMessage (MidiInputPort* source, const juce::MidiMes
                     break;
 
                 case MessageDispatcher::ControlKind::other:
-                    (new IncomingMessageCallback (*this, handler, message))->post();
+                    (new IncomingMessageCallback (*this, handler, message, tag))->post();
                     break;
             }
 
@@ -396,17 +400,14 @@ juce::MidiMessage Midi::frame (const juce::Array<juce::uint8>& body, const juce:
 
 void Midi::sendSysEx (juce::Array<juce::uint8>& body)
 {
-    // The port is taken under the lock and used outside it.
-    if (auto port = controlOutput())
-        port->send (frame (body, nullptr));
+    send (frame (body, nullptr));
     body.clear();
 }
 
 void Midi::sendSysExWithText (juce::Array<juce::uint8>& body, const juce::String& text)
 {
     const auto wireText = onTheWire (text);
-    if (auto port = controlOutput())
-        port->send (frame (body, &wireText));
+    send (frame (body, &wireText));
     body.clear();
 }
 
@@ -420,14 +421,22 @@ size_t Midi::bytesOnTheWire (const juce::String& text) const
     return onTheWire (text).getNumBytesAsUTF8();
 }
 
-bool Midi::send (const juce::MidiMessage& message)
+AnswerQueue::Tag Midi::recordSent (const juce::MidiMessage& message)
 {
+    const auto elapsed = static_cast<juce::uint32> (juce::Time::getMillisecondCounter() - creationTime);
+    return controlFrames.record (false, elapsed, message.getRawData(), (size_t) message.getRawDataSize());
+}
+
+AnswerQueue::Tag Midi::send (const juce::MidiMessage& message)
+{
+    // The port is taken under the lock and used outside it.
     auto port = controlOutput();
     if (port == nullptr)
-        return false;
+        return 0;
 
+    const auto tag = recordSent (message);
     port->send (message);
-    return true;
+    return tag;
 }
 
 bool Midi::sendPaired (const juce::MidiMessage& message)
@@ -437,14 +446,15 @@ bool Midi::sendPaired (const juce::MidiMessage& message)
         return false;
 
     answers.beforePairedRequest();
+    answers.tagNextPlace (recordSent (message));
     port->send (message);
     return true;
 }
 
 void Midi::sendDataRequest (AnswerQueue::Data kind, const juce::MidiMessage& message)
 {
-    if (send (message))
-        answers.dataRequested (kind);
+    if (const auto tag = send (message))
+        answers.dataRequested (kind, tag);
 }
 
 void Midi::uploadPresetText (const juce::String& text)
@@ -459,7 +469,9 @@ std::shared_ptr<const BackgroundSend> Midi::uploadPresetTextInBackground (const 
         return nullptr;
 
     answers.beforePairedRequest();
-    return BackgroundSend::start (std::move (output), ProtocolRequests::uploadPreset (onTheWire (text)));
+    auto message = ProtocolRequests::uploadPreset (onTheWire (text));
+    answers.tagNextPlace (recordSent (message));
+    return BackgroundSend::start (std::move (output), std::move (message));
 }
 
 void Midi::requestPreset()       { sendDataRequest (AnswerQueue::Data::preset, ProtocolRequests::requestPreset()); }

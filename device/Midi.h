@@ -3,6 +3,7 @@
 #include "device/AnswerQueue.h"
 #include "device/BackgroundSend.h"
 #include "device/ChangeNoticeRereads.h"
+#include "device/ControlFrameDelivery.h"
 #include "device/DeviceMessageHandler.h"
 #include "device/LogLineDelivery.h"
 #include "device/MidiPortSystem.h"
@@ -153,6 +154,13 @@ public:
     // Message thread: hands the buffered log lines over now.
     void deliverLogLines() { logLines.deliverNow(); }
 
+    // Any thread: control frames recorded for the control monitor, and those
+    // dropped before the window took them.
+    juce::uint64 getControlFramesRecorded() const noexcept { return controlFrames.getRecorded(); }
+    juce::uint64 getControlFramesDropped() const noexcept  { return controlFrames.getDropped(); }
+    // Message thread: hands the recorded control frames over now.
+    void deliverControlFrames() { controlFrames.deliverNow(); }
+
     // Message thread: a change notice for this kind, and an answer of this kind
     // (see ChangeNoticeRereads); the poll looks for answers that never came.
     void changeNoticed (ChangeNoticeRereads::Kind kind) { rereads.noticed (kind); }
@@ -174,7 +182,8 @@ public:
 
 private:
     juce::String onTheWire (const juce::String& text) const;
-    bool send (const juce::MidiMessage& message);
+    AnswerQueue::Tag recordSent (const juce::MidiMessage& message);
+    AnswerQueue::Tag send (const juce::MidiMessage& message);
     bool sendPaired (const juce::MidiMessage& message);
     void sendDataRequest (AnswerQueue::Data kind, const juce::MidiMessage& message);
     void endWaits();
@@ -211,6 +220,8 @@ private:
 
     MusicalBatchDelivery musicalMessages;
     LogLineDelivery logLines;
+    // Every frame on the control port, both ways, with the queue's pairing.
+    ControlFrameDelivery controlFrames;
     ChangeNoticeRereads rereads;
     AnswerQueue answers;
     std::atomic<unsigned> noticedKinds { 0 }; // one bit per ChangeNoticeRereads::Kind, set on the input thread

@@ -37,6 +37,11 @@ int RowTable::getNumRows()
     return numRows();
 }
 
+juce::String RowTable::getCellText (int rowNumber, int columnId)
+{
+    return juce::isPositiveAndBelow (rowNumber, numRows()) ? cellText (rowNumber, columnId) : juce::String();
+}
+
 void RowTable::paintRowBackground (juce::Graphics& g, int rowNumber, int, int, bool rowIsSelected)
 {
     if (rowIsSelected)
@@ -67,26 +72,6 @@ void RowTable::paintCell (juce::Graphics& g, int rowNumber, int columnId, int wi
 }
 
 void RowTable::cellClicked (int, int, const juce::MouseEvent&) {}
-
-juce::String RowTable::getRowText (int rowNumber)
-{
-    if (! juce::isPositiveAndBelow (rowNumber, numRows()))
-        return {};
-
-    auto& header = table.getHeader();
-    juce::StringArray cells;
-
-    for (int i = 0; i < header.getNumColumns (true); ++i)
-    {
-        const auto columnId = header.getColumnIdOfIndex (i, true);
-        const auto text = cellText (rowNumber, columnId);
-
-        if (text.isNotEmpty())
-            cells.add (header.getColumnName (columnId) + " " + text);
-    }
-
-    return cells.joinIntoString (", ");
-}
 
 void RowTable::selectedRowsChanged (int)
 {

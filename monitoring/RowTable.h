@@ -24,9 +24,8 @@ public:
     void rowsChanged (bool scrollToNewest);
 
     int getNumRows() override;
-    // A row in words: "<column> <text>" for each visible, non-empty cell, in
-    // the header's order, joined by ", "; empty beyond the rows.
-    juce::String getRowText (int rowNumber);
+    // What a cell shows; empty for a row beyond the count.
+    juce::String getCellText (int rowNumber, int columnId);
     juce::TableListBox& getTable() noexcept { return table; }
 
     // Called when the selection changes, with the table's selection in place.

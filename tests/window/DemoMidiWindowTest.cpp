@@ -54,12 +54,12 @@ namespace
     }
 
     // A cell of a row as the screen report gives it ("Time ..., Port 1, Message Clock, ..."); empty when the row has none.
-    juce::String cellOf (const juce::String& rowText, const juce::String& column)
+    // The MIDI table's rows in view and a cell of one, by the table's column.
+    std::vector<DemoScreen::Row> midiRows (const DemoScreen& screen) { return screen.rows ("MIDI messages"); }
+
+    juce::String cellOf (const DemoScreen::Row& row, MidiRowFormat::Column column)
     {
-        for (const auto& cell : juce::StringArray::fromTokens (rowText, ",", ""))
-            if (cell.trim().startsWith (column + " "))
-                return cell.trim().fromFirstOccurrenceOf (column + " ", false, false);
-        return {};
+        return row.cells[(int) column - 1];
     }
 
     // At the controller's maximum traffic the table names clock, pitch bend and
@@ -78,10 +78,10 @@ namespace
         bool channel2Seen = false;
         const auto allNamed = run.screen->waitUntil ([&] (const DemoScreen& s)
         {
-            for (const auto& row : s.rows())
+            for (const auto& row : midiRows (s))
             {
-                names.insert (cellOf (row.name, "Message"));
-                channel2Seen = channel2Seen || cellOf (row.name, "Channel") == "2";
+                names.insert (cellOf (row, MidiRowFormat::Column::message));
+                channel2Seen = channel2Seen || cellOf (row, MidiRowFormat::Column::channel) == "2";
             }
             return names.count ("Clock") > 0 && names.count ("Pitch Bend") > 0 && names.count ("Channel Aftertouch") > 0 && channel2Seen;
         }, 30000);
@@ -112,12 +112,12 @@ namespace
                 return false;
             lastBlock = block;
             ++reports;
-            for (const auto& row : s.rows())
+            for (const auto& row : midiRows (s))
             {
-                const auto channel = cellOf (row.name, "Channel");
+                const auto channel = cellOf (row, MidiRowFormat::Column::channel);
                 channel1Rows += channel == "1" ? 1 : 0;
                 channel2Rows += channel == "2" ? 1 : 0;
-                times.insert (cellOf (row.name, "Time"));
+                times.insert (cellOf (row, MidiRowFormat::Column::time));
             }
             return reports >= 8;
         }, 20000));

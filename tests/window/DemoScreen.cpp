@@ -92,15 +92,6 @@ std::vector<DemoScreen::Item> DemoScreen::tiles (const juce::String& kind) const
     return found;
 }
 
-std::vector<DemoScreen::Item> DemoScreen::rows() const
-{
-    std::vector<Item> found;
-    for (const auto& line : linesStartingWith ("screen row "))
-        if (line.texts.size() == 1)
-            found.push_back ({ line.texts[0], boundsOf (line.numbers) });
-    return found;
-}
-
 std::optional<juce::Rectangle<int>> DemoScreen::firstBounds (const juce::String& prefix, const juce::String& text) const
 {
     for (const auto& line : linesStartingWith (prefix))
@@ -117,6 +108,25 @@ std::optional<juce::Rectangle<int>> DemoScreen::button (const juce::String& text
 std::optional<juce::Rectangle<int>> DemoScreen::label (const juce::String& text) const
 {
     return firstBounds ("screen label ", text);
+}
+
+std::vector<DemoScreen::Row> DemoScreen::rows (const juce::String& tableTitle) const
+{
+    // screen row "Control frames" 3 "120" "To controller" ... 8 200 784 22
+    std::vector<Row> found;
+    for (const auto& line : linesStartingWith ("screen row "))
+    {
+        if (line.texts.isEmpty() || line.texts[0] != tableTitle || line.numbers.size() < 5)
+            continue;
+
+        Row row;
+        row.index = line.numbers.front();
+        row.cells = line.texts;
+        row.cells.remove (0);
+        row.bounds = boundsOf (line.numbers);
+        found.push_back (row);
+    }
+    return found;
 }
 
 std::optional<DemoScreen::Tab> DemoScreen::tab (const juce::String& name) const

@@ -32,12 +32,18 @@ public:
     // The showing tiles of a kind ("Snapshot", "Control"): each one's name and bounds.
     std::vector<Item> tiles (const juce::String& kind) const;
 
-    // The rows of tables in view, top to bottom: each one's text (see RowTable::getRowText) and bounds.
-    std::vector<Item> rows() const;
-
     // The first showing button, or label, with exactly this text.
     std::optional<juce::Rectangle<int>> button (const juce::String& text) const;
     std::optional<juce::Rectangle<int>> label (const juce::String& text) const;
+
+    // The rows a table (by its title) shows: each one's index, cell texts and bounds.
+    struct Row
+    {
+        int index = -1;
+        juce::StringArray cells;
+        juce::Rectangle<int> bounds;
+    };
+    std::vector<Row> rows (const juce::String& tableTitle) const;
 
     // A tab of the main window by its name: its bounds, whether it is the one shown.
     struct Tab

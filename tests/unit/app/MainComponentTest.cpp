@@ -1,4 +1,5 @@
 #include "app/MainComponent.h"
+#include "monitoring/ControlRowFormat.h"
 #include "tests/support/FakeControllerFixture.h"
 #include "tests/support/FakeMidiPortSystem.h"
 #include "tests/support/MessagePump.h"
@@ -50,9 +51,10 @@ namespace
         EXPECT_FALSE (main->getPresetInfo().isMemoryBarVisible());
 
         auto& tabs = main->getTabs();
-        EXPECT_EQ (tabs.getTabNames(), juce::StringArray ({ "Logs", "MIDI", "Preset", "Snapshots" }));
+        EXPECT_EQ (tabs.getTabNames(), juce::StringArray ({ "Logs", "MIDI", "Preset", "Snapshots", "Control" }));
         EXPECT_EQ (tabs.getCurrentTabIndex(), 0);
         EXPECT_EQ (tabs.getTabContentComponent (1), &main->getMidiMonitorView());
+        EXPECT_EQ (tabs.getTabContentComponent (MainComponent::controlTab), &main->getControlView());
         EXPECT_EQ (main->getWidth(), 800);
         EXPECT_EQ (main->getHeight(), 540);
     }
@@ -242,6 +244,17 @@ namespace
 
         deviceSends ({ 0x7E, 0x02 });
         EXPECT_EQ (sentRequests(), juce::StringArray ({ "02 7e", "02 01", "02 05" }));
+
+        // Both ways on the control port, in order, on the Control tab.
+        main->getSession().getMidi().deliverControlFrames();
+        juce::StringArray names;
+        const auto& rows = main->getControlView().getRows();
+        for (int i = 0; i < rows.size(); ++i)
+            names.add (ControlRowFormat::cellText (rows, i, ControlRowFormat::directionColumn).upToFirstOccurrenceOf (" ", false, false)
+                       + " " + ControlRowFormat::cellText (rows, i, ControlRowFormat::commandColumn));
+        EXPECT_EQ (names.joinIntoString (", ").fromFirstOccurrenceOf ("From Bank 4 selected", true, false),
+                   "From Bank 4 selected, From Log line, From Change notice, To Memory information request, "
+                   "To Preset request, To Snapshot list request");
     }
 
 }

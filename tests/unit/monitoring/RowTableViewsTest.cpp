@@ -87,34 +87,4 @@ namespace
             EXPECT_EQ (view.rows (*component), juce::StringArray (view.row (3)));
         }
     }
-
-    // A row in words, as the screen report gives it: each visible, non-empty
-    // cell after its column's name, in the header's order.
-    TEST (RowTableText, NamesEachShownCellByItsColumn)
-    {
-        const juce::StringArray cells[] = { { "00:00:01.000", "1", "Clock", "" }, { "00:00:02.000", "2", "Note On", "3" } };
-        RowTable table ([] { return 2; }, [&] (int row, int column) { return cells[row][column - 1]; });
-        table.addColumn ("Time", 1, 100, 50, 200);
-        table.addColumn ("Port", 2, 50, 50, 200);
-        table.addColumn ("Message", 3, 100, 50, 200);
-        table.addColumn ("Channel", 4, 50, 50, 200);
-
-        struct Step { const char* name; std::function<void()> change; juce::StringArray texts; };
-        const Step steps[] = {
-            { "every column", [] {}, { "Time 00:00:01.000, Port 1, Message Clock", "Time 00:00:02.000, Port 2, Message Note On, Channel 3" } },
-            { "port hidden", [&] { table.getTable().getHeader().setColumnVisible (2, false); },
-              { "Time 00:00:01.000, Message Clock", "Time 00:00:02.000, Message Note On, Channel 3" } },
-            { "channel moved first", [&] { table.getTable().getHeader().moveColumn (4, 0); },
-              { "Time 00:00:01.000, Message Clock", "Channel 3, Time 00:00:02.000, Message Note On" } },
-        };
-
-        for (const auto& step : steps)
-        {
-            SCOPED_TRACE (step.name);
-            step.change();
-            EXPECT_EQ (juce::StringArray (table.getRowText (0), table.getRowText (1)), step.texts);
-            EXPECT_EQ (table.getRowText (-1), "");
-            EXPECT_EQ (table.getRowText (2), "");
-        }
-    }
 }
