@@ -7,6 +7,7 @@ MainComponent::MainComponent (Platform& platform)
       presetView (session.getControlList()),
       snapshotView (session.getSnapshotList()),
       snapshotBackupFlow (session.getSnapshotLibrarian(), snapshotView, platform.getDialogs(), *this),
+      snapshotFileFlow (snapshotBackup, session.getSnapshotLibrarian(), snapshotView, platform.getDialogs()),
       presetTransfers (session.getMidi(), [this] { return session.canSend(); }),
       presetTransferFlow (presetTransfers, platform.getDialogs())
 {

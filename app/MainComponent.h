@@ -12,7 +12,9 @@
 #include "presets/PresetTransferFlow.h"
 #include "presets/PresetTransfers.h"
 #include "presets/PresetView.h"
+#include "snapshots/SnapshotBackupDocument.h"
 #include "snapshots/SnapshotBackupFlow.h"
+#include "snapshots/SnapshotFileFlow.h"
 #include "snapshots/SnapshotView.h"
 
 // The whole content of the main window: the status panels and the tabs, laid
@@ -36,8 +38,9 @@ public:
     // The press on "Load preset": the file chooser, then the upload.
     void loadPreset();
 
-    // Message thread, on a close request: whether the app may quit now (see DeviceSession::mayQuit).
-    bool mayQuit() { return session.mayQuit(); }
+    // Message thread, on a close request: whether the app may quit now (see
+    // SnapshotFileFlow::mayQuit and DeviceSession::mayQuit).
+    bool mayQuit() { return snapshotFileFlow.mayQuit() && session.mayQuit(); }
 
     // The link, the status models and the writers of the lists, the one way to change them.
     DeviceSession& getSession() noexcept                       { return session; }
@@ -55,6 +58,7 @@ public:
     PresetView& getPresetView() noexcept                       { return presetView; }
     SnapshotView& getSnapshotView() noexcept                   { return snapshotView; }
     PresetTransfers& getPresetTransfers() noexcept             { return presetTransfers; }
+    const SnapshotBackupDocument& getSnapshotBackup() const noexcept { return snapshotBackup; }
 
 private:
     void updateStatus();
@@ -65,6 +69,7 @@ private:
     void logLinesArrived (juce::uint64 droppedBefore, const juce::StringArray& rows) override;
 
     DeviceSession session;   // first: every view below shows its models and follows their writers
+    SnapshotBackupDocument snapshotBackup;  // a backup opened in the app: not the controller's, so not the session's
     QuorvelInfo quorvelInfo;
     PresetInfo presetInfo;
     FirmwareInfo firmwareInfo;
@@ -75,6 +80,7 @@ private:
     PresetView presetView;
     SnapshotView snapshotView;
     SnapshotBackupFlow snapshotBackupFlow;
+    SnapshotFileFlow snapshotFileFlow;
     PresetTransfers presetTransfers;
     PresetTransferFlow presetTransferFlow;
     juce::TooltipWindow tooltips { this };
