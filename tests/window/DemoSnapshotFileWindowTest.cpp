@@ -76,20 +76,9 @@ namespace
             return found != tiles.end() && found->second.getCentre().getDistanceFrom (cell (slot).getCentre()) <= 3;
         }
 
-        // Drags with the real pointer, in steps.
         bool drag (int fromSlot, int toSlot)
         {
-            const auto origin = run.windowOrigin();
-            const auto from = cell (fromSlot).getCentre() - origin, to = cell (toSlot).getCentre() - origin;
-            const auto id = juce::String ((juce::int64) *run.window);
-            juce::String moves;
-            for (int i = 1; i <= 12; ++i)
-            {
-                const auto p = from + (to - from) * i / 12;
-                moves << " mousemove --window " << id << " " << p.x << " " << p.y;
-            }
-            return WindowTestSupport::runOnDisplay (run.display, "xdotool mousemove --window " + id + " " + juce::String (from.x) + " "
-                                                                   + juce::String (from.y) + " mousedown 1" + moves + " mouseup 1").first == 0;
+            return run.dragOnScreen (cell (fromSlot).getCentre(), cell (toSlot).getCentre());
         }
 
         bool press (const juce::String& buttonText)
