@@ -78,6 +78,11 @@ void SnapshotFileFlow::showController()
 
 bool SnapshotFileFlow::mayQuit()
 {
+    // The question runs a modal loop, in which the system may ask to quit again.
+    if (askingToQuit)
+        return false;
+
+    const juce::ScopedValueSetter<bool> asking (askingToQuit, true);
     return mayDropEdits ("Quit", "Discard them and quit?");
 }
 

@@ -28,7 +28,8 @@ public:
     void showController();
 
     // On a close request: true when nothing unsaved would be lost, or the user
-    // chose to discard it; false keeps the app running.
+    // chose to discard it; false keeps the app running. Another close request
+    // while the question is open asks nothing more and quits nothing.
     bool mayQuit();
 
 private:
@@ -42,6 +43,7 @@ private:
     SnapshotWriter& controller;
     SnapshotView& view;
     UserDialogs& dialogs;
+    bool askingToQuit = false;
 
     JUCE_DECLARE_NON_COPYABLE (SnapshotFileFlow)
 };

@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -315,6 +317,49 @@ namespace
         click (view().getSaveBackupButton());
         EXPECT_TRUE (platform.dialogs.messages().isEmpty());
         EXPECT_FALSE (backup().hasUnsavedChanges());
+    }
+
+    // Answers like ScriptedUserDialogs, but runs a step of the test while the
+    // question is open, as a close request arriving in its modal loop would.
+    struct ReenteredDialogs : public ScriptedUserDialogs
+    {
+        std::function<void()> whileAsking;
+
+        bool ask (const juce::String& title, const juce::String& text, const juce::String& acceptText, const juce::String& declineText) override
+        {
+            if (auto step = std::exchange (whileAsking, {}))
+                step();
+            return ScriptedUserDialogs::ask (title, text, acceptText, declineText);
+        }
+    };
+
+    // A second close request while the Quit question is open asks nothing and
+    // quits nothing; the first one's answer still counts.
+    TEST (SnapshotFileFlow, ASecondCloseRequestWhileAskedChangesNothing)
+    {
+        juce::TemporaryFile file (".qsn");
+        ASSERT_TRUE (file.getFile().replaceWithText (R"([{"slot":0,"bankNumber":0,"name":"Intro","color":""}])"));
+        SnapshotBackupDocument document, controllerStandIn;
+        SnapshotList none;
+        SnapshotView view (none);
+        ReenteredDialogs dialogs;
+        SnapshotFileFlow flow (document, controllerStandIn, view, dialogs);
+        dialogs.filesToOpen.push_back (file.getFile());
+        flow.openBackup();
+        ASSERT_EQ (view.getWriter(), &document);
+        document.remove (0, 0);
+
+        for (const bool discard : { false, true })
+        {
+            SCOPED_TRACE (discard ? "discarded" : "kept");
+            dialogs.asked.clear();
+            std::optional<bool> inner;
+            dialogs.whileAsking = [&] { inner = flow.mayQuit(); };
+            dialogs.confirmations.push_back (discard);
+            EXPECT_EQ (flow.mayQuit(), discard);
+            EXPECT_EQ (inner, std::optional<bool> (false));
+            EXPECT_EQ (dialogs.asked.size(), 1u);
+        }
     }
 
     INSTANTIATE_TEST_SUITE_P (ControllerPluggedIn, SnapshotFileFlowFixture, ::testing::Values (false, true),
