@@ -288,6 +288,25 @@ void SnapshotView::paint (juce::Graphics& g)
     g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
 }
 
+namespace
+{
+    // Lays the shown parts out left to right from x = 8 at their widths times
+    // the scale, 8 px apart; hidden ones make no room. Returns where the row ends.
+    int layOutRow (std::initializer_list<std::pair<juce::Component*, int>> parts, int top, double scale)
+    {
+        int x = 8;
+        for (auto [part, width] : parts)
+        {
+            if (! part->isVisible())
+                continue;
+            const auto scaled = juce::roundToInt (width * scale);
+            part->setBounds (x, top, scaled, 24);
+            x += scaled + 8;
+        }
+        return x;
+    }
+}
+
 void SnapshotView::resized()
 {
     const auto w = getWidth();
@@ -299,17 +318,8 @@ void SnapshotView::resized()
 
     // The header left of the bank list: the file buttons that show, then the
     // name of what is shown in the rest, scaled as the bottom strip is.
-    const auto headerScale = juce::jlimit (0.0, 1.0, (w * 3 / 4 - 40 - 80) / 344.0);
-    int headerX = 8;
-    for (auto [button, width] : { std::pair<juce::Component*, int> { &openBackupButton, 120 }, { &saveBackupButton, 64 },
-                                  { &controllerButton, 136 } })
-    {
-        if (! button->isVisible())
-            continue;
-        const auto scaled = juce::roundToInt (width * headerScale);
-        button->setBounds (headerX, 8, scaled, 24);
-        headerX += scaled + 8;
-    }
+    const auto headerX = layOutRow ({ { &openBackupButton, 120 }, { &saveBackupButton, 64 }, { &controllerButton, 136 } }, 8,
+                                    juce::jlimit (0.0, 1.0, (w * 3 / 4 - 40 - 80) / 344.0));
     sourceLabel.setBounds (headerX, 8, juce::jmax (0, w - w / 4 - headerX), 24);
 
     grid.performLayout ({ 0, header, w, juce::jmax (0, h - header - 40) });
@@ -318,19 +328,10 @@ void SnapshotView::resized()
         tile->setBounds (cells[static_cast<size_t> (tile->getSlot())]->getBounds());
 
     // The free strip below the grid: the buttons left to right, narrower when
-    // the view is, so that the notice keeps at least 80 px.
+    // the view is, so that the notice keeps at least 80 px. Back up and
+    // Restore make no room while a file is shown.
     const auto stripTop = juce::jmax (header, h - 40);
-    const auto scale = juce::jlimit (0.0, 1.0, (w - 40 - 80) / 336.0);
-    int x = 8;
-    for (auto [part, width] : { std::pair<juce::Component*, int> { &backUpButton, 104 }, { &restoreButton, 104 },
-                                { &undoButtons, 136 } })
-    {
-        // Back up and Restore make no room while a file is shown.
-        if (! part->isVisible())
-            continue;
-        const auto scaled = juce::roundToInt (width * scale);
-        part->setBounds (x, stripTop + 8, scaled, 24);
-        x += scaled + 8;
-    }
+    const auto x = layOutRow ({ { &backUpButton, 104 }, { &restoreButton, 104 }, { &undoButtons, 136 } }, stripTop + 8,
+                              juce::jlimit (0.0, 1.0, (w - 40 - 80) / 336.0));
     notice.setBounds (x, stripTop + 8, juce::jmax (0, w - x - 8), 24);
 }

@@ -89,6 +89,7 @@ public:
     juce::TextButton& getSaveBackupButton() noexcept    { return saveBackupButton; }
     juce::TextButton& getControllerButton() noexcept    { return controllerButton; }
     juce::String getSourceText() const                  { return sourceLabel.getText(); }
+    juce::Label& getSourceLabel() noexcept              { return sourceLabel; }
     juce::Label& getNotice() noexcept                   { return notice; }
     UndoButtons& getUndoButtons() noexcept              { return undoButtons; }
 
