@@ -9,6 +9,7 @@ MainComponent::MainComponent (Platform& platform)
       snapshotView (session.getSnapshotList()),
       controlView (&platform.getDialogs()),
       snapshotBackupFlow (session.getSnapshotLibrarian(), snapshotView, platform.getDialogs(), *this),
+      snapshotFileFlow (snapshotBackup, session.getSnapshotLibrarian(), snapshotView, platform.getDialogs()),
       presetTransfers (session.getMidi(), [this] { return session.canSend(); }),
       presetTransferFlow (presetTransfers, platform.getDialogs()),
       presetFileFlow (presetFile, session.getPresetEdits(), presetView, platform.getDialogs())

@@ -15,7 +15,9 @@
 #include "presets/PresetTransferFlow.h"
 #include "presets/PresetTransfers.h"
 #include "presets/PresetView.h"
+#include "snapshots/SnapshotBackupDocument.h"
 #include "snapshots/SnapshotBackupFlow.h"
+#include "snapshots/SnapshotFileFlow.h"
 #include "snapshots/SnapshotView.h"
 
 // The whole content of the main window: the status panels and the tabs, laid
@@ -40,8 +42,8 @@ public:
     void loadPreset();
 
     // Message thread, on a close request: whether the app may quit now (see
-    // DeviceSession::mayQuit); a preset file's unsaved edits are asked about too.
-    bool mayQuit() { return session.mayQuit() && presetFileFlow.mayQuit(); }
+    // DeviceSession::mayQuit); unsaved edits of an opened preset file or backup are asked about too.
+    bool mayQuit() { return presetFileFlow.mayQuit() && snapshotFileFlow.mayQuit() && session.mayQuit(); }
 
     // The "View" button at the right of the tab bar: the window's owner shows its choices.
     std::function<void()> onViewMenu;
@@ -67,6 +69,7 @@ public:
     // The preset file opened on the preset tab, if any, and the user's side of it.
     OpenedPresetFile& getPresetFile() noexcept                 { return presetFile; }
     PresetFileFlow& getPresetFileFlow() noexcept               { return presetFileFlow; }
+    const SnapshotBackupDocument& getSnapshotBackup() const noexcept { return snapshotBackup; }
 
 private:
     void updateStatus();
@@ -79,6 +82,7 @@ private:
 
     DeviceSession session;   // first: every view below shows its models and follows their writers
     OpenedPresetFile presetFile;   // a preset file's edits, which the preset view may follow
+    SnapshotBackupDocument snapshotBackup;  // a backup opened in the app: not the controller's, so not the session's
     QuorvelInfo quorvelInfo;
     PresetInfo presetInfo;
     FirmwareInfo firmwareInfo;
@@ -90,6 +94,7 @@ private:
     SnapshotView snapshotView;
     ControlView controlView;
     SnapshotBackupFlow snapshotBackupFlow;
+    SnapshotFileFlow snapshotFileFlow;
     PresetTransfers presetTransfers;
     PresetTransferFlow presetTransferFlow;
     PresetFileFlow presetFileFlow;

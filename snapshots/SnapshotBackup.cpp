@@ -2,7 +2,22 @@
 #include "device/CheckedFileWrite.h"
 #include "device/SafeJson.h"
 
+#include <cstring>
 #include <set>
+
+namespace
+{
+    juce::Result tooLarge()
+    {
+        return juce::Result::fail ("The file is too large to be a snapshot backup (more than "
+                                   + juce::File::descriptionOfSizeInBytes (SnapshotBackup::maxFileBytes) + ").");
+    }
+
+    juce::Result notABackup (const juce::String& why)
+    {
+        return juce::Result::fail ("The file is not a snapshot backup: " + why + ".");
+    }
+}
 
 juce::Result SnapshotBackup::write (const SnapshotList& list, const juce::File& file)
 {
@@ -16,18 +31,29 @@ juce::Result SnapshotBackup::read (const juce::File& file, juce::Array<SnapshotR
     if (! file.existsAsFile())
         return juce::Result::fail ("The file does not exist.");
     if (file.getSize() > maxFileBytes)
-        return juce::Result::fail ("The file is too large to be a snapshot backup.");
+        return tooLarge();
 
     juce::MemoryBlock bytes;
     if (! file.loadFileAsData (bytes))
         return juce::Result::fail ("The file could not be read.");
 
-    const auto* data = static_cast<const char*> (bytes.getData());
-    const auto size = bytes.getSize();
-    if (! juce::CharPointer_UTF8::isValidString (data, static_cast<int> (size)))
-        return juce::Result::fail ("The file is not a snapshot backup.");
+    return readBytes (bytes.getData(), bytes.getSize(), records);
+}
 
-    return parse (juce::String::fromUTF8 (data, static_cast<int> (size)), records);
+juce::Result SnapshotBackup::readBytes (const void* data, size_t size, juce::Array<SnapshotRecord>& records)
+{
+    records.clear();
+
+    if (size > static_cast<size_t> (maxFileBytes))
+        return tooLarge();
+
+    // JUCE's UTF-8 check stops at a NUL and would pass what follows it unread.
+    const auto* text = static_cast<const char*> (data);
+    const auto length = static_cast<int> (size);
+    if (std::memchr (text, 0, size) != nullptr || ! juce::CharPointer_UTF8::isValidString (text, length))
+        return notABackup ("it is not text");
+
+    return parse (juce::String::fromUTF8 (text, length), records);
 }
 
 namespace
@@ -46,20 +72,20 @@ namespace
 juce::Result SnapshotBackup::parse (const juce::String& text, juce::Array<SnapshotRecord>& records)
 {
     records.clear();
-    const auto notABackup = juce::Result::fail ("The file is not a snapshot backup.");
 
     juce::var document;
     if (SafeJson::parse (text, document).failed() || ! document.isArray())
-        return notABackup;
+        return notABackup ("it is not a list of snapshots");
 
     juce::Array<SnapshotRecord> read;
     std::set<int> places;
 
     for (const auto& element : *document.getArray())
     {
+        const auto entry = "entry " + juce::String (read.size() + 1);
         auto* object = element.getDynamicObject();
         if (object == nullptr)
-            return notABackup;
+            return notABackup (entry + " is not a snapshot");
 
         const auto& slot = object->getProperty ("slot");
         const auto& bank = object->getProperty ("bankNumber");
@@ -68,12 +94,12 @@ juce::Result SnapshotBackup::parse (const juce::String& text, juce::Array<Snapsh
 
         if (! isWholeNumber (slot) || ! isWholeNumber (bank) || ! name.isString() || ! color.isString()
             || ! isColourText (color.toString()))
-            return notABackup;
+            return notABackup (entry + " is not a snapshot");
 
         const auto slotValue = static_cast<juce::int64> (slot);
         const auto bankValue = static_cast<juce::int64> (bank);
         if (slotValue < 0 || slotValue >= SnapshotList::slotsPerBank || bankValue < 0 || bankValue >= SnapshotList::numBanks)
-            return notABackup;
+            return notABackup (entry + " names a place the controller does not have");
 
         SnapshotRecord record { static_cast<int> (slotValue), static_cast<int> (bankValue), color.toString(), name.toString() };
 

@@ -20,5 +20,8 @@ public:
     // Reads a backup into records. Anything that is not a list of snapshots at
     // valid, distinct places is refused with a message and gives no records.
     static juce::Result read (const juce::File& file, juce::Array<SnapshotRecord>& records);
+    // The same for a file's bytes: more than maxFileBytes, bytes that are not
+    // UTF-8 text (a NUL among them) and texts parse() refuses give no records.
+    static juce::Result readBytes (const void* data, size_t size, juce::Array<SnapshotRecord>& records);
     static juce::Result parse (const juce::String& text, juce::Array<SnapshotRecord>& records);
 };

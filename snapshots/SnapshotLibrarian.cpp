@@ -95,56 +95,27 @@ void SnapshotLibrarian::selectBank (int bank)
     requestSent (Request::bankSelection, midi.selectSnapshotBank (bank));
 }
 
-juce::String SnapshotLibrarian::nameOf (int bank, int slot) const
-{
-    const auto name = list.find (bank, slot).name;
-    return name.isNotEmpty() ? name : juce::String::formatted ("%d-%02d", bank + 1, slot + 1);
-}
-
 void SnapshotLibrarian::move (int fromBank, int fromSlot, int toBank, int toSlot)
 {
-    if (list.findInList (fromBank, fromSlot) == nullptr || ! SnapshotList::isValidPosition (toBank, toSlot)
-        || (fromBank == toBank && fromSlot == toSlot))
-        return;
-
-    const auto name = list.findInList (toBank, toSlot) != nullptr
-                          ? "swap of " + nameOf (fromBank, fromSlot) + " and " + nameOf (toBank, toSlot)
-                          : "move of " + nameOf (fromBank, fromSlot);
-    // A swap is its own inverse as seen from the other place; so is a move.
-    perform (SnapshotEdit::move (fromBank, fromSlot, toBank, toSlot), SnapshotEdit::move (toBank, toSlot, fromBank, fromSlot), name);
+    perform (SnapshotStep::move (list, fromBank, fromSlot, toBank, toSlot));
 }
 
 void SnapshotLibrarian::save (const SnapshotRecord& edited)
 {
-    const auto* current = list.findInList (edited.bankNumber, edited.slot);
-    if (current == nullptr)
-        return;
-
-    const auto renamed = current->name != edited.name;
-    const auto recoloured = current->color != edited.color;
-    if (! renamed && ! recoloured)
-        return;
-
-    const auto what = renamed == recoloured ? "change of " : (renamed ? "rename of " : "recolour of ");
-    perform (SnapshotEdit::store (edited), SnapshotEdit::store (*current), what + nameOf (edited.bankNumber, edited.slot));
+    perform (SnapshotStep::save (list, edited));
 }
 
 void SnapshotLibrarian::remove (int bank, int slot)
 {
-    const auto* current = list.findInList (bank, slot);
-    if (current == nullptr)
-        return;
-
-    // Undoing stores the record again, with its name and colour.
-    perform (SnapshotEdit::remove (bank, slot), SnapshotEdit::store (*current), "removal of " + nameOf (bank, slot));
+    perform (SnapshotStep::remove (list, bank, slot));
 }
 
-void SnapshotLibrarian::perform (const SnapshotEdit& forward, const SnapshotEdit& backward, const juce::String& name)
+void SnapshotLibrarian::perform (const std::optional<SnapshotStep>& step)
 {
-    if (run == nullptr)
+    if (step && run == nullptr)
         history.perform (std::make_unique<ReversibleChange<SnapshotEdit>> ([this] (const SnapshotEdit& edit) { apply (edit); },
-                                                                          forward, backward),
-                         name);
+                                                                          step->forward, step->backward),
+                         step->name);
 }
 
 void SnapshotLibrarian::undo()
@@ -379,7 +350,7 @@ void SnapshotLibrarian::restore (const juce::Array<SnapshotRecord>& backup, cons
     forward.label = fileName;
     auto backward = SnapshotEdit::restore (list.getRecords());
     backward.label = "the snapshots as they were before " + fileName;
-    perform (forward, backward, "restore of " + fileName);
+    perform (SnapshotStep { forward, backward, "restore of " + fileName });
 }
 
 void SnapshotLibrarian::startRestore (const juce::Array<SnapshotRecord>& held, const SnapshotEdit& edit)

@@ -4,6 +4,8 @@
 #include "snapshots/SnapshotEdit.h"
 #include "snapshots/SnapshotList.h"
 #include "snapshots/SnapshotRestore.h"
+#include "snapshots/SnapshotStep.h"
+#include "snapshots/SnapshotWriter.h"
 #include "widgets/UndoHistory.h"
 
 #include <deque>
@@ -22,60 +24,42 @@
 // confirmed snapshots back, reads them again and clears the history; so does a
 // list from the controller that differs from what the app made it hold. Views
 // listen. All operations run on the message thread.
-class SnapshotLibrarian : private juce::Timer
+class SnapshotLibrarian : public SnapshotWriter,
+                          private juce::Timer
 {
 public:
     // Each change's and bank selection's time limit for its answer.
     static constexpr juce::uint32 answerTimeoutMs = 2000;
 
     // What the librarian announces, each at once from the call that caused it.
-    class Listener
-    {
-    public:
-        virtual ~Listener() = default;
-        // The list changed: a step or its undo or redo, a list from the
-        // controller, or the confirmed snapshots put back.
-        virtual void snapshotsChanged() {}
-        // A change of the user's went out: what was said of an earlier one no longer holds.
-        virtual void changeMade() {}
-        // The controller refused a change or never answered: its confirmed
-        // snapshots are back, its list is asked for again, and no step is left.
-        virtual void changeFailed() {}
-        // The controller's snapshots changed under the history: its steps are gone.
-        virtual void historyLost() {}
-        // A restore (the Restore button's, or its undo or redo) started, took a step or ended.
-        virtual void restoreStarted() {}
-        virtual void restoreProgressed (const SnapshotRestore& /*run*/) {}
-        // label names what was restored (a backup file, or the snapshots before one).
-        virtual void restoreFinished (const SnapshotRestore& /*run*/, const juce::String& /*label*/) {}
-    };
+    using Listener = SnapshotWriter::Listener;
 
     // The link outlives the librarian.
     explicit SnapshotLibrarian (Midi& midi);
     ~SnapshotLibrarian() override;
 
     // The snapshots as the app shows them; only the librarian changes them.
-    const SnapshotList& getList() const noexcept { return list; }
+    const SnapshotList& getList() const noexcept override { return list; }
 
-    void addListener (Listener* listener)    { listeners.add (listener); }
-    void removeListener (Listener* listener) { listeners.remove (listener); }
+    void addListener (Listener* listener) override    { listeners.add (listener); }
+    void removeListener (Listener* listener) override { listeners.remove (listener); }
 
-    // The Undo and Redo buttons follow the history (see UndoHistory::addListener).
-    void addHistoryListener (juce::ChangeListener* listener)    { history.addListener (listener); }
-    void removeHistoryListener (juce::ChangeListener* listener) { history.removeListener (listener); }
+    void addHistoryListener (juce::ChangeListener* listener) override    { history.addListener (listener); }
+    void removeHistoryListener (juce::ChangeListener* listener) override { history.removeListener (listener); }
 
     // A snapshot list text from the controller: loaded into the list
     // when it parses (false, changing nothing, when not).
     bool listArrived (const juce::String& payload);
 
-    void selectBank (int bank);
+    // Sends the bank selection to the controller.
+    void selectBank (int bank) override;
 
     // The view's requests, each one step of the history.
-    void move (int fromBank, int fromSlot, int toBank, int toSlot);
-    void save (const SnapshotRecord& edited);
-    void remove (int bank, int slot);
-    void undo();
-    void redo();
+    void move (int fromBank, int fromSlot, int toBank, int toSlot) override;
+    void save (const SnapshotRecord& edited) override;
+    void remove (int bank, int slot) override;
+    void undo() override;
+    void redo() override;
 
     // What restoring a backup would write and clear on the controller now.
     std::vector<SnapshotRestore::Step> planRestore (const juce::Array<SnapshotRecord>& backup) const;
@@ -112,13 +96,12 @@ private:
     void timerCallback() override;
 
     void listLoaded();
-    void perform (const SnapshotEdit& forward, const SnapshotEdit& backward, const juce::String& name);
+    void perform (const std::optional<SnapshotStep>& step);
     void apply (const SnapshotEdit& edit);
     void forgetHistory (bool sayWhy);
     void stepThroughHistory (bool forward);
     void takeWaitingSteps();
     void startRestore (const juce::Array<SnapshotRecord>& held, const SnapshotEdit& edit);
-    juce::String nameOf (int bank, int slot) const;
     juce::Array<SnapshotRecord> heldRecords() const;
     void requestSent (Request request, bool sent);
     void requestAnswered (AnswerQueue::Ticket ticket, Request request, AnswerQueue::Answer answer);

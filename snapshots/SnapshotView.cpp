@@ -19,12 +19,24 @@ SnapshotView::SnapshotView (const SnapshotList& list)
     addAndMakeVisible (restoreButton);
     addAndMakeVisible (undoButtons);
     addChildComponent (notice);
+    addAndMakeVisible (openBackupButton);
+    addChildComponent (saveBackupButton);
+    addChildComponent (controllerButton);
+    addAndMakeVisible (sourceLabel);
     addChildComponent (detail);
 
     backUpButton.setName ("Back up");
     restoreButton.setName ("Restore");
+    openBackupButton.setName ("Open backup");
+    saveBackupButton.setName ("Save backup");
+    controllerButton.setName ("Back to controller");
+    sourceLabel.setName ("Shown snapshots");
     backUpButton.onClick = [this] { if (onBackUp) onBackUp(); };
     restoreButton.onClick = [this] { if (onRestore) onRestore(); };
+    openBackupButton.onClick = [this] { if (onOpenBackup) onOpenBackup(); };
+    saveBackupButton.onClick = [this] { if (onSaveBackup) onSaveBackup(); };
+    controllerButton.onClick = [this] { if (onShowController) onShowController(); };
+    showControllerSource();
     bankList.onChange = [this] { bankSelected(); };
 
     // The editor has closed when it asks; the grid shows the list as it is then.
@@ -47,25 +59,59 @@ SnapshotView::SnapshotView (const SnapshotList& list)
 
 SnapshotView::~SnapshotView()
 {
-    if (librarian != nullptr)
-    {
-        librarian->removeListener (this);
-        librarian->removeHistoryListener (&undoButtons);
-    }
+    stopFollowing();
     removeMouseListener (this);
 }
 
-void SnapshotView::follow (SnapshotLibrarian& l)
+void SnapshotView::stopFollowing()
 {
-    librarian = &l;
-    onBankChange = [&l] (int bank) { l.selectBank (bank); };
-    onMoveRequested = [&l] (int fromBank, int fromSlot, int toBank, int toSlot) { l.move (fromBank, fromSlot, toBank, toSlot); };
-    onSaveRequested = [&l] (const SnapshotRecord& edited) { l.save (edited); };
-    onRemoveRequested = [&l] (int bank, int slot) { l.remove (bank, slot); };
-    undoButtons.onUndo = [&l] { l.undo(); };
-    undoButtons.onRedo = [&l] { l.redo(); };
-    l.addListener (this);
-    l.addHistoryListener (&undoButtons);
+    if (writer != nullptr)
+    {
+        writer->removeListener (this);
+        writer->removeHistoryListener (&undoButtons);
+    }
+    writer = nullptr;
+}
+
+void SnapshotView::follow (SnapshotWriter& w)
+{
+    stopFollowing();
+    writer = &w;
+    snapshots = &w.getList();
+    onBankChange = [&w] (int bank) { w.selectBank (bank); };
+    onMoveRequested = [&w] (int fromBank, int fromSlot, int toBank, int toSlot) { w.move (fromBank, fromSlot, toBank, toSlot); };
+    onSaveRequested = [&w] (const SnapshotRecord& edited) { w.save (edited); };
+    onRemoveRequested = [&w] (int bank, int slot) { w.remove (bank, slot); };
+    undoButtons.onUndo = [&w] { w.undo(); };
+    undoButtons.onRedo = [&w] { w.redo(); };
+    w.addListener (this);
+    w.addHistoryListener (&undoButtons);
+
+    // A notice about the other writer's snapshots no longer applies.
+    showNotice ({});
+    refresh();
+}
+
+void SnapshotView::showControllerSource()
+{
+    showSource (controllerSourceText, false);
+}
+
+void SnapshotView::showFileSource (const juce::String& fileName, bool hasUnsavedChanges)
+{
+    showSource (fileSourceText (fileName), true);
+    saveBackupButton.setEnabled (hasUnsavedChanges);
+}
+
+void SnapshotView::showSource (const juce::String& text, bool isFile)
+{
+    sourceLabel.setText (text, juce::dontSendNotification);
+    sourceLabel.setTooltip (text);
+    saveBackupButton.setVisible (isFile);
+    controllerButton.setVisible (isFile);
+    backUpButton.setVisible (! isFile);
+    restoreButton.setVisible (! isFile);
+    resized();
 }
 
 void SnapshotView::restoreStarted()
@@ -242,6 +288,25 @@ void SnapshotView::paint (juce::Graphics& g)
     g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
 }
 
+namespace
+{
+    // Lays the shown parts out left to right from x = 8 at their widths times
+    // the scale, 8 px apart; hidden ones make no room. Returns where the row ends.
+    int layOutRow (std::initializer_list<std::pair<juce::Component*, int>> parts, int top, double scale)
+    {
+        int x = 8;
+        for (auto [part, width] : parts)
+        {
+            if (! part->isVisible())
+                continue;
+            const auto scaled = juce::roundToInt (width * scale);
+            part->setBounds (x, top, scaled, 24);
+            x += scaled + 8;
+        }
+        return x;
+    }
+}
+
 void SnapshotView::resized()
 {
     const auto w = getWidth();
@@ -251,22 +316,22 @@ void SnapshotView::resized()
     bankList.setBounds (w - w / 4 + 7, 7, juce::jmax (0, w / 4 - 14), 26);
     detail.setBounds (getLocalBounds());
 
+    // The header left of the bank list: the file buttons that show, then the
+    // name of what is shown in the rest, scaled as the bottom strip is.
+    const auto headerX = layOutRow ({ { &openBackupButton, 120 }, { &saveBackupButton, 64 }, { &controllerButton, 136 } }, 8,
+                                    juce::jlimit (0.0, 1.0, (w * 3 / 4 - 40 - 80) / 344.0));
+    sourceLabel.setBounds (headerX, 8, juce::jmax (0, w - w / 4 - headerX), 24);
+
     grid.performLayout ({ 0, header, w, juce::jmax (0, h - header - 40) });
 
     for (auto* tile : tiles)
         tile->setBounds (cells[static_cast<size_t> (tile->getSlot())]->getBounds());
 
     // The free strip below the grid: the buttons left to right, narrower when
-    // the view is, so that the notice keeps at least 80 px.
+    // the view is, so that the notice keeps at least 80 px. Back up and
+    // Restore make no room while a file is shown.
     const auto stripTop = juce::jmax (header, h - 40);
-    const auto scale = juce::jlimit (0.0, 1.0, (w - 40 - 80) / 336.0);
-    int x = 8;
-    for (auto [part, width] : { std::pair<juce::Component*, int> { &backUpButton, 104 }, { &restoreButton, 104 },
-                                { &undoButtons, 136 } })
-    {
-        const auto scaled = juce::roundToInt (width * scale);
-        part->setBounds (x, stripTop + 8, scaled, 24);
-        x += scaled + 8;
-    }
+    const auto x = layOutRow ({ { &backUpButton, 104 }, { &restoreButton, 104 }, { &undoButtons, 136 } }, stripTop + 8,
+                              juce::jlimit (0.0, 1.0, (w - 40 - 80) / 336.0));
     notice.setBounds (x, stripTop + 8, juce::jmax (0, w - x - 8), 24);
 }

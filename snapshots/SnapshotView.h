@@ -6,8 +6,8 @@
 #include "snapshots/Snapshot.h"
 #include "snapshots/SnapshotBankSelectionList.h"
 #include "snapshots/SnapshotDetail.h"
-#include "snapshots/SnapshotLibrarian.h"
 #include "snapshots/SnapshotList.h"
+#include "snapshots/SnapshotWriter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,11 +17,13 @@
 // The "Snapshots" tab: one bank of the device's snapshots at a time on a 6 x 6
 // grid. Tiles are dragged onto another cell to move or swap and clicked to open
 // the editor; the strip at the bottom backs the snapshots up and restores them,
-// undoes and redoes, and shows a one-line notice. The view only shows the list
-// and asks for changes; it listens to the librarian that makes them.
+// undoes and redoes, and shows a one-line notice. The header says whose
+// snapshots are shown (the controller's, or a backup file's opened with
+// "Open backup..."), with Save and the way back while a file is. The view only
+// shows the list and asks for changes; it listens to the writer that makes them.
 // All operations run on the message thread.
 class SnapshotView : public juce::Component,
-                     private SnapshotLibrarian::Listener
+                     private SnapshotWriter::Listener
 {
 public:
     static constexpr int numCells = snapshotSlotsPerBank;
@@ -31,9 +33,19 @@ public:
     explicit SnapshotView (const SnapshotList& snapshots);
     ~SnapshotView() override;
 
-    // Shows what the librarian changes and asks it for every change, undo and
-    // redo from now on; it outlives the view.
-    void follow (SnapshotLibrarian& librarian);
+    // Shows the writer's list and asks it for every change, undo and redo from
+    // now on, instead of the writer followed before; it outlives the view.
+    void follow (SnapshotWriter& writer);
+    const SnapshotWriter* getWriter() const noexcept { return writer; }
+
+    // What the header names as shown: the controller's snapshots, or a file's
+    // by its name, with Save (enabled while there is something to save) and
+    // the way back to the controller's. Back up and Restore act on the
+    // controller's and show only with them.
+    void showControllerSource();
+    void showFileSource (const juce::String& fileName, bool hasUnsavedChanges);
+    static juce::String fileSourceText (const juce::String& fileName) { return "File: " + fileName; }
+    static constexpr const char* controllerSourceText = "Controller";
 
     // Rebuilds cells and tiles for the current bank; closes the editor.
     void refresh();
@@ -60,6 +72,10 @@ public:
     std::function<void (int, int)> onRemoveRequested;
     std::function<void()> onBackUp;
     std::function<void()> onRestore;
+    // The header's "Open backup...", "Save" and "Back to controller".
+    std::function<void()> onOpenBackup;
+    std::function<void()> onSaveBackup;
+    std::function<void()> onShowController;
 
     // For tests and tools.
     SnapshotBankSelectionList& getBankList() noexcept   { return bankList; }
@@ -69,6 +85,11 @@ public:
     int getDropTarget() const noexcept                  { return dropTarget; }
     juce::TextButton& getBackUpButton() noexcept        { return backUpButton; }
     juce::TextButton& getRestoreButton() noexcept       { return restoreButton; }
+    juce::TextButton& getOpenBackupButton() noexcept    { return openBackupButton; }
+    juce::TextButton& getSaveBackupButton() noexcept    { return saveBackupButton; }
+    juce::TextButton& getControllerButton() noexcept    { return controllerButton; }
+    juce::String getSourceText() const                  { return sourceLabel.getText(); }
+    juce::Label& getSourceLabel() noexcept              { return sourceLabel; }
     juce::Label& getNotice() noexcept                   { return notice; }
     UndoButtons& getUndoButtons() noexcept              { return undoButtons; }
 
@@ -86,13 +107,15 @@ private:
     void historyLost() override       { showNotice (historyLostNotice); }
     void restoreStarted() override;
 
+    void stopFollowing();
+    void showSource (const juce::String& text, bool isFile);
     void bankSelected();
     void trackDropTarget (Snapshot& dragged, int x, int y);
     void dropped (Snapshot& tile);
     int cellAt (int x, int y) const;
 
     const SnapshotList* snapshots;
-    SnapshotLibrarian* librarian = nullptr;
+    SnapshotWriter* writer = nullptr;
     int currentBank = 0;
     SnapshotBankSelectionList bankList;
     std::array<std::unique_ptr<Slot>, numCells> cells;
@@ -104,6 +127,11 @@ private:
     juce::TextButton restoreButton { juce::String::fromUTF8 ("Restore\xe2\x80\xa6") };
     UndoButtons undoButtons;
     StripNotice notice;
+
+    juce::TextButton openBackupButton { juce::String::fromUTF8 ("Open backup\xe2\x80\xa6") };
+    juce::TextButton saveBackupButton { "Save" };
+    juce::TextButton controllerButton { "Back to controller" };
+    juce::Label sourceLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SnapshotView)
 };

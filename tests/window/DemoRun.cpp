@@ -80,6 +80,24 @@ bool DemoRun::clickOnScreen (juce::Point<int> where)
     return window.has_value() && WindowTestSupport::click (display, *window, where - windowOrigin());
 }
 
+bool DemoRun::dragOnScreen (juce::Point<int> fromOnScreen, juce::Point<int> toOnScreen)
+{
+    if (! window)
+        return false;
+
+    const auto origin = windowOrigin();
+    const auto from = fromOnScreen - origin, to = toOnScreen - origin;
+    const auto id = juce::String ((juce::int64) *window);
+    juce::String moves;
+    for (int step = 1; step <= 12; ++step)
+    {
+        const auto p = from + (to - from) * step / 12;
+        moves << " mousemove --window " << id << " " << p.x << " " << p.y;
+    }
+    return runXdotool ("mousemove --window " + id + " " + juce::String (from.x) + " " + juce::String (from.y) + " mousedown 1"
+                       + moves + " mouseup 1");
+}
+
 juce::Point<int> DemoRun::windowOrigin()
 {
     return window ? x.getGeometry (*window).getPosition() : juce::Point<int>();

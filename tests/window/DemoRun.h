@@ -43,6 +43,9 @@ public:
     // A real click at a point given on the screen (as the report gives them).
     bool clickOnScreen (juce::Point<int> where);
 
+    // A real drag with the pointer, in steps, between points given on the screen.
+    bool dragOnScreen (juce::Point<int> from, juce::Point<int> to);
+
     // Presses Tab until the focus is on the control of that accessible name;
     // each press waits for the report to show the focus moved.
     bool tabTo (const juce::String& name, int maximumPresses = 80);

@@ -99,17 +99,7 @@ namespace
         // Drags a tile of the shown bank onto another cell, with the real pointer in steps.
         bool drag (int fromSlot, int toSlot)
         {
-            const auto origin = run.windowOrigin();
-            const auto from = cells[fromSlot].getCentre() - origin, to = cells[toSlot].getCentre() - origin;
-            const auto id = juce::String ((juce::int64) *run.window);
-            juce::String moves;
-            for (int step = 1; step <= 12; ++step)
-            {
-                const auto p = from + (to - from) * step / 12;
-                moves << " mousemove --window " << id << " " << p.x << " " << p.y;
-            }
-            return WindowTestSupport::runOnDisplay (run.display, "xdotool mousemove --window " + id + " " + juce::String (from.x) + " "
-                                                                   + juce::String (from.y) + " mousedown 1" + moves + " mouseup 1").first == 0;
+            return run.dragOnScreen (cells[fromSlot].getCentre(), cells[toSlot].getCentre());
         }
 
         // Waits until the controller holds, and the window shows, exactly these

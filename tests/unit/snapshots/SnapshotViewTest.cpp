@@ -224,6 +224,67 @@ namespace
         }
     }
 
+    // The header's shown buttons and the name of what is shown sit side by
+    // side left of the bank selector, for either source and at every size;
+    // while a file is shown, Undo and Redo take Back up's and Restore's place.
+    TEST_F (SnapshotViewFixture, HeaderAndStripHoldForEitherSource)
+    {
+        struct Source { const char* name; std::function<void (SnapshotView&)> show; const char* text; bool isFile; };
+        const Source sources[] = {
+            { "controller", [] (SnapshotView& v) { v.showControllerSource(); }, "Controller", false },
+            { "file", [] (SnapshotView& v) { v.showFileSource ("Snapshots 2026-12-15.qsn", true); }, "File: Snapshots 2026-12-15.qsn", true },
+        };
+        const juce::Point<int> sizes[] = { { 784, 418 }, { 600, 500 }, { 1200, 900 }, { 320, 240 } };
+        view->showNotice ("Notice");
+
+        for (const auto& source : sources)
+        {
+            source.show (*view);
+            for (const auto size : sizes)
+            {
+                view->setSize (size.x, size.y);
+                const auto where = juce::String (source.name) + " at " + juce::String (size.x) + " x " + juce::String (size.y);
+                EXPECT_EQ (view->getSourceText(), source.text) << where;
+
+                std::vector<juce::Component*> header { &view->getOpenBackupButton() };
+                if (source.isFile)
+                    header.insert (header.end(), { &view->getSaveBackupButton(), &view->getControllerButton() });
+                EXPECT_EQ (view->getSaveBackupButton().isVisible(), source.isFile) << where;
+                EXPECT_EQ (view->getControllerButton().isVisible(), source.isFile) << where;
+
+                int right = 0;
+                for (auto* part : header)
+                {
+                    const auto bounds = part->getBounds();
+                    EXPECT_EQ (bounds.getY(), 8) << where << " " << part->getName();
+                    EXPECT_EQ (bounds.getHeight(), 24) << where << " " << part->getName();
+                    EXPECT_GT (bounds.getX(), right) << where << " " << part->getName();
+                    EXPECT_GT (bounds.getWidth(), 0) << where << " " << part->getName();
+                    right = bounds.getRight();
+                }
+                const auto label = view->getSourceLabel().getBounds();
+                EXPECT_GT (label.getX(), right) << where;
+                EXPECT_LE (label.getRight(), view->getBankList().getX()) << where;
+                EXPECT_EQ (label.getY(), 8) << where;
+
+                const auto undo = view->getUndoButtons().getBounds();
+                const auto notice = view->getNotice().getBounds();
+                EXPECT_EQ (view->getBackUpButton().isVisible(), ! source.isFile) << where;
+                EXPECT_EQ (view->getRestoreButton().isVisible(), ! source.isFile) << where;
+                if (source.isFile)
+                {
+                    EXPECT_EQ (undo.getX(), 8) << where << ": no gap where Back up was";
+                }
+                else
+                {
+                    EXPECT_LT (view->getRestoreButton().getRight(), undo.getX()) << where;
+                }
+                EXPECT_LT (undo.getRight(), notice.getX()) << where;
+                EXPECT_GT (notice.getWidth(), 0) << where;
+            }
+        }
+    }
+
     TEST (SnapshotTile, ColourNameAndPosition)
     {
         struct Case { const char* text; juce::uint32 argb; };
