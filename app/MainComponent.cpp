@@ -8,7 +8,10 @@ MainComponent::MainComponent (Platform& platform)
       snapshotView (session.getSnapshotList()),
       snapshotBackupFlow (session.getSnapshotLibrarian(), snapshotView, platform.getDialogs(), *this),
       presetTransfers (session.getMidi(), [this] { return session.canSend(); }),
-      presetTransferFlow (presetTransfers, platform.getDialogs())
+      presetTransferFlow (presetTransfers, platform.getDialogs()),
+      libraryFolder (platform.getDefaultLibraryFolder()),
+      libraryView (libraryFolder.getList()),
+      libraryFlow (libraryFolder, libraryView, platform.getDialogs())
 {
     session.addListener (this);
     presetView.follow (session.getPresetEdits());
@@ -31,6 +34,12 @@ MainComponent::MainComponent (Platform& platform)
     presetView.onLoadPreset = [this] { loadPreset(); };
     presetTransfers.onUploadAcknowledged = [this] { session.getPresetEdits().uploadAcknowledged(); };
 
+    // Saves offer the library folder; its presets go to the controller as "Load preset" sends them.
+    const auto libraryFolderNow = [this] { return libraryFolder.getFolder(); };
+    presetTransferFlow.libraryFolder = libraryFolderNow;
+    snapshotBackupFlow.libraryFolder = libraryFolderNow;
+    libraryFlow.sendPreset = [this] (const juce::File& file) { return presetTransfers.uploadFile (file); };
+
     // Through onClick, so the keyboard and screen readers press them as the mouse does.
     firmwareInfo.updateButton.onClick = [this] { session.getFirmwareUpdate().selectImage(); };
     firmwareInfo.leaveButton.onClick = [this] { session.getFirmwareUpdate().leaveUpdateMode(); };
@@ -43,6 +52,7 @@ MainComponent::MainComponent (Platform& platform)
     tabs.addTab ("MIDI", tabColour, &midiMonitorView, false);
     tabs.addTab ("Preset", tabColour, &presetView, false);
     tabs.addTab ("Snapshots", tabColour, &snapshotView, false);
+    tabs.addTab ("Library", tabColour, &libraryView, false);
 
     tabs.addChangeListener (this);
     setSize (800, 540);
@@ -109,6 +119,8 @@ void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
         session.snapshotsShown();
     else if (index == presetTab)
         session.presetShown();
+    else if (index == libraryTab)
+        libraryFolder.start();
 }
 
 void MainComponent::updateStatus()

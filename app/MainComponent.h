@@ -3,6 +3,7 @@
 #include "app/DeviceSession.h"
 #include "app/Platform.h"
 #include "app/Tabs.h"
+#include "library/LibraryFlow.h"
 #include "monitoring/FirmwareInfo.h"
 #include "monitoring/LogView.h"
 #include "monitoring/MidiMonitorView.h"
@@ -23,7 +24,7 @@ class MainComponent : public juce::Component,
                       private DeviceSession::Listener
 {
 public:
-    enum TabIndex { logsTab = 0, midiTab = 1, presetTab = 2, snapshotsTab = 3 };
+    enum TabIndex { logsTab = 0, midiTab = 1, presetTab = 2, snapshotsTab = 3, libraryTab = 4 };
 
     explicit MainComponent (Platform& platform);
     ~MainComponent() override;
@@ -55,6 +56,9 @@ public:
     PresetView& getPresetView() noexcept                       { return presetView; }
     SnapshotView& getSnapshotView() noexcept                   { return snapshotView; }
     PresetTransfers& getPresetTransfers() noexcept             { return presetTransfers; }
+    LibraryFolder& getLibraryFolder() noexcept                 { return libraryFolder; }
+    LibraryView& getLibraryView() noexcept                     { return libraryView; }
+    LibraryFlow& getLibraryFlow() noexcept                     { return libraryFlow; }
 
 private:
     void updateStatus();
@@ -77,6 +81,9 @@ private:
     SnapshotBackupFlow snapshotBackupFlow;
     PresetTransfers presetTransfers;
     PresetTransferFlow presetTransferFlow;
+    LibraryFolder libraryFolder;   // listed from when its tab is first shown
+    LibraryView libraryView;
+    LibraryFlow libraryFlow;
     juce::TooltipWindow tooltips { this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)

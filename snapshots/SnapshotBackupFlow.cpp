@@ -38,7 +38,8 @@ void SnapshotBackupFlow::backUp()
     }
 
     auto file = dialogs.chooseFileToSave (backUpTitle, SnapshotBackup::filePatterns,
-                                          SuggestedFile::inDocuments ("Snapshots", "Snapshots", SnapshotBackup::fileExtension));
+                                          SuggestedFile::inLibrary (libraryFolder != nullptr ? libraryFolder() : juce::File(),
+                                                                    "Snapshots", "Snapshots", SnapshotBackup::fileExtension));
     if (file == juce::File())
         return;
 

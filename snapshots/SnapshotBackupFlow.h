@@ -22,6 +22,9 @@ public:
     void backUp();
     void restore();
 
+    // Where "Back up" offers to save: the library folder; Documents when unset.
+    std::function<juce::File()> libraryFolder;
+
     // While a restore runs.
     SnapshotRestoreProgress* getRestoreProgress() noexcept { return progress.get(); }
 
