@@ -18,6 +18,32 @@ namespace
         return area;
     }
 
+    void describeTable (juce::TableListBox& table, juce::StringArray& lines)
+    {
+        auto& header = table.getHeader();
+        for (int i = 0; i < header.getNumColumns (true); ++i)
+        {
+            const auto id = header.getColumnIdOfIndex (i, true);
+            const auto sorted = header.getSortColumnId() != id ? "other" : (header.isSortedForwards() ? "ascending" : "descending");
+            const auto area = header.getColumnPosition (i) + header.getScreenPosition();
+            lines.add ("screen column " + quoteJson (header.getColumnName (id)) + " " + sorted + " " + boundsText (area));
+        }
+
+        const auto visible = table.getViewport()->getViewArea();
+        const auto rowHeight = juce::jmax (1, table.getRowHeight());
+        const auto numRows = table.getModel() != nullptr ? table.getModel()->getNumRows() : 0;
+        const auto last = juce::jmin (numRows, visible.getBottom() / rowHeight + 1);
+        for (int row = juce::jmax (0, visible.getY() / rowHeight); row < last; ++row)
+        {
+            auto* rowComponent = table.getComponentForRowNumber (row);
+            auto* handler = rowComponent != nullptr ? rowComponent->getAccessibilityHandler() : nullptr;
+            if (handler == nullptr || ! rowComponent->isShowing())
+                continue;
+            lines.add ("screen row " + quoteJson (handler->getTitle()) + (table.isRowSelected (row) ? " selected " : " other ")
+                       + boundsText (visibleScreenBounds (*rowComponent)));
+        }
+    }
+
     void describe (juce::Component& component, juce::StringArray& lines)
     {
         if (! component.isShowing())
@@ -39,6 +65,13 @@ namespace
                            + (tab != nullptr ? boundsText (visibleScreenBounds (*tab)) : juce::String ("0 0 0 0")));
             }
         }
+
+        if (auto* editor = dynamic_cast<juce::TextEditor*> (&component))
+            lines.add ("screen text " + quoteJson (editor->getTitle()) + " " + quoteJson (editor->getText()) + " "
+                       + boundsText (visibleScreenBounds (*editor)));
+
+        if (auto* table = dynamic_cast<juce::TableListBox*> (&component))
+            describeTable (*table, lines);
 
         const auto name = component.getName();
         const auto tileBounds = " " + boundsText (visibleScreenBounds (component));

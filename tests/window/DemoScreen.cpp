@@ -125,6 +125,47 @@ std::optional<DemoScreen::Tab> DemoScreen::tab (const juce::String& name) const
     return std::nullopt;
 }
 
+std::vector<DemoScreen::Row> DemoScreen::rows() const
+{
+    // screen row "Bass.qpr, Preset, 12 controls" selected 20 198 600 22
+    std::vector<Row> found;
+    for (const auto& line : lastBlock())
+    {
+        if (! line.startsWith ("screen row "))
+            continue;
+        const auto after = line.fromLastOccurrenceOf ("\"", false, false).trim();
+        const auto words = juce::StringArray::fromTokens (after, true);
+        const auto name = line.fromFirstOccurrenceOf ("\"", false, false).upToLastOccurrenceOf ("\"", false, false)
+                              .replace ("\\\"", "\"").replace ("\\\\", "\\");
+        if (words.size() == 5)
+            found.push_back ({ name, { words[1].getIntValue(), words[2].getIntValue(), words[3].getIntValue(), words[4].getIntValue() },
+                               words[0] == "selected" });
+    }
+    return found;
+}
+
+std::optional<DemoScreen::Column> DemoScreen::column (const juce::String& name) const
+{
+    // screen column "Name" ascending 20 170 250 28
+    for (const auto& line : lastBlock())
+    {
+        if (! line.startsWith ("screen column \"" + name + "\" "))
+            continue;
+        const auto words = juce::StringArray::fromTokens (line.fromLastOccurrenceOf ("\"", false, false).trim(), true);
+        if (words.size() == 5)
+            return Column { { words[1].getIntValue(), words[2].getIntValue(), words[3].getIntValue(), words[4].getIntValue() }, words[0] };
+    }
+    return std::nullopt;
+}
+
+std::optional<DemoScreen::Item> DemoScreen::textBox (const juce::String& title) const
+{
+    for (const auto& line : linesStartingWith ("screen text "))
+        if (line.texts.size() == 2 && line.texts[0] == title)
+            return Item { line.texts[1], boundsOf (line.numbers) };
+    return std::nullopt;
+}
+
 bool DemoScreen::waitUntil (const std::function<bool (const DemoScreen&)>& condition, int timeoutMilliseconds) const
 {
     return WindowTestSupport::waitFor ([&] { return condition (*this); }, timeoutMilliseconds);

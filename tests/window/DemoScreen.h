@@ -44,6 +44,28 @@ public:
     };
     std::optional<Tab> tab (const juce::String& name) const;
 
+    // The table rows on screen, top to bottom: each one's accessible name and
+    // bounds, and whether it is selected.
+    struct Row
+    {
+        juce::String name;
+        juce::Rectangle<int> bounds;
+        bool selected = false;
+    };
+    std::vector<Row> rows() const;
+
+    // A table's header column by its name: its bounds and its sorting
+    // ("ascending", "descending", or "other" when the table is sorted by another).
+    struct Column
+    {
+        juce::Rectangle<int> bounds;
+        juce::String sorted;
+    };
+    std::optional<Column> column (const juce::String& name) const;
+
+    // A text box by its accessible title: its text (as the item's name) and bounds.
+    std::optional<Item> textBox (const juce::String& title) const;
+
     // Waits for a report in which the condition holds; false at the time-out.
     bool waitUntil (const std::function<bool (const DemoScreen&)>& condition, int timeoutMilliseconds) const;
 
