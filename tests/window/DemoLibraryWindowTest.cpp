@@ -15,7 +15,7 @@ namespace
         return names.joinIntoString (" ");
     }
 
-    // The demo on a display and in a HOME of its own (the trash is under it),
+    // The demo on a display and in a HOME of its own (DemoRun's: the trash is under it),
     // its library folder holding a few files, showing the "Library" tab.
     struct DemoOnLibraryTab : public DemoRun
     {
@@ -28,7 +28,6 @@ namespace
             library.getChildFile ("Bravo.qpr").replaceWithText (R"({"name":"B","controls":[{"id":1},{"id":2},{"id":3},{"id":4},{"id":5}]})");
             library.getChildFile ("Charlie.qsn").replaceWithText (R"([{"slot":0,"bankNumber":0,"name":"S","color":"FF0000"}])");
             library.getChildFile ("Delta.qpr").replaceWithText (juce::String ("not a preset at all, and the largest file").paddedRight ('.', 100));
-            environment.set ("HOME", folder.getFullPathName());
 
             auto all = arguments;
             all.addArray ({ "--unplugged", "--library=library" });
