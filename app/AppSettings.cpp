@@ -1,4 +1,5 @@
 #include "app/AppSettings.h"
+#include "library/LibraryFolder.h"
 #include "device/CheckedFileWrite.h"
 
 #include <algorithm>
@@ -82,14 +83,18 @@ juce::Result AppSettings::save()
 
 juce::File AppSettings::defaultLibraryFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Quorvelium");
+    return LibraryFolder::defaultLocation();
 }
 
 juce::File AppSettings::getLibraryFolder() const
 {
+    return hasChosenLibraryFolder() ? juce::File (properties.getValue (libraryKey)) : defaultLibraryFolder();
+}
+
+bool AppSettings::hasChosenLibraryFolder() const
+{
     // juce::File takes only full paths.
-    const auto path = properties.getValue (libraryKey);
-    return juce::File::isAbsolutePath (path) ? juce::File (path) : defaultLibraryFolder();
+    return juce::File::isAbsolutePath (properties.getValue (libraryKey));
 }
 
 void AppSettings::setLibraryFolder (const juce::File& folder)

@@ -37,6 +37,8 @@ public:
 
     // A "Quorvelium" folder in the user's documents until another is chosen.
     juce::File getLibraryFolder() const;
+    // Whether the user chose a library folder (else the platform's default holds).
+    bool hasChosenLibraryFolder() const;
     void setLibraryFolder (const juce::File& folder);
     static juce::File defaultLibraryFolder();
 

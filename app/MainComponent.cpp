@@ -12,7 +12,10 @@ MainComponent::MainComponent (Platform& platform)
       snapshotFileFlow (snapshotBackup, session.getSnapshotLibrarian(), snapshotView, platform.getDialogs()),
       presetTransfers (session.getMidi(), [this] { return session.canSend(); }),
       presetTransferFlow (presetTransfers, platform.getDialogs()),
-      presetFileFlow (presetFile, session.getPresetEdits(), presetView, platform.getDialogs())
+      presetFileFlow (presetFile, session.getPresetEdits(), presetView, platform.getDialogs()),
+      libraryFolder (platform.getDefaultLibraryFolder()),
+      libraryView (libraryFolder.getList()),
+      libraryFlow (libraryFolder, libraryView, platform.getDialogs())
 {
     session.addListener (this);
     presetView.follow (session.getPresetEdits());
@@ -51,6 +54,28 @@ MainComponent::MainComponent (Platform& platform)
     presetView.onShowController = [this] { presetFileFlow.showController(); };
     presetTransfers.onUploadAcknowledged = [this] { session.getPresetEdits().uploadAcknowledged(); };
 
+    // Saves offer the library folder; its presets go to the controller as "Load preset" sends them.
+    const auto libraryFolderNow = [this] { return libraryFolder.getFolder(); };
+    presetTransferFlow.libraryFolder = libraryFolderNow;
+    snapshotBackupFlow.libraryFolder = libraryFolderNow;
+    libraryFlow.sendPreset = [this] (const juce::File& file) { return presetTransfers.uploadFile (file); };
+    // A file opened from the library shows on its own tab, as if chosen there.
+    libraryFlow.onOpenPreset = [this] (const juce::File& file)
+    {
+        tabs.setCurrentTabIndex (presetTab);
+        presetFileFlow.openFile (file);
+    };
+    libraryFlow.onOpenBackup = [this] (const juce::File& file)
+    {
+        tabs.setCurrentTabIndex (snapshotsTab);
+        snapshotFileFlow.openBackup (file);
+    };
+    libraryFlow.onRestoreBackup = [this] (const juce::File& file)
+    {
+        tabs.setCurrentTabIndex (snapshotsTab);
+        snapshotBackupFlow.restore (file);
+    };
+
     // Through onClick, so the keyboard and screen readers press them as the mouse does.
     firmwareInfo.updateButton.onClick = [this] { session.getFirmwareUpdate().selectImage(); };
     firmwareInfo.leaveButton.onClick = [this] { session.getFirmwareUpdate().leaveUpdateMode(); };
@@ -63,6 +88,7 @@ MainComponent::MainComponent (Platform& platform)
     tabs.addTab ("MIDI", tabColour, &midiMonitorView, false);
     tabs.addTab ("Preset", tabColour, &presetView, false);
     tabs.addTab ("Snapshots", tabColour, &snapshotView, false);
+    tabs.addTab ("Library", tabColour, &libraryView, false);
     tabs.addTab ("Control", tabColour, &controlView, false);
 
     tabs.addChangeListener (this);
@@ -139,6 +165,8 @@ void MainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
         session.snapshotsShown();
     else if (index == presetTab)
         session.presetShown();
+    else if (index == libraryTab)
+        libraryFolder.start();
 }
 
 void MainComponent::updateStatus()

@@ -3,6 +3,7 @@
 #include "app/DeviceSession.h"
 #include "app/Platform.h"
 #include "app/Tabs.h"
+#include "library/LibraryFlow.h"
 #include "monitoring/ControlView.h"
 #include "monitoring/FirmwareInfo.h"
 #include "monitoring/LogView.h"
@@ -28,7 +29,7 @@ class MainComponent : public juce::Component,
                       private DeviceSession::Listener
 {
 public:
-    enum TabIndex { logsTab = 0, midiTab = 1, presetTab = 2, snapshotsTab = 3, controlTab = 4 };
+    enum TabIndex { logsTab = 0, midiTab = 1, presetTab = 2, snapshotsTab = 3, libraryTab = 4, controlTab = 5 };
 
     explicit MainComponent (Platform& platform);
     ~MainComponent() override;
@@ -70,6 +71,9 @@ public:
     OpenedPresetFile& getPresetFile() noexcept                 { return presetFile; }
     PresetFileFlow& getPresetFileFlow() noexcept               { return presetFileFlow; }
     const SnapshotBackupDocument& getSnapshotBackup() const noexcept { return snapshotBackup; }
+    LibraryFolder& getLibraryFolder() noexcept                 { return libraryFolder; }
+    LibraryView& getLibraryView() noexcept                     { return libraryView; }
+    LibraryFlow& getLibraryFlow() noexcept                     { return libraryFlow; }
 
 private:
     void updateStatus();
@@ -99,6 +103,9 @@ private:
     PresetTransferFlow presetTransferFlow;
     PresetFileFlow presetFileFlow;
     juce::TextButton viewButton;
+    LibraryFolder libraryFolder;   // listed from when its tab is first shown
+    LibraryView libraryView;
+    LibraryFlow libraryFlow;
     juce::TooltipWindow tooltips { this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)

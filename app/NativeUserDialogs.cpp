@@ -15,6 +15,17 @@ juce::File NativeUserDialogs::chooseFileToSave (const juce::String& title, const
     return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
 }
 
+juce::File NativeUserDialogs::chooseFolder (const juce::String& title, const juce::File& initial)
+{
+    // A folder not made yet starts the chooser where it would be.
+    auto start = initial;
+    while (start != juce::File() && ! start.isDirectory() && start.getParentDirectory() != start)
+        start = start.getParentDirectory();
+
+    juce::FileChooser chooser (title, start);
+    return chooser.browseForDirectory() ? chooser.getResult() : juce::File();
+}
+
 void NativeUserDialogs::showMessage (const juce::String& title, const juce::String& text)
 {
     juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::NoIcon, title, text, "OK");

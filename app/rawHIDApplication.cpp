@@ -79,6 +79,17 @@ rawHIDApplication::MainWindow::MainWindow (const juce::String& name, Platform& p
     setWantsKeyboardFocus (false);
     auto* main = new MainComponent (platform);
     main->onViewMenu = [this, main] { scaleMenu.show (main->getViewButton()); };
+
+    // The library folder the user chose last; the platform's own until then.
+    if (settings.hasChosenLibraryFolder())
+        main->getLibraryFolder().setFolder (settings.getLibraryFolder());
+    main->getLibraryFlow().onFolderChanged = [&settings, &platform] (const juce::File& folder)
+    {
+        settings.setLibraryFolder (folder);
+        if (const auto saved = settings.save(); saved.failed())
+            platform.getDialogs().showMessage (LibraryFlow::folderTitle,
+                                               "The library shows this folder until the app closes. " + saved.getErrorMessage());
+    };
     setContentOwned (main, true);
     setResizable (true, true);
     centreWithSize (getWidth(), getHeight());

@@ -1,6 +1,8 @@
 #include "app/MainComponent.h"
 #include "bench/BigPresetBench.h"
 #include "bench/FirmwareBench.h"
+#include "bench/LatenessProbe.h"
+#include "bench/LibraryBench.h"
 #include "bench/ResponsivenessBench.h"
 #include "device/SafeJson.h"
 #include "presets/PresetDocumentWriter.h"
@@ -54,25 +56,6 @@ namespace
         juce::File ("/proc/self/clear_refs").replaceWithText ("5");
         return statusKilobytes ("VmRSS:");
     }
-
-    // How late a 10 ms timer on the message thread fires, at worst.
-    class LatenessProbe : private juce::Timer
-    {
-    public:
-        LatenessProbe() { last = juce::Time::getMillisecondCounterHiRes(); startTimer (10); }
-        ~LatenessProbe() override { stopTimer(); }
-        double worstMs() const { return worst; }
-
-    private:
-        void timerCallback() override
-        {
-            const auto now = juce::Time::getMillisecondCounterHiRes();
-            worst = juce::jmax (worst, now - last - 10.0);
-            last = now;
-        }
-
-        double last = 0, worst = 0;
-    };
 
     const juce::MidiMessage marker = juce::MidiMessage::programChange (16, 127);
 
@@ -396,7 +379,7 @@ int main (int argc, char** argv)
 {
     // Optional argument: the number of messages of the ingest figure (200000 by
     // default; the flood sends five times as many), or "control-port",
-    // "big-preset" or "responsiveness" for that figure alone.
+    // "big-preset", "responsiveness" or "library" for that figure alone.
     const int messageCount = argc > 1 ? juce::jmax (1, std::atoi (argv[1])) : 200000;
     const int floodCount = messageCount * 5;
 
@@ -412,6 +395,12 @@ int main (int argc, char** argv)
     if (argc > 1 && juce::String (argv[1]) == "big-preset")
     {
         benchmarkBigPreset();
+        return 0;
+    }
+
+    if (argc > 1 && juce::String (argv[1]) == "library")
+    {
+        benchmarkLibrary();
         return 0;
     }
 
@@ -465,5 +454,6 @@ int main (int argc, char** argv)
     benchmarkFirmwareRecords();
     benchmarkBigPreset();
     benchmarkResponsivenessAtMaximumTraffic();
+    benchmarkLibrary();
     return 0;
 }

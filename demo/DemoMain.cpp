@@ -12,6 +12,8 @@
 // --unplugged starts without the controller, --trace-times ends each trace line
 // with " @" and the system's millisecond counter. For tests of long operations:
 // --choose-file=PATH answers every "open" file chooser with that file,
+// --choose-folder=PATH every folder chooser with that folder, --confirm=yes or
+// --confirm=no every OK / Cancel question, --library=PATH starts with that library folder,
 // --answer-delay-ms=N makes the controller answer that much later, and
 // --stall-uploads makes it stop reading in the middle of a preset upload, and
 // --firmware-write-delay-ms=N makes its bootloader take each record that much later.
@@ -72,6 +74,12 @@ private:
         auto& demo = *demoPlatform;
         if (const auto file = optionValue ("--choose-file="); file.isNotEmpty())
             demo.getDemoDialogs().answerOpenChoosersWith (juce::File::getCurrentWorkingDirectory().getChildFile (file));
+        if (const auto folder = optionValue ("--choose-folder="); folder.isNotEmpty())
+            demo.getDemoDialogs().answerFolderChoosersWith (juce::File::getCurrentWorkingDirectory().getChildFile (folder));
+        if (const auto answer = optionValue ("--confirm="); answer == "yes" || answer == "no")
+            demo.getDemoDialogs().answerConfirmationsWith (answer == "yes");
+        if (const auto folder = optionValue ("--library="); folder.isNotEmpty())
+            demo.setLibraryFolder (juce::File::getCurrentWorkingDirectory().getChildFile (folder));
 
         ControllerFaultPlan faults;
         if (const auto delay = optionValue ("--answer-delay-ms="); delay.isNotEmpty())

@@ -39,6 +39,11 @@ UserDialogs& DemoPlatform::getDialogs()
     return dialogs;
 }
 
+juce::File DemoPlatform::getDefaultLibraryFolder()
+{
+    return libraryFolder != juce::File() ? libraryFolder : Platform::getDefaultLibraryFolder();
+}
+
 VirtualController& DemoPlatform::getController()
 {
     return controller;

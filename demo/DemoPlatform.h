@@ -25,6 +25,10 @@ public:
     MidiPortSystem& getMidiPorts() override;
     UserDialogs& getDialogs() override;
     hid::HidSystem& getHidDevices() override;
+    juce::File getDefaultLibraryFolder() override;
+
+    // The library folder the demo starts with instead of the user's.
+    void setLibraryFolder (const juce::File& folder) { libraryFolder = folder; }
 
     VirtualController& getController();
     VirtualMidiPortSystem& getPortSystem();
@@ -41,6 +45,7 @@ private:
     DemoUserDialogs dialogs;
     VirtualBootloader bootloader;     // after both: detaches from them first
     std::unique_ptr<DemoCommandFile> commandFile; // stopped before all of them
+    juce::File libraryFolder;
 
     JUCE_DECLARE_NON_COPYABLE (DemoPlatform)
 };

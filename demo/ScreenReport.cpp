@@ -19,28 +19,40 @@ namespace
         return area;
     }
 
-    // The rows a table shows now, each with its visible columns' texts.
-    void describeRows (RowTable& rowTable, juce::StringArray& lines)
+    // A table's header columns, then each of its rows on screen: the table's
+    // title, the row's index, whether it is selected, its accessible name and,
+    // for the app's own tables, each visible cell's text.
+    void describeTable (juce::TableListBox& table, juce::StringArray& lines)
     {
-        auto& table = rowTable.getTable();
-        const auto numRows = rowTable.getNumRows();
-        if (numRows == 0)
-            return;
-
-        const auto first = juce::jmax (0, table.getRowContainingPosition (1, table.getHeaderHeight() + 1));
-        auto last = table.getRowContainingPosition (1, table.getHeight() - 2);
-        if (last < 0 || last >= numRows)
-            last = numRows - 1;
-
         auto& header = table.getHeader();
-        for (int row = first; row <= last; ++row)
+        for (int i = 0; i < header.getNumColumns (true); ++i)
         {
-            auto line = "screen row " + quoteJson (table.getTitle()) + " " + juce::String (row);
-            for (int i = 0; i < header.getNumColumns (true); ++i)
-                line << " " << quoteJson (rowTable.getCellText (row, header.getColumnIdOfIndex (i, true)));
+            const auto id = header.getColumnIdOfIndex (i, true);
+            const auto sorted = header.getSortColumnId() != id ? "other" : (header.isSortedForwards() ? "ascending" : "descending");
+            const auto area = header.getColumnPosition (i) + header.getScreenPosition();
+            lines.add ("screen column " + quoteJson (header.getColumnName (id)) + " " + sorted + " " + boundsText (area));
+        }
 
-            const auto area = table.getRowPosition (row, true);
-            lines.add (line + " " + boundsText (area + table.getScreenPosition()));
+        // The app's own tables sit inside a RowTable, which knows their cells' text.
+        auto* rowTable = dynamic_cast<RowTable*> (table.getParentComponent());
+        const auto visible = table.getViewport()->getViewArea();
+        const auto rowHeight = juce::jmax (1, table.getRowHeight());
+        const auto numRows = table.getModel() != nullptr ? table.getModel()->getNumRows() : 0;
+        const auto last = juce::jmin (numRows, visible.getBottom() / rowHeight + 1);
+        for (int row = juce::jmax (0, visible.getY() / rowHeight); row < last; ++row)
+        {
+            auto* rowComponent = table.getComponentForRowNumber (row);
+            auto* handler = rowComponent != nullptr ? rowComponent->getAccessibilityHandler() : nullptr;
+            if (handler == nullptr || ! rowComponent->isShowing())
+                continue;
+
+            auto line = "screen row " + quoteJson (table.getTitle()) + " " + juce::String (row)
+                        + (table.isRowSelected (row) ? " selected " : " other ") + quoteJson (handler->getTitle());
+            if (rowTable != nullptr)
+                for (int i = 0; i < header.getNumColumns (true); ++i)
+                    line << " " << quoteJson (rowTable->getCellText (row, header.getColumnIdOfIndex (i, true)));
+
+            lines.add (line + " " + boundsText (visibleScreenBounds (*rowComponent)));
         }
     }
 
@@ -66,8 +78,12 @@ namespace
             }
         }
 
-        if (auto* rowTable = dynamic_cast<RowTable*> (&component))
-            describeRows (*rowTable, lines);
+        if (auto* editor = dynamic_cast<juce::TextEditor*> (&component))
+            lines.add ("screen text " + quoteJson (editor->getTitle()) + " " + quoteJson (editor->getText()) + " "
+                       + boundsText (visibleScreenBounds (*editor)));
+
+        if (auto* table = dynamic_cast<juce::TableListBox*> (&component))
+            describeTable (*table, lines);
 
         const auto name = component.getName();
         const auto tileBounds = " " + boundsText (visibleScreenBounds (component));
@@ -75,9 +91,6 @@ namespace
             lines.add ("screen tile " + quoteJson (name) + " " + quoteJson (snapshot->getSnapshotName()) + tileBounds);
         else if (name == "Snapshot" || name == "Control")
             lines.add ("screen tile " + quoteJson (name) + " " + quoteJson (component.getTitle()) + tileBounds);
-
-        if (auto* rowTable = dynamic_cast<RowTable*> (&component))
-            describeRows (*rowTable, lines);
 
         for (auto* child : component.getChildren())
             describe (*child, lines);

@@ -14,7 +14,11 @@
 //     screen label "Connected" 287 130 753 15         every showing label, screen bounds
 //     screen button "Load preset" 560 500 120 24      every showing button, screen bounds
 //     screen tile "Snapshot" "Dawn" 60 200 120 50     every showing tile (by component name), its name, screen bounds
-//     screen row "Control frames" 3 "120" "To controller" ...   a shown table row: the table's title, index, cells, screen bounds
+//     screen text "Search" "bass" 20 140 220 28       every showing text box: its accessible title, its text, screen bounds
+//     screen column "Name" ascending 20 170 250 28    every table's header columns: sorted ascending, descending or not ("other")
+//     screen row "Control frames" 3 other "Row 4" "120" "To controller" ... 8 200 784 22
+//                                                     every table row on screen: the table's title, the row's index, selected
+//                                                     or "other", its accessible name, the app's tables' cells, screen bounds
 //     screen focus "Update" 560 40 80 24              the accessible name of what has the keyboard focus, screen bounds
 //     screen end
 //

@@ -36,6 +36,11 @@ void PresetFileFlow::openFile()
     if (chosen.getFileName().isEmpty())
         return;
 
+    openFile (chosen);
+}
+
+void PresetFileFlow::openFile (const juce::File& chosen)
+{
     // Checked before anything is asked or changed: a refused file leaves everything as it was.
     const auto reading = OpenedPresetFile::read (chosen);
     if (reading.result.failed())

@@ -20,6 +20,8 @@ public:
 
     // Chooses a file, checks it, asks before unsaved edits of the open file go, and shows it.
     void openFile();
+    // The same for a file chosen elsewhere (the library).
+    void openFile (const juce::File& chosen);
 
     // Writes the shown file's edits back into it.
     void save();

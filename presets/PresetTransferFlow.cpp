@@ -66,7 +66,7 @@ void PresetTransferFlow::savePresetAs (const ControlList& list, const juce::Stri
         return;
     }
 
-    const auto chosen = dialogs.chooseFileToSave (saveTitle, "*.qpr", SuggestedFile::inDocuments (presetName, "preset", ".qpr"));
+    const auto chosen = dialogs.chooseFileToSave (saveTitle, "*.qpr", SuggestedFile::inLibrary (libraryFolder != nullptr ? libraryFolder() : juce::File(), presetName, "preset", ".qpr"));
     if (chosen.getFileName().isEmpty())
         return;
 

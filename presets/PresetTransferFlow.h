@@ -22,6 +22,9 @@ public:
     void sendPreset (const ControlList& list, const juce::String& presetName);
     void savePresetAs (const ControlList& list, const juce::String& presetName);
 
+    // Where "Save preset as..." offers to save: the library folder; Documents when unset.
+    std::function<juce::File()> libraryFolder;
+
     static const juce::String loadTitle, sendTitle, saveTitle, notConnectedText, lostConnectionText, restartedText;
 
 private:

@@ -4,7 +4,7 @@
 
 // Snapshot backup files (*.qsn): the snapshot list's JSON array as UTF-8, one
 // object per stored snapshot with "slot", "name", "bankNumber" and "color".
-// Plain file logic; called on the message thread.
+// Plain file logic with no state: any thread (the library reads backups on its own).
 class SnapshotBackup
 {
 public:

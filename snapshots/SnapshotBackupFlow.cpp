@@ -38,7 +38,8 @@ void SnapshotBackupFlow::backUp()
     }
 
     auto file = dialogs.chooseFileToSave (backUpTitle, SnapshotBackup::filePatterns,
-                                          SuggestedFile::inDocuments ("Snapshots", "Snapshots", SnapshotBackup::fileExtension));
+                                          SuggestedFile::inLibrary (libraryFolder != nullptr ? libraryFolder() : juce::File(),
+                                                                    "Snapshots", "Snapshots", SnapshotBackup::fileExtension));
     if (file == juce::File())
         return;
 
@@ -72,6 +73,20 @@ void SnapshotBackupFlow::restore()
     const auto file = dialogs.chooseFileToOpen (restoreTitle, SnapshotBackup::filePatterns);
     if (file == juce::File())
         return;
+
+    restore (file);
+}
+
+void SnapshotBackupFlow::restore (const juce::File& file)
+{
+    if (librarian.isRestoring())
+        return;
+
+    if (! librarian.hasReadList())
+    {
+        dialogs.showMessage (restoreTitle, notReadYet);
+        return;
+    }
 
     juce::Array<SnapshotRecord> backup;
     const auto result = SnapshotBackup::read (file, backup);

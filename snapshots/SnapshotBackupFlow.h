@@ -21,6 +21,11 @@ public:
     // The buttons in the view's bottom strip.
     void backUp();
     void restore();
+    // The restore of a file chosen elsewhere (the library): the same question first.
+    void restore (const juce::File& file);
+
+    // Where "Back up" offers to save: the library folder; Documents when unset.
+    std::function<juce::File()> libraryFolder;
 
     // While a restore runs.
     SnapshotRestoreProgress* getRestoreProgress() noexcept { return progress.get(); }

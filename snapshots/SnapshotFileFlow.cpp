@@ -33,6 +33,17 @@ void SnapshotFileFlow::openBackup()
     if (file == juce::File())
         return;
 
+    openChecked (file);
+}
+
+void SnapshotFileFlow::openBackup (const juce::File& file)
+{
+    if (mayDropEdits (openTitle, "Discard them and open another backup?"))
+        openChecked (file);
+}
+
+void SnapshotFileFlow::openChecked (const juce::File& file)
+{
     // A refused file leaves whatever was shown as it was.
     const auto result = document.open (file);
     if (result.failed())

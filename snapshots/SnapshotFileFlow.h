@@ -24,6 +24,8 @@ public:
 
     // The header's buttons.
     void openBackup();
+    // The same for a file chosen elsewhere (the library).
+    void openBackup (const juce::File& file);
     void saveBackup();
     void showController();
 
@@ -33,6 +35,8 @@ public:
     bool mayQuit();
 
 private:
+    // Opens the file once any unsaved edits may go.
+    void openChecked (const juce::File& file);
     void snapshotsChanged() override { showSource(); }
 
     // Asks before unsaved edits are dropped; true when there are none or the user discards them.

@@ -16,6 +16,9 @@ public:
     virtual juce::File chooseFileToSave (const juce::String& title, const juce::String& patterns,
                                          const juce::File& suggestion) = 0;
 
+    // The chosen folder, starting from `initial`, or juce::File() when the user cancelled.
+    virtual juce::File chooseFolder (const juce::String& title, const juce::File& initial) = 0;
+
     // A message with a single OK button.
     virtual void showMessage (const juce::String& title, const juce::String& text) = 0;
 

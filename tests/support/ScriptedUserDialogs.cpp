@@ -26,6 +26,12 @@ juce::File ScriptedUserDialogs::chooseFileToSave (const juce::String& title, con
     return takeFront (filesToSave, juce::File());
 }
 
+juce::File ScriptedUserDialogs::chooseFolder (const juce::String& title, const juce::File& initial)
+{
+    asked.push_back ({ "folder", title, {}, {}, initial });
+    return takeFront (foldersToChoose, juce::File());
+}
+
 void ScriptedUserDialogs::showMessage (const juce::String& title, const juce::String& text)
 {
     asked.push_back ({ "message", title, text, {}, {} });

@@ -122,6 +122,7 @@ namespace
 
         juce::File chooseFileToOpen (const juce::String&, const juce::String&) override { return image; }
         juce::File chooseFileToSave (const juce::String&, const juce::String&, const juce::File&) override { return {}; }
+        juce::File chooseFolder (const juce::String&, const juce::File&) override { return {}; }
         void showMessage (const juce::String&, const juce::String& text) override
         {
             std::cout << "message " << text.replace ("\n", " ") << " at " << uptime() << "\n" << std::flush;

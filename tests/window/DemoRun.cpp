@@ -8,6 +8,9 @@ DemoRun::DemoRun()
 {
     folder.createDirectory();
     commandFile = folder.getChildFile ("commands.txt");
+    // The demo's home is its folder: what it saves by default (the library
+    // folder in Documents, the trash) stays out of the user's.
+    environment.set ("HOME", folder.getFullPathName());
 }
 
 DemoRun::~DemoRun()

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-// The demo on a display of its own, started in a folder of its own, driven
-// through the X server like a user does. Test thread only.
+// The demo on a display of its own, started in a folder of its own that is
+// also its HOME, driven through the X server like a user does. Test thread only.
 class DemoRun
 {
 public:

@@ -65,6 +65,13 @@ std::vector<DemoScreen::Line> DemoScreen::linesStartingWith (const juce::String&
                     ++p;
                 line.numbers.push_back (juce::String (start, p).getIntValue());
             }
+            else if (juce::CharacterFunctions::isLetter (*p))
+            {
+                const auto start = p;
+                while (! p.isEmpty() && juce::CharacterFunctions::isLetter (*p))
+                    ++p;
+                line.words.add (juce::String (start, p));
+            }
             else
             {
                 ++p;
@@ -112,20 +119,10 @@ std::optional<juce::Rectangle<int>> DemoScreen::label (const juce::String& text)
 
 std::vector<DemoScreen::Row> DemoScreen::rows (const juce::String& tableTitle) const
 {
-    // screen row "Control frames" 3 "120" "To controller" ... 8 200 784 22
     std::vector<Row> found;
-    for (const auto& line : linesStartingWith ("screen row "))
-    {
-        if (line.texts.isEmpty() || line.texts[0] != tableTitle || line.numbers.size() < 5)
-            continue;
-
-        Row row;
-        row.index = line.numbers.front();
-        row.cells = line.texts;
-        row.cells.remove (0);
-        row.bounds = boundsOf (line.numbers);
-        found.push_back (row);
-    }
+    for (const auto& row : rows())
+        if (row.table == tableTitle)
+            found.push_back (row);
     return found;
 }
 
@@ -141,6 +138,50 @@ std::optional<DemoScreen::Tab> DemoScreen::tab (const juce::String& name) const
             return Tab { { words[1].getIntValue(), words[2].getIntValue(), words[3].getIntValue(), words[4].getIntValue() },
                          words[0] == "current" };
     }
+    return std::nullopt;
+}
+
+std::vector<DemoScreen::Row> DemoScreen::rows() const
+{
+    // screen row "Control frames" 3 other "Row 4" "120" "To controller" ... 8 200 784 22
+    std::vector<Row> found;
+    for (const auto& line : linesStartingWith ("screen row "))
+    {
+        if (line.texts.size() < 2 || line.numbers.size() < 5)
+            continue;
+
+        Row row;
+        row.table = line.texts[0];
+        row.index = line.numbers.front();
+        row.selected = line.words.contains ("selected");
+        row.name = line.texts[1];
+        row.cells = line.texts;
+        row.cells.removeRange (0, 2);
+        row.bounds = boundsOf (line.numbers);
+        found.push_back (row);
+    }
+    return found;
+}
+
+std::optional<DemoScreen::Column> DemoScreen::column (const juce::String& name) const
+{
+    // screen column "Name" ascending 20 170 250 28
+    for (const auto& line : lastBlock())
+    {
+        if (! line.startsWith ("screen column \"" + name + "\" "))
+            continue;
+        const auto words = juce::StringArray::fromTokens (line.fromLastOccurrenceOf ("\"", false, false).trim(), true);
+        if (words.size() == 5)
+            return Column { { words[1].getIntValue(), words[2].getIntValue(), words[3].getIntValue(), words[4].getIntValue() }, words[0] };
+    }
+    return std::nullopt;
+}
+
+std::optional<DemoScreen::Item> DemoScreen::textBox (const juce::String& title) const
+{
+    for (const auto& line : linesStartingWith ("screen text "))
+        if (line.texts.size() == 2 && line.texts[0] == title)
+            return Item { line.texts[1], boundsOf (line.numbers) };
     return std::nullopt;
 }
 

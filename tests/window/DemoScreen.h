@@ -36,14 +36,21 @@ public:
     std::optional<juce::Rectangle<int>> button (const juce::String& text) const;
     std::optional<juce::Rectangle<int>> label (const juce::String& text) const;
 
-    // The rows a table (by its title) shows: each one's index, cell texts and bounds.
+    // A table row on screen: its table's title, index, whether it is selected,
+    // its accessible name, the cells' texts (for the app's own tables) and bounds.
     struct Row
     {
+        juce::String table;
         int index = -1;
+        bool selected = false;
+        juce::String name;
         juce::StringArray cells;
         juce::Rectangle<int> bounds;
     };
+    // The rows a table (by its title) shows, top to bottom.
     std::vector<Row> rows (const juce::String& tableTitle) const;
+    // The rows of every table on screen.
+    std::vector<Row> rows() const;
 
     // A tab of the main window by its name: its bounds, whether it is the one shown.
     struct Tab
@@ -52,6 +59,19 @@ public:
         bool current = false;
     };
     std::optional<Tab> tab (const juce::String& name) const;
+
+
+    // A table's header column by its name: its bounds and its sorting
+    // ("ascending", "descending", or "other" when the table is sorted by another).
+    struct Column
+    {
+        juce::Rectangle<int> bounds;
+        juce::String sorted;
+    };
+    std::optional<Column> column (const juce::String& name) const;
+
+    // A text box by its accessible title: its text (as the item's name) and bounds.
+    std::optional<Item> textBox (const juce::String& title) const;
 
     // Waits for a report in which the condition holds; false at the time-out.
     bool waitUntil (const std::function<bool (const DemoScreen&)>& condition, int timeoutMilliseconds) const;
@@ -62,6 +82,7 @@ private:
     {
         juce::StringArray texts;
         std::vector<int> numbers;
+        juce::StringArray words;   // bare words, such as "selected"
     };
     std::vector<Line> linesStartingWith (const juce::String& prefix) const;
     std::optional<juce::Rectangle<int>> firstBounds (const juce::String& prefix, const juce::String& text) const;

@@ -20,6 +20,7 @@ namespace
         void expectDefaults (const AppSettings& settings)
         {
             EXPECT_EQ (settings.getLibraryFolder(), AppSettings::defaultLibraryFolder());
+            EXPECT_FALSE (settings.hasChosenLibraryFolder());
             EXPECT_FALSE (settings.getWindowBounds().has_value());
             EXPECT_EQ (settings.getDisplayScale(), AppSettings::autoScale);
         }
@@ -62,6 +63,7 @@ namespace
         }
 
         AppSettings again (file);
+        EXPECT_TRUE (again.hasChosenLibraryFolder());
         EXPECT_EQ (again.getLibraryFolder(), folder.getChildFile ("My Presets"));
         EXPECT_EQ (again.getWindowBounds(), juce::Rectangle<int> (-40, 25, 1024, 700));
         EXPECT_EQ (again.getDisplayScale(), 150);

@@ -51,9 +51,10 @@ namespace
         EXPECT_FALSE (main->getPresetInfo().isMemoryBarVisible());
 
         auto& tabs = main->getTabs();
-        EXPECT_EQ (tabs.getTabNames(), juce::StringArray ({ "Logs", "MIDI", "Preset", "Snapshots", "Control" }));
+        EXPECT_EQ (tabs.getTabNames(), juce::StringArray ({ "Logs", "MIDI", "Preset", "Snapshots", "Library", "Control" }));
         EXPECT_EQ (tabs.getCurrentTabIndex(), 0);
         EXPECT_EQ (tabs.getTabContentComponent (1), &main->getMidiMonitorView());
+        EXPECT_EQ (tabs.getTabContentComponent (MainComponent::libraryTab), &main->getLibraryView());
         EXPECT_EQ (tabs.getTabContentComponent (MainComponent::controlTab), &main->getControlView());
         EXPECT_EQ (main->getWidth(), 800);
         EXPECT_EQ (main->getHeight(), 540);

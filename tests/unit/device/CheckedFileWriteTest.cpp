@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <regex>
 
 namespace
 {
@@ -206,7 +207,9 @@ namespace
         }
     }
 
-    TEST_F (SavesFixture, EachSaveOffersALegalNameInDocumentsOrElseHome)
+    // The log in Documents or else home; the preset and the backup in the
+    // library folder (made for the save), under a dated name.
+    TEST_F (SavesFixture, EachSaveOffersALegalNameInTheLibraryOrDocumentsOrElseHome)
     {
         const auto home = folder.getChildFile ("home");
         ASSERT_TRUE (home.createDirectory().wasOk());
@@ -216,11 +219,11 @@ namespace
         controller.sendChangeNotice();
         ASSERT_TRUE (MessagePump::runUntil ([this] { return main->getSession().getPresetSummary().name.startsWith (" Live"); }));
 
-        struct Case { const char* name; int save; const char* fileName; };
+        struct Case { const char* name; int save; bool inLibrary; const char* pattern; };
         const Case cases[] = {
-            { "preset: illegal characters removed", 0, "Live AB set.qpr" },
-            { "log", 1, "Log.txt" },
-            { "backup", 2, "Snapshots.qsn" },
+            { "preset: illegal characters removed", 0, true, R"(Live AB set \d{4}-\d\d-\d\d \d\d-\d\d\.qpr)" },
+            { "log", 1, false, R"(Log\.txt)" },
+            { "backup", 2, true, R"(Snapshots \d{4}-\d\d-\d\d \d\d-\d\d\.qsn)" },
         };
 
         for (const bool withDocuments : { false, true })
@@ -236,10 +239,15 @@ namespace
                 platform.dialogs.asked.clear();
                 press (saves()[(size_t) c.save]);
                 ASSERT_EQ (platform.dialogs.asked.size(), 1u);
-                const auto expectedFolder = withDocuments ? home.getChildFile ("Documents") : home;
-                EXPECT_EQ (platform.dialogs.asked[0].suggestion, expectedFolder.getChildFile (c.fileName));
+                const auto& suggestion = platform.dialogs.asked[0].suggestion;
+                const auto expectedFolder = c.inLibrary ? platform.libraryFolder
+                                                        : (withDocuments ? home.getChildFile ("Documents") : home);
+                EXPECT_EQ (suggestion.getParentDirectory(), expectedFolder);
+                EXPECT_TRUE (std::regex_match (suggestion.getFileName().toStdString(), std::regex (c.pattern)))
+                    << suggestion.getFileName();
             }
         }
+        EXPECT_TRUE (platform.libraryFolder.isDirectory()) << "made on its first use";
 
         ::setenv ("HOME", oldHome.toRawUTF8(), 1);
     }
