@@ -1,5 +1,6 @@
 #include "demo/ScreenReport.h"
 #include "monitoring/RowTable.h"
+#include "presets/Control.h"
 #include "protocol/quoteJson.h"
 #include "snapshots/Snapshot.h"
 
@@ -89,7 +90,7 @@ namespace
         const auto tileBounds = " " + boundsText (visibleScreenBounds (component));
         if (auto* snapshot = dynamic_cast<Snapshot*> (&component))
             lines.add ("screen tile " + quoteJson (name) + " " + quoteJson (snapshot->getSnapshotName()) + tileBounds);
-        else if (name == "Snapshot" || name == "Control")
+        else if (dynamic_cast<Control*> (&component) != nullptr)
             lines.add ("screen tile " + quoteJson (name) + " " + quoteJson (component.getTitle()) + tileBounds);
 
         for (auto* child : component.getChildren())
