@@ -1,26 +1,16 @@
-#include "app/MainComponent.h"
-#include "emulator/VirtualController.h"
-#include "emulator/VirtualMidiPortSystem.h"
-#include "tests/support/HeadlessWindow.h"
+#include "tests/support/MainComponentRig.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ReceivedRequests.h"
-#include "tests/support/TestPlatform.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace
 {
     // The main component with the controller plugged in, on the Library tab,
     // and a preset file and a backup in the library folder.
-    struct LibraryWiring : public ::testing::Test
+    struct LibraryWiring : public ::testing::Test,
+                           protected MainComponentRig
     {
-        VirtualController controller;
-        VirtualMidiPortSystem ports;
-        TestPlatform platform { ports };
-        std::unique_ptr<MainComponent> main;
-        std::unique_ptr<HeadlessWindow> window;
         juce::File preset, backup;
 
         void SetUp() override
@@ -32,11 +22,8 @@ namespace
             ASSERT_TRUE (backup.replaceWithText (R"([{"slot":4,"bankNumber":2,"name":"Bridge","color":"529DEC"}])"));
 
             controller.getState().clearSnapshots();
-            main = std::make_unique<MainComponent> (platform);
-            main->getSession().stopPolling();
-            window = std::make_unique<HeadlessWindow> (*main);
-            ports.plugIn (controller);
-            main->getSession().poll();
+            start();
+            plugIn();
             // The snapshot list is read once its tab has been shown.
             main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
             settle();
@@ -45,22 +32,8 @@ namespace
             ReceivedRequests::take (controller);
         }
 
-        void TearDown() override
-        {
-            window.reset();
-            main.reset();
-            ports.unplug();
-            MessagePump::runFor (10);
-        }
-
-        void settle()
-        {
-            for (int i = 0; i < 3; ++i)
-            {
-                ASSERT_TRUE (controller.waitUntilIdle (5000));
-                MessagePump::runFor (30);
-            }
-        }
+        void TearDown() override { stop(); }
+        void settle() { ASSERT_TRUE (MainComponentRig::settle()); }
     };
 
     // Opening from the library shows the file on its own tab and sends nothing.

@@ -1,12 +1,8 @@
-#include "app/MainComponent.h"
 #include "device/CheckedFileWrite.h"
 #include "device/SuggestedFile.h"
-#include "emulator/VirtualController.h"
-#include "emulator/VirtualMidiPortSystem.h"
 #include "tests/support/DiskThatFills.h"
-#include "tests/support/HeadlessWindow.h"
+#include "tests/support/MainComponentRig.h"
 #include "tests/support/MessagePump.h"
-#include "tests/support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -114,25 +110,13 @@ namespace
 
     //==============================================================================
     // The app's three saves, each through its button, against a disk that fills up.
-    struct SavesFixture : public ::testing::Test
+    struct SavesFixture : public ::testing::Test,
+                          protected MainComponentRig
     {
-        VirtualController controller;
-        VirtualMidiPortSystem ports;
-        TestPlatform platform { ports };
-        std::unique_ptr<MainComponent> main;
-        std::unique_ptr<HeadlessWindow> window;
-        juce::TemporaryFile folderName;
-        juce::File folder;
-
         void SetUp() override
         {
-            folder = folderName.getFile();
-            ASSERT_TRUE (folder.createDirectory().wasOk());
-            main = std::make_unique<MainComponent> (platform);
-            main->getSession().stopPolling();
-            window = std::make_unique<HeadlessWindow> (*main);
-            ports.plugIn (controller);
-            main->getSession().poll();
+            start();
+            plugIn();
             main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
             ASSERT_TRUE (controller.waitUntilIdle (5000));
             ASSERT_TRUE (MessagePump::runUntil ([this] { return main->getSession().getSnapshotLibrarian().hasReadList()
@@ -140,14 +124,7 @@ namespace
             main->getLogView().addMessage ("1200 boot ok");
         }
 
-        void TearDown() override
-        {
-            window.reset();
-            main.reset();
-            ports.unplug();
-            MessagePump::runFor (10);
-            folder.deleteRecursively();
-        }
+        void TearDown() override { stop(); }
 
         struct Save { const char* name; int tab; std::function<juce::Button& (MainComponent&)> button; const char* fileName; };
 

@@ -1,12 +1,8 @@
-#include "app/MainComponent.h"
-#include "emulator/VirtualController.h"
-#include "emulator/VirtualMidiPortSystem.h"
 #include "snapshots/SnapshotBackup.h"
 #include "tests/support/DiskThatFills.h"
-#include "tests/support/HeadlessWindow.h"
+#include "tests/support/MainComponentRig.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ReceivedRequests.h"
-#include "tests/support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -19,35 +15,23 @@ namespace
 {
     // The main component on its "Snapshots" tab in a headless window, with the
     // virtual controller plugged in or not, and a backup file to open.
-    struct SnapshotFileFlowFixture : public ::testing::TestWithParam<bool>
+    struct SnapshotFileFlowFixture : public ::testing::TestWithParam<bool>,
+                                     protected MainComponentRig
     {
-        VirtualController controller;
-        VirtualMidiPortSystem ports;
-        TestPlatform platform { ports };
-        std::unique_ptr<MainComponent> main;
-        std::unique_ptr<HeadlessWindow> window;
-        juce::TemporaryFile folderName;
-        juce::File folder, file;
+        juce::File file;
 
         bool withController() const { return GetParam(); }
 
         void SetUp() override
         {
-            folder = folderName.getFile();
-            ASSERT_TRUE (folder.createDirectory().wasOk());
+            start();
             file = folder.getChildFile ("Snapshots 2026-12-15.qsn");
             ASSERT_TRUE (file.replaceWithText (R"([{"slot":0,"bankNumber":0,"name":"Intro","color":"FFFFFF"},
                                                   {"slot":1,"bankNumber":0,"name":"Verse A","color":"529DEC"},
                                                   {"slot":3,"bankNumber":2,"name":"Outro","color":"C44795"}])"));
 
-            main = std::make_unique<MainComponent> (platform);
-            main->getSession().stopPolling();
-            window = std::make_unique<HeadlessWindow> (*main);
             if (withController())
-            {
-                ports.plugIn (controller);
-                main->getSession().poll();
-            }
+                plugIn();
             main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
             settle();
             if (withController())
@@ -57,26 +41,8 @@ namespace
             ReceivedRequests::take (controller);
         }
 
-        void TearDown() override
-        {
-            window.reset();
-            main.reset();
-            ports.unplug();
-            MessagePump::runFor (10);
-            folder.deleteRecursively();
-        }
-
-        void settle()
-        {
-            for (int i = 0; i < 3; ++i)
-            {
-                if (withController())
-                {
-                    ASSERT_TRUE (controller.waitUntilIdle (5000));
-                }
-                MessagePump::runFor (30);
-            }
-        }
+        void TearDown() override { stop(); }
+        void settle() { ASSERT_TRUE (MainComponentRig::settle()); }
 
         SnapshotView& view() { return main->getSnapshotView(); }
         const SnapshotBackupDocument& backup() { return main->getSnapshotBackup(); }

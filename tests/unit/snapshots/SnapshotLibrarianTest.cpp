@@ -1,12 +1,8 @@
-#include "app/MainComponent.h"
-#include "emulator/VirtualController.h"
-#include "emulator/VirtualMidiPortSystem.h"
 #include "snapshots/SnapshotBackup.h"
-#include "tests/support/HeadlessWindow.h"
 #include "tests/support/JucePrinters.h"
+#include "tests/support/MainComponentRig.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ReceivedRequests.h"
-#include "tests/support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -17,48 +13,32 @@ namespace
 {
     // The main component against the virtual controller, on the "Snapshots" tab,
     // in a headless window so tiles and buttons get real pointer events.
-    struct SnapshotLibrarianFixture : public ::testing::Test
+    struct SnapshotLibrarianFixture : public ::testing::Test,
+                                      protected MainComponentRig
     {
-        VirtualController controller;
-        VirtualMidiPortSystem ports;
-        TestPlatform platform { ports };
-        std::unique_ptr<MainComponent> main;
-        std::unique_ptr<HeadlessWindow> window;
         juce::uint32 now = 1000;
-        juce::File folder = juce::File::createTempFile ("librarian");
 
         void SetUp() override
         {
-            folder.createDirectory();
             controller.getState().clearSnapshots();
             controller.getState().setSnapshot (0, 4, { "Verse", "529DEC" });
             controller.getState().setSnapshot (0, 9, { "Chorus", "F45C51" });
             controller.getState().setSnapshot (0, 20, { "Bridge", "03A598" });
             controller.getState().setSnapshot (2, 0, { "Other bank", "FFFFFF" });
 
-            main = std::make_unique<MainComponent> (platform);
-            main->getSession().stopPolling();
+            start();
             librarian().clock = [this] { return now; };
             main->getSession().getMidi().getAnswers().clock = [this] { return now; };
-            window = std::make_unique<HeadlessWindow> (*main);
             MessagePump::runFor (20);
 
-            ports.plugIn (controller);
-            main->getSession().poll();
+            plugIn();
             main->getTabs().setCurrentTabIndex (MainComponent::snapshotsTab);
             settle();
             ASSERT_TRUE (librarian().hasReadList());
             takeRequests();
         }
 
-        void TearDown() override
-        {
-            window.reset();
-            main.reset();
-            ports.unplug();
-            MessagePump::runFor (10);
-            folder.deleteRecursively();
-        }
+        void TearDown() override { stop(); }
 
         SnapshotLibrarian& librarian() { return main->getSession().getSnapshotLibrarian(); }
 
@@ -85,14 +65,7 @@ namespace
             return nullptr;
         }
 
-        void settle()
-        {
-            for (int i = 0; i < 3; ++i)
-            {
-                ASSERT_TRUE (controller.waitUntilIdle (5000));
-                MessagePump::runFor (30);
-            }
-        }
+        void settle() { ASSERT_TRUE (MainComponentRig::settle()); }
 
         juce::StringArray takeRequests() { return ReceivedRequests::take (controller); }
 
