@@ -47,6 +47,10 @@ juce::Result SnapshotBackup::readBytes (const void* data, size_t size, juce::Arr
     if (size > static_cast<size_t> (maxFileBytes))
         return tooLarge();
 
+    // An empty file has no bytes to look at (and maybe no pointer to them).
+    if (size == 0)
+        return parse ({}, records);
+
     // JUCE's UTF-8 check stops at a NUL and would pass what follows it unread.
     const auto* text = static_cast<const char*> (data);
     const auto length = static_cast<int> (size);
