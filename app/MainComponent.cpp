@@ -10,6 +10,7 @@ MainComponent::MainComponent (Platform& platform)
       controlView (&platform.getDialogs()),
       snapshotBackupFlow (session.getSnapshotLibrarian(), snapshotView, platform.getDialogs(), *this),
       snapshotFileFlow (snapshotBackup, session.getSnapshotLibrarian(), snapshotView, platform.getDialogs()),
+      snapshotCompareFlow (snapshotBackup, session.getSnapshotLibrarian(), snapshotView, platform.getDialogs()),
       presetTransfers (session.getMidi(), [this] { return session.canSend(); }),
       presetTransferFlow (presetTransfers, platform.getDialogs()),
       presetFileFlow (presetFile, session.getPresetEdits(), presetView, platform.getDialogs()),
