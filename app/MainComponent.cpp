@@ -38,7 +38,7 @@ MainComponent::MainComponent (Platform& platform)
     presetView.onSendToController = [this, presetName]
     {
         if (presetFile.isOpen())
-            presetTransferFlow.sendPreset (presetFile.getControls(), presetFile.getFile().getFileName());
+            presetTransferFlow.sendPreset (presetFile.getControls(), presetFile.getFile().getFileName(), &session.getControlList());
         else
             presetTransferFlow.sendEdits (session.getControlList(), presetName());
     };
