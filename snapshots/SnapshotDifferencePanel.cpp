@@ -43,7 +43,7 @@ SnapshotDifferencePanel::~SnapshotDifferencePanel()
 
 juce::String SnapshotDifferencePanel::bankBoxText (int bank, int differences)
 {
-    return "Bank " + juce::String (bank + 1) + " (" + count (differences, "difference", "differences") + ")";
+    return "Bank " + juce::String (bank + 1) + ": " + count (differences, "difference", "differences");
 }
 
 void SnapshotDifferencePanel::show (const SnapshotDifference& difference)

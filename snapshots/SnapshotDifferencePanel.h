@@ -31,7 +31,8 @@ public:
     // What is ticked in words: "bank 2 and 1 place"; empty while nothing is.
     juce::String describeChoice() const;
 
-    // The "Bank 2 (3 differences)" box's text for a bank.
+    // The "Bank 2: 3 differences" box's text for a bank (not the bank
+    // selector's text, so the two read apart).
     static juce::String bankBoxText (int bank, int differences);
 
     std::function<void()> onRestore;

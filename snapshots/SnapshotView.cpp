@@ -238,8 +238,9 @@ void SnapshotView::placeMarks()
         mark->setColour (juce::Label::backgroundColourId, Theme::differenceFill);
         mark->setColour (juce::Label::textColourId, Theme::differenceText);
         mark->setColour (juce::Label::outlineColourId, Theme::differenceOutline);
-        mark->setFont (juce::Font (12.0f, juce::Font::bold));
-        mark->setMinimumHorizontalScale (0.6f);
+        mark->setFont (juce::Font (11.0f, juce::Font::bold));
+        mark->setMinimumHorizontalScale (0.5f);
+        mark->setBorderSize ({ 0, 2, 0, 2 });
         // Only shown: the tile under it still takes clicks and drags.
         mark->setInterceptsMouseClicks (false, false);
         addAndMakeVisible (mark);
@@ -251,8 +252,10 @@ void SnapshotView::layOutMarks()
 {
     for (auto* mark : marks)
     {
+        // In the caption strip, right of the place, so the name below stays readable.
         const auto cell = cells[static_cast<size_t> (mark->getComponentID().getIntValue())]->getBounds();
-        mark->setBounds (cell.getX() + 4, cell.getBottom() - 20, juce::jmax (0, cell.getWidth() - 8), 18);
+        const auto left = cell.getX() + cell.getWidth() * 2 / 5;
+        mark->setBounds (left, cell.getY() + 3, juce::jmax (0, cell.getRight() - 4 - left), 15);
         mark->toFront (false);
     }
 }

@@ -141,8 +141,8 @@ namespace
             EXPECT_EQ (view().getBankList().getItemText (bank), bankTexts[bank]);
 
         EXPECT_EQ (panel().getSummary(), "5 places differ in 3 banks.");
-        for (const auto* box : { "Bank 1 (2 differences)", "1-02 renamed \"Verse\" to \"Verse A\"", "1-03 removed \"Bridge\"",
-                                 "Bank 2 (1 difference)", "2-01 added \"New\"", "Bank 3 (2 differences)",
+        for (const auto* box : { "Bank 1: 2 differences", "1-02 renamed \"Verse\" to \"Verse A\"", "1-03 removed \"Bridge\"",
+                                 "Bank 2: 1 difference", "2-01 added \"New\"", "Bank 3: 2 differences",
                                  "3-04 recoloured \"Outro\" from C44795 to F45C51", "3-05 removed \"Extra\"" })
             EXPECT_NE (panel().findBox (box), nullptr) << box;
         EXPECT_EQ (ReceivedRequests::take (controller), juce::StringArray()) << "comparing sends nothing";
@@ -170,17 +170,17 @@ namespace
     const RestoreChoice restoreChoices[] = {
         { "NothingTickedRestoresAll", {}, true, "Restoring %f writes 3 snapshots and clears 2 slots",
           { "write 1-02", "write 2-01", "write 3-04", "clear 1-03", "clear 3-05", "02 05" }, { { 0, 1 }, { 0, 2 }, { 1, 0 }, { 2, 3 }, { 2, 4 } } },
-        { "OneBank", { "Bank 1 (2 differences)" }, true, "Restoring bank 1 of %f writes 1 snapshot and clears 1 slot",
+        { "OneBank", { "Bank 1: 2 differences" }, true, "Restoring bank 1 of %f writes 1 snapshot and clears 1 slot",
           { "write 1-02", "clear 1-03", "02 05" }, { { 0, 1 }, { 0, 2 } } },
-        { "ABankAndAPlace", { "Bank 3 (2 differences)", "2-01 added \"New\"" }, true,
+        { "ABankAndAPlace", { "Bank 3: 2 differences", "2-01 added \"New\"" }, true,
           "Restoring bank 3 and 1 place of %f writes 2 snapshots and clears 1 slot",
           { "write 2-01", "write 3-04", "clear 3-05", "02 05" }, { { 1, 0 }, { 2, 3 }, { 2, 4 } } },
         { "OnePlace", { "1-03 removed \"Bridge\"" }, true, "Restoring 1 place of %f writes 0 snapshots and clears 1 slot",
           { "clear 1-03", "02 05" }, { { 0, 2 } } },
-        { "ABankTickedTwiceIsNoChoice", { "Bank 1 (2 differences)", "Bank 1 (2 differences)" }, true,
+        { "ABankTickedTwiceIsNoChoice", { "Bank 1: 2 differences", "Bank 1: 2 differences" }, true,
           "Restoring %f writes 3 snapshots", { "write 1-02", "write 2-01", "write 3-04", "clear 1-03", "clear 3-05", "02 05" },
           { { 0, 1 }, { 0, 2 }, { 1, 0 }, { 2, 3 }, { 2, 4 } } },
-        { "Declined", { "Bank 1 (2 differences)" }, false, "Restoring bank 1 of %f", {}, {} },
+        { "Declined", { "Bank 1: 2 differences" }, false, "Restoring bank 1 of %f", {}, {} },
     };
 
     struct SnapshotCompareRestore : public SnapshotCompare,
@@ -225,7 +225,7 @@ namespace
     // The restore is one undoable step: undo puts back only the restored part.
     TEST_F (SnapshotCompare, UndoOfAPartialRestorePutsBackOnlyThatPart)
     {
-        tick ("Bank 3 (2 differences)");
+        tick ("Bank 3: 2 differences");
         platform.dialogs.confirmations.push_back (true);
         click (panel().getRestoreButton());
         ASSERT_TRUE (MessagePump::runUntil ([this] { return ! main->getSession().getSnapshotLibrarian().isRestoring(); }));
@@ -244,12 +244,12 @@ namespace
     // The list and the marks follow the controller after a restore, and the file's edits.
     TEST_F (SnapshotCompare, FollowsTheControllerAndTheFile)
     {
-        tick ("Bank 2 (1 difference)");
+        tick ("Bank 2: 1 difference");
         platform.dialogs.confirmations.push_back (true);
         click (panel().getRestoreButton());
         settle();
         ASSERT_EQ (ReceivedRequests::takeSnapshotChanges (controller), juce::StringArray ({ "write 2-01", "02 05" }));
-        EXPECT_EQ (panel().findBox ("Bank 2 (1 difference)"), nullptr);
+        EXPECT_EQ (panel().findBox ("Bank 2: 1 difference"), nullptr);
         EXPECT_EQ (panel().getSummary(), "4 places differ in 2 banks.");
         EXPECT_EQ (view().getBankList().getItemText (1), "Bank 2");
         EXPECT_EQ (panel().getRestoreButton().getButtonText(), SnapshotDifferencePanel::restoreAllText);
