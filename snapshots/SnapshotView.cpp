@@ -232,7 +232,6 @@ void SnapshotView::placeMarks()
         mark->setText (kind.substring (0, 1).toUpperCase() + kind.substring (1), juce::dontSendNotification);
         mark->setName ("Difference " + Slot::caption (place.bank, place.slot));
         mark->setTitle (SnapshotDifference::describe (place));
-        mark->setTooltip (SnapshotDifference::describe (place));
         mark->setComponentID (juce::String (place.slot));
         mark->setJustificationType (juce::Justification::centred);
         mark->setColour (juce::Label::backgroundColourId, Theme::differenceFill);
