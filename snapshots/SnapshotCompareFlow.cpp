@@ -1,5 +1,7 @@
 #include "snapshots/SnapshotCompareFlow.h"
 
+#include <utility>
+
 namespace
 {
     juce::String count (int n, const char* one, const char* many)
@@ -68,7 +70,12 @@ void SnapshotCompareFlow::update()
         return;
     }
 
-    difference = SnapshotDifference (document.getList(), librarian.getList());
+    // The view rebuilds its tiles (closing an open editor) only when the marks change.
+    SnapshotDifference fresh (document.getList(), librarian.getList());
+    if (view.isShowingDifference() && fresh.sameAs (difference))
+        return;
+
+    difference = std::move (fresh);
     view.showDifference (difference);
     panel.show (difference);
 }

@@ -122,6 +122,14 @@ const SnapshotDifference::Place* SnapshotDifference::find (int bank, int slot) c
     return nullptr;
 }
 
+bool SnapshotDifference::sameAs (const SnapshotDifference& other) const
+{
+    return std::equal (places.begin(), places.end(), other.places.begin(), other.places.end(), [] (const Place& a, const Place& b)
+                       {
+                           return a.bank == b.bank && a.slot == b.slot && a.kind == b.kind && describe (a) == describe (b);
+                       });
+}
+
 int SnapshotDifference::countInBank (int bank) const
 {
     return static_cast<int> (std::count_if (places.begin(), places.end(), [bank] (const Place& p) { return p.bank == bank; }));

@@ -43,6 +43,8 @@ public:
     bool isEmpty() const noexcept { return places.empty(); }
 
     const Place* find (int bank, int slot) const;
+    // Whether both name the same places with the same changes.
+    bool sameAs (const SnapshotDifference& other) const;
     int countInBank (int bank) const;
 
     // "renamed", "moved" and so on.

@@ -280,6 +280,24 @@ namespace
         EXPECT_TRUE (ReceivedRequests::take (controller).isEmpty());
     }
 
+    // The controller's list read again unchanged leaves the grid alone: an
+    // editor open on the file's snapshot stays open.
+    TEST_F (SnapshotCompare, AListReadAgainUnchangedKeepsAnOpenEditor)
+    {
+        view().openEditor (1);
+        ASSERT_TRUE (view().detail.isVisible());
+        main->getSession().getMidi().requestSnapshotList();
+        settle();
+        EXPECT_TRUE (view().detail.isVisible());
+        EXPECT_EQ (marks(), juce::StringArray ({ "1 Renamed", "2 Removed" }));
+
+        // A change of the difference shows at once, even so.
+        controller.getState().setSnapshot (0, 1, { "Verse A", "529DEC" });
+        main->getSession().getMidi().requestSnapshotList();
+        settle();
+        EXPECT_EQ (marks(), juce::StringArray ({ "2 Removed" }));
+    }
+
     // Without the controller's snapshots there is nothing to compare with.
     TEST (SnapshotCompareUnplugged, SaysTheControllerIsNotRead)
     {

@@ -111,6 +111,26 @@ namespace
             EXPECT_EQ (difference.countInBank (bank), counts[bank]) << bank;
     }
 
+    TEST (SnapshotDifference, SameAsComparesPlacesAndChanges)
+    {
+        const auto controller = listOf ("1-01 Pad 529DEC; 1-02 Lead F45C51");
+        const SnapshotDifference renamed (listOf ("1-01 Pads 529DEC; 1-02 Lead F45C51"), controller);
+        struct Case { const char* backup; bool same; };
+        const Case cases[] = {
+            { "1-01 Pads 529DEC; 1-02 Lead F45C51", true },
+            { "1-01 Pad2 529DEC; 1-02 Lead F45C51", false },   // the same place and kind, another name
+            { "1-01 Pads F45C51; 1-02 Lead F45C51", false },   // another kind
+            { "1-01 Pads 529DEC", false },                     // one more place
+            { "1-01 Pad 529DEC; 1-02 Lead F45C51", false },    // none
+        };
+        for (const auto& c : cases)
+        {
+            const SnapshotDifference other (listOf (c.backup), controller);
+            EXPECT_EQ (renamed.sameAs (other), c.same) << c.backup;
+            EXPECT_EQ (other.sameAs (renamed), c.same) << c.backup;
+        }
+    }
+
     TEST (SnapshotDifference, IgnoresRecordsOutsideTheStore)
     {
         const juce::Array<SnapshotRecord> outside { SnapshotRecord { 40, 0, "FF0000", "Far" }, SnapshotRecord { 0, 12, "FF0000", "Beyond" } };
