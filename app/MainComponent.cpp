@@ -10,6 +10,7 @@ MainComponent::MainComponent (Platform& platform)
       controlView (&platform.getDialogs()),
       snapshotBackupFlow (session.getSnapshotLibrarian(), snapshotView, platform.getDialogs(), *this),
       snapshotFileFlow (snapshotBackup, session.getSnapshotLibrarian(), snapshotView, platform.getDialogs()),
+      snapshotCompareFlow (snapshotBackup, session.getSnapshotLibrarian(), snapshotView, platform.getDialogs()),
       presetTransfers (session.getMidi(), [this] { return session.canSend(); }),
       presetTransferFlow (presetTransfers, platform.getDialogs()),
       presetFileFlow (presetFile, session.getPresetEdits(), presetView, platform.getDialogs()),
@@ -37,7 +38,7 @@ MainComponent::MainComponent (Platform& platform)
     presetView.onSendToController = [this, presetName]
     {
         if (presetFile.isOpen())
-            presetTransferFlow.sendPreset (presetFile.getControls(), presetFile.getFile().getFileName());
+            presetTransferFlow.sendPreset (presetFile.getControls(), presetFile.getFile().getFileName(), &session.getControlList());
         else
             presetTransferFlow.sendEdits (session.getControlList(), presetName());
     };

@@ -18,6 +18,7 @@
 #include "presets/PresetView.h"
 #include "snapshots/SnapshotBackupDocument.h"
 #include "snapshots/SnapshotBackupFlow.h"
+#include "snapshots/SnapshotCompareFlow.h"
 #include "snapshots/SnapshotFileFlow.h"
 #include "snapshots/SnapshotView.h"
 
@@ -71,6 +72,7 @@ public:
     OpenedPresetFile& getPresetFile() noexcept                 { return presetFile; }
     PresetFileFlow& getPresetFileFlow() noexcept               { return presetFileFlow; }
     const SnapshotBackupDocument& getSnapshotBackup() const noexcept { return snapshotBackup; }
+    SnapshotCompareFlow& getSnapshotCompareFlow() noexcept     { return snapshotCompareFlow; }
     LibraryFolder& getLibraryFolder() noexcept                 { return libraryFolder; }
     LibraryView& getLibraryView() noexcept                     { return libraryView; }
     LibraryFlow& getLibraryFlow() noexcept                     { return libraryFlow; }
@@ -99,6 +101,7 @@ private:
     ControlView controlView;
     SnapshotBackupFlow snapshotBackupFlow;
     SnapshotFileFlow snapshotFileFlow;
+    SnapshotCompareFlow snapshotCompareFlow;
     PresetTransfers presetTransfers;
     PresetTransferFlow presetTransferFlow;
     PresetFileFlow presetFileFlow;

@@ -1,5 +1,6 @@
 #include "presets/PresetTransferFlow.h"
 #include "device/SuggestedFile.h"
+#include "presets/PresetDifference.h"
 
 const juce::String PresetTransferFlow::loadTitle { "Load preset" };
 const juce::String PresetTransferFlow::sendTitle { "Send to controller" };
@@ -47,8 +48,19 @@ void PresetTransferFlow::sendEdits (const ControlList& list, const juce::String&
         dialogs.showMessage (sendTitle, started.getErrorMessage());
 }
 
-void PresetTransferFlow::sendPreset (const ControlList& list, const juce::String& presetName)
+void PresetTransferFlow::sendPreset (const ControlList& list, const juce::String& presetName, const ControlList* onController)
 {
+    if (onController != nullptr && onController->getDocumentText().isNotEmpty() && transfers.canSend())
+    {
+        const PresetDifference difference (list, *onController);
+        const auto question = difference.isEmpty()
+                                  ? "Sending " + presetName + " changes no control of the controller's preset. Send it anyway?"
+                                  : "Sending " + presetName + " changes these controls of the controller's preset:\n\n"
+                                        + difference.describeAll (maxListedChanges) + "\n\nSend it?";
+        if (! dialogs.confirm (sendTitle, question))
+            return;
+    }
+
     const auto started = transfers.sendPreset (list, presetName);
     if (started.failed())
         dialogs.showMessage (sendTitle, started.getErrorMessage());

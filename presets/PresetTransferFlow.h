@@ -19,7 +19,12 @@ public:
 
     void loadPresetFile();
     void sendEdits (const ControlList& list, const juce::String& presetName);
-    void sendPreset (const ControlList& list, const juce::String& presetName);
+    // With the controller's preset (a list holding a document), the user is
+    // first shown what sending would change on it, control by control, and
+    // asked; declining sends nothing.
+    void sendPreset (const ControlList& list, const juce::String& presetName, const ControlList* onController = nullptr);
+    // The lines of that question at most, the rest counted.
+    static constexpr int maxListedChanges = 12;
     void savePresetAs (const ControlList& list, const juce::String& presetName);
 
     // Where "Save preset as..." offers to save: the library folder; Documents when unset.

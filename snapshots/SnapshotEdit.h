@@ -14,6 +14,7 @@ struct SnapshotEdit
     SnapshotRecord record;                                    // store; remove: the place
     juce::Array<SnapshotRecord> records;                      // restore: every record afterwards
     juce::String label;                                       // restore: what the user is told was restored
+    bool onlyChanges = false;                                 // restore: leave places that already hold their record
 
     static SnapshotEdit move (int fromBank, int fromSlot, int toBank, int toSlot);
     static SnapshotEdit store (const SnapshotRecord& record);

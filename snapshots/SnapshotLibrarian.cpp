@@ -353,10 +353,36 @@ void SnapshotLibrarian::restore (const juce::Array<SnapshotRecord>& backup, cons
     perform (SnapshotStep { forward, backward, "restore of " + fileName });
 }
 
+std::vector<SnapshotRestore::Step> SnapshotLibrarian::planRestore (const juce::Array<SnapshotRecord>& backup,
+                                                                   const SnapshotRestore::Places& chosen) const
+{
+    SnapshotList target;
+    target.replace (SnapshotRestore::merge (backup, list.getRecords(), chosen));
+    return SnapshotRestore::plan (target.getRecords(), heldRecords(), true);
+}
+
+void SnapshotLibrarian::restore (const juce::Array<SnapshotRecord>& backup, const SnapshotRestore::Places& chosen,
+                                 const juce::String& label)
+{
+    if (run != nullptr)
+        return;
+
+    SnapshotList target;
+    target.replace (SnapshotRestore::merge (backup, list.getRecords(), chosen));
+
+    auto forward = SnapshotEdit::restore (target.getRecords());
+    forward.label = label;
+    forward.onlyChanges = true;
+    auto backward = SnapshotEdit::restore (list.getRecords());
+    backward.label = "the snapshots as they were before " + label;
+    backward.onlyChanges = true;
+    perform (SnapshotStep { forward, backward, "restore of " + label });
+}
+
 void SnapshotLibrarian::startRestore (const juce::Array<SnapshotRecord>& held, const SnapshotEdit& edit)
 {
     restoreLabel = edit.label;
-    run = std::make_unique<SnapshotRestore> (SnapshotRestore::plan (edit.records, held),
+    run = std::make_unique<SnapshotRestore> (SnapshotRestore::plan (edit.records, held, edit.onlyChanges),
                                              [this] (const SnapshotRestore::Step& step) { restoreStep (step); });
     announce ([] (Listener& l) { l.restoreStarted(); });
 

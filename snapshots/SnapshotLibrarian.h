@@ -66,6 +66,12 @@ public:
     // Makes the controller hold exactly the backup's snapshots, one step of the
     // history named after the file; nothing while a restore runs.
     void restore (const juce::Array<SnapshotRecord>& backup, const juce::String& fileName);
+    // The same for only the chosen places of a backup: the controller keeps
+    // what it holds elsewhere, and a place that already holds the backup's
+    // snapshot is not sent (nor, on undo, one that still holds the old one).
+    std::vector<SnapshotRestore::Step> planRestore (const juce::Array<SnapshotRecord>& backup,
+                                                    const SnapshotRestore::Places& chosen) const;
+    void restore (const juce::Array<SnapshotRecord>& backup, const SnapshotRestore::Places& chosen, const juce::String& label);
     bool isRestoring() const noexcept { return run != nullptr; }
     void cancelRestore();
 

@@ -2,23 +2,43 @@
 #include "snapshots/SnapshotList.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 std::vector<SnapshotRestore::Step> SnapshotRestore::plan (const juce::Array<SnapshotRecord>& backup,
-                                                          const juce::Array<SnapshotRecord>& onController)
+                                                          const juce::Array<SnapshotRecord>& onController,
+                                                          bool onlyChanges)
 {
     const auto place = [] (const SnapshotRecord& r) { return r.bankNumber * SnapshotList::slotsPerBank + r.slot; };
+
+    // A place may be named more than once (confirmed and still waiting): it
+    // is left alone only when every record of it is the one to write.
+    std::multimap<int, const SnapshotRecord*> held;
+    for (const auto& record : onController)
+        held.emplace (place (record), &record);
+
+    const auto alreadyHeld = [&] (const SnapshotRecord& record)
+    {
+        const auto range = held.equal_range (place (record));
+        return range.first != range.second
+            && std::all_of (range.first, range.second, [&] (const auto& entry)
+                            {
+                                return entry.second->name == record.name && entry.second->color.equalsIgnoreCase (record.color);
+                            });
+    };
 
     std::vector<Step> steps;
     std::set<int> kept;
 
     for (const auto& record : backup)
     {
-        steps.push_back ({ Step::Kind::write, record });
         kept.insert (place (record));
+        if (! (onlyChanges && alreadyHeld (record)))
+            steps.push_back ({ Step::Kind::write, record });
     }
 
     std::stable_sort (steps.begin(), steps.end(), [&] (const Step& a, const Step& b) { return place (a.record) < place (b.record); });
+    const auto writes = steps.size();
 
     std::set<int> cleared;
     for (const auto& record : onController)
@@ -29,9 +49,24 @@ std::vector<SnapshotRestore::Step> SnapshotRestore::plan (const juce::Array<Snap
             steps.push_back ({ Step::Kind::clear, { record.slot, record.bankNumber, {}, {} } });
     }
 
-    std::stable_sort (steps.begin() + static_cast<std::ptrdiff_t> (backup.size()), steps.end(),
+    std::stable_sort (steps.begin() + static_cast<std::ptrdiff_t> (writes), steps.end(),
                       [&] (const Step& a, const Step& b) { return place (a.record) < place (b.record); });
     return steps;
+}
+
+juce::Array<SnapshotRecord> SnapshotRestore::merge (const juce::Array<SnapshotRecord>& backup,
+                                                    const juce::Array<SnapshotRecord>& onController, const Places& chosen)
+{
+    const auto isChosen = [&] (const SnapshotRecord& r) { return chosen.count ({ r.bankNumber, r.slot }) > 0; };
+
+    juce::Array<SnapshotRecord> merged;
+    for (const auto& record : onController)
+        if (! isChosen (record))
+            merged.add (record);
+    for (const auto& record : backup)
+        if (isChosen (record))
+            merged.add (record);
+    return merged;
 }
 
 int SnapshotRestore::countOf (const std::vector<Step>& steps, Step::Kind kind)

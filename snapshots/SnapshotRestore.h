@@ -5,6 +5,8 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <set>
+#include <utility>
 #include <vector>
 
 // Writing a backup back to the controller, one request at a time: each waits
@@ -28,7 +30,17 @@ public:
     // Every snapshot of the backup is written; every place the controller holds
     // (as last read) that the backup leaves empty is cleared. Writes first, by
     // bank and slot, then clears.
-    static std::vector<Step> plan (const juce::Array<SnapshotRecord>& backup, const juce::Array<SnapshotRecord>& onController);
+    // With onlyChanges, a snapshot the controller already holds at its place
+    // (the same name, the colour in any case) is not written again.
+    static std::vector<Step> plan (const juce::Array<SnapshotRecord>& backup, const juce::Array<SnapshotRecord>& onController,
+                                   bool onlyChanges = false);
+
+    // Places as (bank, slot) pairs.
+    using Places = std::set<std::pair<int, int>>;
+    // What the store holds after restoring only the chosen places of a backup:
+    // the backup's record (or none) at those, the controller's elsewhere.
+    static juce::Array<SnapshotRecord> merge (const juce::Array<SnapshotRecord>& backup,
+                                              const juce::Array<SnapshotRecord>& onController, const Places& chosen);
     static int countOf (const std::vector<Step>& steps, Step::Kind kind);
 
     // send is called for each step as it starts.

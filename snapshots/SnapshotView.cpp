@@ -22,6 +22,7 @@ SnapshotView::SnapshotView (const SnapshotList& list)
     addAndMakeVisible (openBackupButton);
     addChildComponent (saveBackupButton);
     addChildComponent (controllerButton);
+    addChildComponent (compareButton);
     addAndMakeVisible (sourceLabel);
     addChildComponent (detail);
 
@@ -30,12 +31,15 @@ SnapshotView::SnapshotView (const SnapshotList& list)
     openBackupButton.setName ("Open backup");
     saveBackupButton.setName ("Save backup");
     controllerButton.setName ("Back to controller");
+    compareButton.setName ("Compare with controller");
+    compareButton.setTooltip ("Marks where this file differs from the controller's snapshots");
     sourceLabel.setName ("Shown snapshots");
     backUpButton.onClick = [this] { if (onBackUp) onBackUp(); };
     restoreButton.onClick = [this] { if (onRestore) onRestore(); };
     openBackupButton.onClick = [this] { if (onOpenBackup) onOpenBackup(); };
     saveBackupButton.onClick = [this] { if (onSaveBackup) onSaveBackup(); };
     controllerButton.onClick = [this] { if (onShowController) onShowController(); };
+    compareButton.onClick = [this] { if (onCompare) onCompare(); };
     showControllerSource();
     bankList.onChange = [this] { bankSelected(); };
 
@@ -111,6 +115,7 @@ void SnapshotView::showSource (const juce::String& text, bool isFile)
     controllerButton.setVisible (isFile);
     backUpButton.setVisible (! isFile);
     restoreButton.setVisible (! isFile);
+    compareButton.setVisible (isFile);
     resized();
 }
 
@@ -170,9 +175,98 @@ void SnapshotView::refresh()
         addAndMakeVisible (tile);
     }
 
+    placeMarks();
+
     // The editor stays above any tile.
     detail.toFront (false);
     repaint();
+}
+
+juce::String SnapshotView::bankText (int bank, int differences)
+{
+    const auto name = "Bank " + juce::String (bank + 1);
+    if (differences == 0)
+        return name;
+    return name + " (" + juce::String (differences) + (differences == 1 ? " difference)" : " differences)");
+}
+
+void SnapshotView::showDifference (const SnapshotDifference& shown)
+{
+    difference = shown;
+    showingDifference = true;
+    for (int bank = 0; bank < SnapshotList::numBanks; ++bank)
+        bankList.changeItemText (bank + 1, bankText (bank, difference.countInBank (bank)));
+    bankList.setText (bankList.getItemText (currentBank), juce::dontSendNotification);
+    refresh();
+}
+
+void SnapshotView::clearDifference()
+{
+    if (! showingDifference)
+        return;
+
+    difference = {};
+    showingDifference = false;
+    for (int bank = 0; bank < SnapshotList::numBanks; ++bank)
+        bankList.changeItemText (bank + 1, bankText (bank, 0));
+    bankList.setText (bankList.getItemText (currentBank), juce::dontSendNotification);
+    refresh();
+}
+
+void SnapshotView::placeMarks()
+{
+    for (auto* mark : marks)
+        removeChildComponent (mark);
+    marks.clear();
+
+    if (! showingDifference)
+        return;
+
+    for (const auto& place : difference.getPlaces())
+    {
+        if (place.bank != currentBank)
+            continue;
+
+        auto* mark = marks.add (std::make_unique<juce::Label>());
+        const auto kind = SnapshotDifference::nameOf (place.kind);
+        mark->setText (kind.substring (0, 1).toUpperCase() + kind.substring (1), juce::dontSendNotification);
+        mark->setName ("Difference " + Slot::caption (place.bank, place.slot));
+        mark->setTitle (SnapshotDifference::describe (place));
+        mark->setComponentID (juce::String (place.slot));
+        mark->setJustificationType (juce::Justification::centred);
+        mark->setColour (juce::Label::backgroundColourId, Theme::differenceFill);
+        mark->setColour (juce::Label::textColourId, Theme::differenceText);
+        mark->setColour (juce::Label::outlineColourId, Theme::differenceOutline);
+        mark->setFont (juce::Font (11.0f, juce::Font::bold));
+        mark->setMinimumHorizontalScale (0.5f);
+        mark->setBorderSize ({ 0, 2, 0, 2 });
+        // Only shown: the tile under it still takes clicks and drags.
+        mark->setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (mark);
+    }
+    layOutMarks();
+}
+
+void SnapshotView::layOutMarks()
+{
+    for (auto* mark : marks)
+    {
+        // In the caption strip, right of the place, so the name below stays readable.
+        const auto cell = cells[static_cast<size_t> (mark->getComponentID().getIntValue())]->getBounds();
+        const auto left = cell.getX() + cell.getWidth() * 2 / 5;
+        mark->setBounds (left, cell.getY() + 3, juce::jmax (0, cell.getRight() - 4 - left), 15);
+        mark->toFront (false);
+    }
+}
+
+void SnapshotView::setSidePanel (juce::Component* panel)
+{
+    if (sidePanel != nullptr && sidePanel != panel)
+        removeChildComponent (sidePanel);
+    sidePanel = panel;
+    if (sidePanel != nullptr)
+        addAndMakeVisible (sidePanel);
+    resized();
 }
 
 void SnapshotView::openEditor (int slot)
@@ -288,6 +382,19 @@ void SnapshotView::paint (juce::Graphics& g)
     g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
 }
 
+void SnapshotView::paintOverChildren (juce::Graphics& g)
+{
+    // A frame round each marked cell, so the mark shows even where its badge is cut short.
+    for (auto* mark : marks)
+    {
+        const auto cell = cells[static_cast<size_t> (mark->getComponentID().getIntValue())]->getBounds().toFloat();
+        g.setColour (Theme::differenceOutline);
+        g.drawRoundedRectangle (cell.reduced (0.5f), 6.0f, 3.0f);
+        g.setColour (Theme::differenceFill);
+        g.drawRoundedRectangle (cell.reduced (2.0f), 5.0f, 1.5f);
+    }
+}
+
 namespace
 {
     // Lays the shown parts out left to right from x = 8 at their widths times
@@ -322,16 +429,21 @@ void SnapshotView::resized()
                                     juce::jlimit (0.0, 1.0, (w * 3 / 4 - 40 - 80) / 344.0));
     sourceLabel.setBounds (headerX, 8, juce::jmax (0, w - w / 4 - headerX), 24);
 
-    grid.performLayout ({ 0, header, w, juce::jmax (0, h - header - 40) });
+    // A side panel takes the column under the bank selector.
+    const auto gridWidth = sidePanel != nullptr ? w - w / 4 : w;
+    grid.performLayout ({ 0, header, gridWidth, juce::jmax (0, h - header - 40) });
+    if (sidePanel != nullptr)
+        sidePanel->setBounds (gridWidth + 7, header, juce::jmax (0, w - gridWidth - 14), juce::jmax (0, h - header - 48));
 
     for (auto* tile : tiles)
         tile->setBounds (cells[static_cast<size_t> (tile->getSlot())]->getBounds());
+    layOutMarks();
 
     // The free strip below the grid: the buttons left to right, narrower when
     // the view is, so that the notice keeps at least 80 px. Back up and
     // Restore make no room while a file is shown.
     const auto stripTop = juce::jmax (header, h - 40);
-    const auto x = layOutRow ({ { &backUpButton, 104 }, { &restoreButton, 104 }, { &undoButtons, 136 } }, stripTop + 8,
-                              juce::jlimit (0.0, 1.0, (w - 40 - 80) / 336.0));
+    const auto x = layOutRow ({ { &backUpButton, 104 }, { &restoreButton, 104 }, { &compareButton, 176 }, { &undoButtons, 136 } },
+                              stripTop + 8, juce::jlimit (0.0, 1.0, (w - 40 - 80) / 336.0));
     notice.setBounds (x, stripTop + 8, juce::jmax (0, w - x - 8), 24);
 }

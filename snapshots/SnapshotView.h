@@ -6,6 +6,7 @@
 #include "snapshots/Snapshot.h"
 #include "snapshots/SnapshotBankSelectionList.h"
 #include "snapshots/SnapshotDetail.h"
+#include "snapshots/SnapshotDifference.h"
 #include "snapshots/SnapshotList.h"
 #include "snapshots/SnapshotWriter.h"
 
@@ -19,7 +20,10 @@
 // the editor; the strip at the bottom backs the snapshots up and restores them,
 // undoes and redoes, and shows a one-line notice. The header says whose
 // snapshots are shown (the controller's, or a backup file's opened with
-// "Open backup..."), with Save and the way back while a file is. The view only
+// "Open backup..."), with Save and the way back while a file is; "Compare with
+// controller" then marks each place where the file differs from the
+// controller, with a count per bank on the bank selector and the list in a
+// side panel the view makes room for. The view only
 // shows the list and asks for changes; it listens to the writer that makes them.
 // All operations run on the message thread.
 class SnapshotView : public juce::Component,
@@ -46,6 +50,16 @@ public:
     void showFileSource (const juce::String& fileName, bool hasUnsavedChanges);
     static juce::String fileSourceText (const juce::String& fileName) { return "File: " + fileName; }
     static constexpr const char* controllerSourceText = "Controller";
+
+    // Marks the places that differ on the grid (a badge naming the kind of
+    // change) and counts them per bank on the bank selector, until cleared.
+    void showDifference (const SnapshotDifference& difference);
+    void clearDifference();
+    bool isShowingDifference() const noexcept { return showingDifference; }
+    // The component shown right of the grid, below the bank selector (the
+    // comparison's list), or nullptr; it outlives its time there.
+    void setSidePanel (juce::Component* panel);
+    static juce::String bankText (int bank, int differences);
 
     // Rebuilds cells and tiles for the current bank; closes the editor.
     void refresh();
@@ -76,6 +90,8 @@ public:
     std::function<void()> onOpenBackup;
     std::function<void()> onSaveBackup;
     std::function<void()> onShowController;
+    // The strip's "Compare with controller", while a file is shown.
+    std::function<void()> onCompare;
 
     // For tests and tools.
     SnapshotBankSelectionList& getBankList() noexcept   { return bankList; }
@@ -88,6 +104,9 @@ public:
     juce::TextButton& getOpenBackupButton() noexcept    { return openBackupButton; }
     juce::TextButton& getSaveBackupButton() noexcept    { return saveBackupButton; }
     juce::TextButton& getControllerButton() noexcept    { return controllerButton; }
+    juce::TextButton& getCompareButton() noexcept       { return compareButton; }
+    // The badges of the current bank's differing places.
+    const juce::OwnedArray<juce::Label>& getMarks() const { return marks; }
     juce::String getSourceText() const                  { return sourceLabel.getText(); }
     juce::Label& getSourceLabel() noexcept              { return sourceLabel; }
     juce::Label& getNotice() noexcept                   { return notice; }
@@ -98,6 +117,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 
 private:
@@ -113,6 +133,8 @@ private:
     void trackDropTarget (Snapshot& dragged, int x, int y);
     void dropped (Snapshot& tile);
     int cellAt (int x, int y) const;
+    void placeMarks();
+    void layOutMarks();
 
     const SnapshotList* snapshots;
     SnapshotWriter* writer = nullptr;
@@ -131,6 +153,12 @@ private:
     juce::TextButton openBackupButton { juce::String::fromUTF8 ("Open backup\xe2\x80\xa6") };
     juce::TextButton saveBackupButton { "Save" };
     juce::TextButton controllerButton { "Back to controller" };
+    juce::TextButton compareButton { "Compare with controller" };
+
+    SnapshotDifference difference;
+    bool showingDifference = false;
+    juce::OwnedArray<juce::Label> marks;
+    juce::Component* sidePanel = nullptr;
     juce::Label sourceLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SnapshotView)

@@ -27,6 +27,13 @@ namespace Theme
     // The status panels' secondary lines.
     inline const juce::Colour secondaryText { 0xFF778899 };
 
+    // A place that differs between a backup and the controller: a badge over
+    // its cell. The fill stands out on dark backgrounds and the outline on
+    // light ones, so the mark shows over either and over any tile colour.
+    inline const juce::Colour differenceFill { 0xFFFFD400 };
+    inline const juce::Colour differenceText { 0xFF000000 };
+    inline const juce::Colour differenceOutline { 0xFF000000 };
+
     // Sets the application-wide colour overrides. Called once on the default
     // look-and-feel, so they reach every component of the kind.
     void applyApplicationColours (juce::LookAndFeel& lookAndFeel);

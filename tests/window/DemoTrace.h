@@ -4,6 +4,7 @@
 #include "tests/window/TestProcess.h"
 
 #include <optional>
+#include <vector>
 
 // The demo's protocol trace on its standard output (see ProtocolTrace): the
 // conversation with the virtual controller, with --trace-store what the
@@ -19,6 +20,8 @@ public:
 
     // The controller's snapshot store as its last "store" line gives it; nothing before the first.
     std::optional<SnapshotList> lastStore() const;
+    // Every store the "store" lines give, in order (a line that does not parse is left out).
+    std::vector<SnapshotList> stores() const;
 
     // When the first line with the prefix was written (needs --trace-times).
     std::optional<juce::uint32> firstTime (const juce::String& prefix) const;

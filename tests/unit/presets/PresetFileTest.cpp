@@ -340,13 +340,27 @@ namespace
     // "Save file" leaves a file the controller takes as it is.
     TEST_F (PresetFileInTheApp, TheFilesPresetGoesToTheControllerAndTheSavedFileIsOneItTakes)
     {
+        ASSERT_TRUE (controller.getState().setPresetDocument (otherPreset));
         connect();
         open (liveSet);
         view().onSaveRequested (0, 0, "Lead", "F45C51");
         ASSERT_TRUE (view().sendButton.isEnabled());
 
-        window->click (view().sendButton);
-        settle();
+        // What the file changes on the controller's preset is shown first; declining sends nothing.
+        const auto question = juce::String::fromUTF8 ("Sending Live Set.qpr changes these controls of the controller's preset:\n\n"
+                                                      "1-01 renamed \"Room\" to \"Lead\" and recoloured from 03A598 to F45C51\n"
+                                                      "1-02 added \"Gr\xc3\xb6\xc3\x9f" "e\"\n\nSend it?");
+        for (const bool accept : { false, true })
+        {
+            platform.dialogs.asked.clear();
+            platform.dialogs.confirmations.push_back (accept);
+            window->click (view().sendButton);
+            settle();
+            ASSERT_EQ (platform.dialogs.asked.size(), 1u);
+            EXPECT_EQ (platform.dialogs.asked[0].kind, "confirm");
+            EXPECT_EQ (platform.dialogs.asked[0].text, question);
+            EXPECT_EQ (controller.getState().getPresetName(), accept ? "Live Set" : "Studio");
+        }
         EXPECT_EQ (controller.getState().getPresetName(), "Live Set");
         juce::var held;
         ASSERT_TRUE (SafeJson::parse (controller.getState().getPresetDocument(), held).wasOk());

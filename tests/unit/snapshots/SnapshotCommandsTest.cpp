@@ -3,10 +3,12 @@
 #include "emulator/VirtualMidiPortSystem.h"
 #include "snapshots/SnapshotLibrarian.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ReceivedRequests.h"
 #include "tests/support/RecordingHandler.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -301,4 +303,131 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (Answers, SnapshotRestoreAnswers, ::testing::ValuesIn (restoreCases),
                               [] (const ::testing::TestParamInfo<RestoreCase>& param) { return std::string (param.param.id); });
+}
+
+namespace
+{
+    //==============================================================================
+    // Restoring part of a backup. The controller holds Verse 1-05, Chorus 1-10
+    // and Bridge 2-01; the backup keeps Verse, renames Chorus, adds at 1-20,
+    // 2-02 and 3-01 and leaves 2-01 empty.
+    struct PartCase
+    {
+        const char* id;
+        SnapshotRestore::Places chosen;
+        juce::StringArray requests;   // also the plan, step by step
+        std::vector<std::pair<int, int>> backupPlaces;   // where the controller then holds the backup's record
+    };
+
+    SnapshotRestore::Places wholeBank (int bank)
+    {
+        SnapshotRestore::Places places;
+        for (int slot = 0; slot < SnapshotList::slotsPerBank; ++slot)
+            places.insert ({ bank, slot });
+        return places;
+    }
+
+    SnapshotRestore::Places everyPlace()
+    {
+        SnapshotRestore::Places places;
+        for (int bank = 0; bank < SnapshotList::numBanks; ++bank)
+            places.merge (wholeBank (bank));
+        return places;
+    }
+
+    const PartCase partCases[] = {
+        { "FirstBank", wholeBank (0), { "write 1-10", "write 1-20", "02 05" }, { { 0, 4 }, { 0, 9 }, { 0, 19 } } },
+        { "SecondBank", wholeBank (1), { "write 2-02", "clear 2-01", "02 05" }, { { 1, 0 }, { 1, 1 } } },
+        { "TwoPlaces", { { 0, 9 }, { 1, 0 } }, { "write 1-10", "clear 2-01", "02 05" }, { { 0, 9 }, { 1, 0 } } },
+        { "APlaceThatAlreadyMatches", { { 0, 4 } }, { "02 05" }, { { 0, 4 } } },
+        { "AnEmptyPlaceLeftEmpty", { { 5, 5 } }, { "02 05" }, { { 5, 5 } } },
+        { "Everything", everyPlace(), { "write 1-10", "write 1-20", "write 2-02", "write 3-01", "clear 2-01", "02 05" },
+          { { 0, 4 }, { 0, 9 }, { 0, 19 }, { 1, 0 }, { 1, 1 }, { 2, 0 } } },
+    };
+
+    struct SnapshotPartRestore : public SnapshotCommands,
+                                 public ::testing::WithParamInterface<PartCase>
+    {
+        const juce::Array<SnapshotRecord> backup { SnapshotRecord { 4, 0, "529DEC", "Verse" }, SnapshotRecord { 9, 0, "F45C51", "Chorus 2" },
+                                                   SnapshotRecord { 19, 0, "FFFFFF", "New" }, SnapshotRecord { 1, 1, "00FF00", "Outro" },
+                                                   SnapshotRecord { 0, 2, "0000FF", "Far" } };
+        // Every place either list names.
+        const std::vector<std::pair<int, int>> places { { 0, 4 }, { 0, 9 }, { 0, 19 }, { 1, 0 }, { 1, 1 }, { 2, 0 }, { 5, 5 } };
+
+        void SetUp() override
+        {
+            SnapshotCommands::SetUp();
+            controller.getState().setSnapshot (1, 0, { "Bridge", "FFFFFF" });
+            midi.requestSnapshotList();
+            settle();
+            ReceivedRequests::takeSnapshotChanges (controller);
+            announced.heard.clear();
+        }
+
+        juce::String onController (int bank, int slot) const
+        {
+            const auto held = controller.getState().getSnapshot (bank, slot);
+            return held ? held->name : juce::String();
+        }
+
+        juce::String inList (const juce::Array<SnapshotRecord>& records, int bank, int slot) const
+        {
+            SnapshotList list;
+            list.replace (records);
+            return list.find (bank, slot).name;
+        }
+
+        static juce::StringArray describePlan (const std::vector<SnapshotRestore::Step>& steps)
+        {
+            juce::StringArray lines;
+            for (const auto& step : steps)
+                lines.add (juce::String (step.kind == SnapshotRestore::Step::Kind::write ? "write " : "clear ")
+                           + juce::String::formatted ("%d-%02d", step.record.bankNumber + 1, step.record.slot + 1));
+            return lines;
+        }
+    };
+
+    TEST_P (SnapshotPartRestore, SendsOnlyWhatDiffersInTheChosenPart)
+    {
+        const auto& c = GetParam();
+        const auto before = librarian.getList().getRecords();
+
+        auto expectedPlan = c.requests;
+        expectedPlan.removeString ("02 05");   // the list read afterwards is no step
+        EXPECT_EQ (describePlan (librarian.planRestore (backup, c.chosen)), expectedPlan);
+
+        librarian.restore (backup, c.chosen, "set.qsn");
+        settle();
+        ASSERT_FALSE (librarian.isRestoring());
+        EXPECT_EQ (ReceivedRequests::takeSnapshotChanges (controller), c.requests);
+        EXPECT_TRUE (announced.heard.contains ("restore finished: set.qsn"));
+
+        // The chosen places hold the backup's, every other one what it held.
+        for (const auto& [bank, slot] : places)
+        {
+            const bool fromBackup = std::find (c.backupPlaces.begin(), c.backupPlaces.end(), std::make_pair (bank, slot))
+                                    != c.backupPlaces.end();
+            const auto expected = inList (fromBackup ? backup : before, bank, slot);
+            EXPECT_EQ (onController (bank, slot), expected) << bank << "-" << slot;
+            EXPECT_EQ (librarian.getList().find (bank, slot).name, expected) << bank << "-" << slot;
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Parts, SnapshotPartRestore, ::testing::ValuesIn (partCases),
+                              [] (const ::testing::TestParamInfo<PartCase>& param) { return std::string (param.param.id); });
+
+    TEST_F (SnapshotPartRestore, UndoPutsBackOnlyWhatTheRestoreChanged)
+    {
+        librarian.restore (backup, wholeBank (1), "set.qsn");
+        settle();
+        ASSERT_EQ (ReceivedRequests::takeSnapshotChanges (controller), juce::StringArray ({ "write 2-02", "clear 2-01", "02 05" }));
+        ASSERT_TRUE (librarian.getHistory().canUndo());
+
+        librarian.undo();
+        settle();
+        EXPECT_EQ (ReceivedRequests::takeSnapshotChanges (controller), juce::StringArray ({ "write 2-01", "clear 2-02", "02 05" }));
+        EXPECT_EQ (onController (1, 0), "Bridge");
+        EXPECT_EQ (onController (1, 1), "");
+        EXPECT_EQ (onController (0, 9), "Chorus");
+    }
 }

@@ -226,7 +226,8 @@ namespace
 
     // The header's shown buttons and the name of what is shown sit side by
     // side left of the bank selector, for either source and at every size;
-    // while a file is shown, Undo and Redo take Back up's and Restore's place.
+    // while a file is shown, "Compare with controller", then Undo and Redo,
+    // take Back up's and Restore's place.
     TEST_F (SnapshotViewFixture, HeaderAndStripHoldForEitherSource)
     {
         struct Source { const char* name; std::function<void (SnapshotView&)> show; const char* text; bool isFile; };
@@ -271,9 +272,11 @@ namespace
                 const auto notice = view->getNotice().getBounds();
                 EXPECT_EQ (view->getBackUpButton().isVisible(), ! source.isFile) << where;
                 EXPECT_EQ (view->getRestoreButton().isVisible(), ! source.isFile) << where;
+                EXPECT_EQ (view->getCompareButton().isVisible(), source.isFile) << where;
                 if (source.isFile)
                 {
-                    EXPECT_EQ (undo.getX(), 8) << where << ": no gap where Back up was";
+                    EXPECT_EQ (view->getCompareButton().getX(), 8) << where << ": no gap where Back up was";
+                    EXPECT_LT (view->getCompareButton().getRight(), undo.getX()) << where;
                 }
                 else
                 {

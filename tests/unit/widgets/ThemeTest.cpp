@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "widgets/Theme.h"
+#include "widgets/GridTile.h"
+#include "widgets/TileText.h"
 #include "BinaryData.h"
 
 namespace
@@ -45,6 +47,40 @@ namespace
 
         EXPECT_EQ (lookAndFeel.findColour (juce::TableHeaderComponent::highlightColourId).getARGB(), 0xFF102030u);
         EXPECT_EQ (lookAndFeel.findColour (juce::TableHeaderComponent::outlineColourId).getARGB(), 0xFF102030u);
+    }
+
+    // The difference mark shows on every look-and-feel scheme's window
+    // background and over every palette tile there: its fill or its outline
+    // stands out from what lies under it, and its text reads on its fill.
+    TEST (ThemeColours, DifferenceMarkShowsOnLightAndDarkBackgrounds)
+    {
+        using Scheme = juce::LookAndFeel_V4::ColourScheme;
+        const std::pair<const char*, Scheme> schemes[] = {
+            { "dark", juce::LookAndFeel_V4::getDarkColourScheme() },
+            { "midnight", juce::LookAndFeel_V4::getMidnightColourScheme() },
+            { "grey", juce::LookAndFeel_V4::getGreyColourScheme() },
+            { "light", juce::LookAndFeel_V4::getLightColourScheme() },
+        };
+
+        const auto standsOut = [] (juce::Colour under)
+        {
+            return juce::jmax (TileText::contrastRatio (Theme::differenceFill, under),
+                               TileText::contrastRatio (Theme::differenceOutline, under)) >= 3.0;
+        };
+
+        EXPECT_GE (TileText::contrastRatio (Theme::differenceText, Theme::differenceFill), 4.5);
+
+        for (const auto& [name, scheme] : schemes)
+        {
+            const auto background = scheme.getUIColour (Scheme::UIColour::windowBackground);
+            EXPECT_TRUE (standsOut (background)) << name;
+
+            for (const auto& entry : Palette::entries)
+            {
+                const auto tile = GridTile::tileColour (entry.hex);
+                EXPECT_TRUE (standsOut (background.overlaidWith (tile))) << name << " over " << entry.hex;
+            }
+        }
     }
 
     TEST (ThemeColours, ApplicationIconIsTheLargeIcon)
